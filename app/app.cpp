@@ -1,0 +1,74 @@
+#include "app/app.h"
+
+namespace chartview {
+
+App::App(Environment env) : platform_(env, fonts_), barChart_(platform_) {}
+
+void App::start() {
+  platform_.statusBarHidden = true;
+  platform_.log.write("creating purple circle");
+
+  const double W = platform_.env.contentWidth, H = platform_.env.contentHeight;
+  auto background = std::make_unique<Rect>(W, H);
+  background->x = W / 2;
+  background->y = H / 2;
+  background->fill = Paint::solid({1, 1, 1, 1});
+  platform_.stage.insert(std::move(background));
+
+  // Eight frames of 102 x 102 in one row; the whole turn in 400 ms, without end.
+  auto sprite = std::make_unique<Sprite>("LoadingCircle.png", 102, 102,
+                                         FrameSequence{"loading", 1, 8, 400, 0});
+  sprite->x = W / 2;
+  sprite->y = H / 2;
+  sprite->play(platform_.timers.now());
+  loadSprite_ = &platform_.stage.insert(std::move(sprite));
+
+  platform_.events.addListener(kBarChartSetData,
+                               [this](const RuntimeEvent& event) { barChartSetDataListener(event); });
+  if (platform_.env.simulator) runSelfTestFeed();
+
+  platform_.host.send(R"({"message":"chart-initialized"})");
+  platform_.log.write("sent chart-initialized event");
+}
+
+void App::barChartSetDataListener(const RuntimeEvent& event) {
+  platform_.log.write("LISTENER");
+  // The build runs out of the host's sending call; every event gets its own timer, so none
+  // is dropped or merged.
+  platform_.timers.start(200, 1, [this, fields = event.fields] { handleDataEvent(fields); });
+}
+
+void App::handleDataEvent(const std::shared_ptr<const std::string>& fields) {
+  const HostRecord host = records_.readBarChartSetData(fields);
+  const ChartParams* record = host.record ? &*host.record : nullptr;
+  std::optional<std::string> rejection;
+  if (!host.accepted) {
+    rejection = host.rejection;
+  } else if (record) {
+    rejection = barChart_.rejectionOf(*record);
+  }
+  if (rejection) {
+    // The chart on screen, or the waiting screen, stays as it is.
+    platform_.log.write("rejected barChartSetData: " + *rejection);
+    return;
+  }
+
+  const Environment& env = platform_.env;
+  if (isFirst_) {
+    platform_.log.write("first call to chart");
+    platform_.log.write("content width, height: ", env.contentWidth, env.contentHeight);
+    if (loadSprite_) {
+      loadSprite_->pause(platform_.timers.now());
+      platform_.stage.remove(*loadSprite_);
+      loadSprite_ = nullptr;
+    }
+    barChart_.getBarChart(record);
+    isFirst_ = false;
+  } else {
+    platform_.log.write("next call to chart");
+    platform_.log.write("content width, height: ", env.contentWidth, env.contentHeight);
+    barChart_.setData(record);
+  }
+}
+
+}  // namespace chartview

@@ -1,0 +1,46 @@
+#pragma once
+
+// The app's runtime object: it owns the platform services and every module's state, so
+// two apps in one process share nothing.
+
+#include <memory>
+#include <string>
+
+#include "app/host_records.h"
+#include "barchart/bar_chart.h"
+#include "fonts/font_set.h"
+#include "platform/platform.h"
+
+namespace chartview {
+
+inline constexpr const char* kBarChartSetData = "barChartSetData";
+
+class App {
+ public:
+  explicit App(Environment env);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The start-up screen, the host listener, the self-test feed in the simulator, and the
+  // "chart-initialized" message, in that order.
+  void start();
+
+  Platform& platform() { return platform_; }
+  const FontSet& fonts() const { return fonts_; }
+  BarChart& barChart() { return barChart_; }
+  bool waitingForData() const { return isFirst_; }
+
+ private:
+  void barChartSetDataListener(const RuntimeEvent& event);
+  void handleDataEvent(const std::shared_ptr<const std::string>& fields);
+  void runSelfTestFeed();
+
+  FontSet fonts_;
+  Platform platform_;
+  BarChart barChart_;
+  HostRecordReader records_;
+  bool isFirst_ = true;
+  Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it
+};
+
+}  // namespace chartview

@@ -1,0 +1,143 @@
+// The display objects of one build: the container, the bars and the placement of the
+// groups. The value grid and the column axis fill their own groups.
+
+#include <algorithm>
+
+#include "barchart/bar_chart.h"
+
+namespace chartview {
+
+std::vector<double> BarChart::pointsUpdateForZoom(const BarList& bars) const {
+  std::vector<double> zoomingPoints;
+  zoomingPoints.reserve(bars.size());
+  for (const Bar& bar : bars.bars()) zoomingPoints.push_back(bar.y * state_.zoomCoeficient);
+  return zoomingPoints;
+}
+
+void BarChart::placeBar(Rect& rect, std::size_t position, double zoomedValue) const {
+  const double z = state_.zoomCoeficient;
+  rect.x = static_cast<double>(position) * (state_.barSize + state_.barDiferent) * z;
+  rect.y = 0;
+  rect.width = state_.barSize * z;
+  rect.height = zoomedValue * state_.barHeightCoeficient;
+}
+
+void BarChart::setBarChart(const std::vector<double>& zoomingPoints) {
+  Group& barGroup = *groups_.bar;
+  const BarList& bars = *state_.bars;
+  barGroup.reserve(bars.size());
+  state_.barCounter = 0;
+  platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
+  for (const Bar& bar : bars.bars()) {
+    auto rect = std::make_unique<Rect>(0, 0);
+    rect->anchorX = 0;
+    rect->anchorY = 1;
+    placeBar(*rect, state_.barCounter, zoomingPoints[state_.barCounter]);
+    if (bar.hasColor1 && bar.hasColor2) {
+      rect->fill = Paint::gradient(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]),
+                                   Color::rgb255(bar.color2[0], bar.color2[1], bar.color2[2]));
+    } else if (bar.hasColor1) {
+      rect->fill = Paint::solid(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]));
+    } else {
+      Random& random = platform_.random;
+      const int r1 = random.between(50, 255), b1 = random.between(50, 180);
+      const int r2 = random.between(50, 255), b2 = random.between(50, 180);
+      rect->fill = Paint::gradient(Color::rgb255(r1, 0, b1), Color::rgb255(r2, 0, b2));
+    }
+    ++state_.barCounter;
+    barGroup.insert(std::move(rect));
+  }
+}
+
+void BarChart::logBounds(const std::vector<double>& zoomingPoints) {
+  const double W = state_.containerWidth, H = state_.containerHeight;
+  double highest = 0, lowest = 0;
+  for (const double v : zoomingPoints) {
+    if (v >= 0) highest = std::max(highest, v);
+    if (v < 0) lowest = std::min(lowest, v);
+  }
+  const double topExtent = highest > H ? highest : 0;
+  const double bottomExtent = lowest;
+  state_.visibleBounds = {state_.paddingLeft() + W,
+                          H / 2 - topExtent - state_.paddingTop() - state_.labelTextsize,
+                          state_.maxW + W + state_.paddingRight(),
+                          H / 2 + bottomExtent - state_.paddingBottom()};
+  const Log& log = platform_.log;
+  log.write(Log::Labelled{"Boundbottom:", bottomExtent});
+  log.write(Log::Labelled{"left:", state_.visibleBounds[0]});
+  log.write(Log::Labelled{"top:", state_.visibleBounds[1]});
+  log.write(Log::Labelled{"right:", state_.visibleBounds[2]});
+  log.write(Log::Labelled{"bottom:", state_.visibleBounds[3]});
+}
+
+Container& BarChart::build() {
+  platform_.log.write("entering getBarChart");
+  const double W = state_.containerWidth, H = state_.containerHeight;
+  // A build after a build without setData takes fresh groups: the old ones are drawn.
+  if (!groups_.ownedAll) groups_ = Groups::makeEmpty();
+
+  auto fresh = std::make_unique<Container>(W, H);
+  fresh->anchorX = 0;
+  fresh->anchorY = 0;
+  Container& container = *fresh;
+
+  const std::vector<double> zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  setBarChart(zoomingPoints);
+  state_.maxW = std::max(groups_.bar->width(), W);
+  state_.maxH = std::max(groups_.bar->height(), H);
+
+  auto background = std::make_unique<Rect>(W, H);
+  background->fill = Paint::solid({1, 1, 1, 1});
+
+  groups_.bar->x = -W / 2;
+  groups_.bar->y = 0;
+  groups_.historyline->x = -W / 2;
+  groups_.historyLabel->x = -W / 2;
+  logBounds(zoomingPoints);
+
+  historyLinesBurchart();
+  std::unique_ptr<Group> axis = xLinesHistory();
+  Group& axisGroup = *axis;
+
+  groups_.all->insert(std::move(groups_.ownedBar));
+  container.insert(std::move(background));
+  container.insert(std::move(axis));
+  container.insert(std::move(groups_.ownedHistoryline));
+  container.insert(std::move(groups_.ownedAll));
+  container.insert(std::move(groups_.ownedHistoryLabel));
+
+  groups_.all->x = state_.visibleBounds[0] - W;
+  groups_.all->y = H / 2 - 50;
+  groups_.historyline->y = H / 2 - 50;
+  groups_.historyLabel->y = H / 2 - 50;
+  axisGroup.x = -W / 2 + state_.paddingLeft();
+  axisGroup.y = -H / 2;
+
+  if (state_.takesTouches()) {
+    container.setTouchListener([this](const TouchEvent& event) {
+      containerTouch(event);
+      return false;
+    });
+  }
+
+  // The new container takes the old one's place in the drawing order, below anything drawn
+  // over the chart since (the pointer line); the old one goes with everything it holds.
+  Group* parent = container_ ? container_->parent() : nullptr;
+  container_ = parent ? &parent->replace(*container_, std::move(fresh))
+                      : &platform_.stage.insert(std::move(fresh));
+  return *container_;
+}
+
+void BarChart::zoomBarchart() {
+  // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
+  if (!container_) return;
+  const std::vector<double> zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  Group& barGroup = *groups_.bar;
+  for (std::size_t i = 0; i < barGroup.size() && i < zoomingPoints.size(); ++i) {
+    placeBar(static_cast<Rect&>(barGroup.at(i)), i, zoomingPoints[i]);
+  }
+  state_.maxW = std::max(barGroup.width(), state_.containerWidth);
+  state_.maxH = std::max(barGroup.height(), state_.containerHeight);
+}
+
+}  // namespace chartview

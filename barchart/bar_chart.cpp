@@ -1,0 +1,70 @@
+#include "barchart/bar_chart.h"
+
+#include "barchart/scaling.h"
+#include "platform/pretty.h"
+
+namespace chartview {
+
+BarChart::Groups BarChart::Groups::makeEmpty() {
+  Groups g;
+  g.ownedAll = std::make_unique<Group>();
+  g.ownedBar = std::make_unique<Group>();
+  g.ownedHistoryline = std::make_unique<Group>();
+  g.ownedHistoryLabel = std::make_unique<Group>();
+  g.all = g.ownedAll.get();
+  g.bar = g.ownedBar.get();
+  g.historyline = g.ownedHistoryline.get();
+  g.historyLabel = g.ownedHistoryLabel.get();
+  return g;
+}
+
+BarChart::BarChart(Platform& platform) : platform_(platform), groups_(Groups::makeEmpty()) {
+  state_.containerWidth = platform.env.contentWidth;
+  state_.containerHeight = platform.env.contentHeight;
+}
+
+std::optional<std::string> BarChart::rejectionOf(const ChartParams& record) const {
+  return nonFiniteLayout(
+      settleChart(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight));
+}
+
+Container& BarChart::getBarChart(const ChartParams* record) {
+  const Log& log = platform_.log;
+  if (record) log.write("reading params WOOT");
+  if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
+  state_ = settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight);
+  log.write("bars Count: ", state_.bars->size());
+  if (log.enabled()) {
+    const BarList& bars = *state_.bars;
+    log.writeText(prettyList(bars.size(), [&](std::size_t i) { return bars.source(bars[i]); }));
+  }
+  return build();
+}
+
+Container& BarChart::setData(const ChartParams* record) {
+  // The groups of the drawn chart go with its container when the new one takes its place.
+  groups_ = Groups::makeEmpty();
+  return getBarChart(record);
+}
+
+void BarChart::addLabelTouchListener(LabelTouchListener listener) {
+  labelTouchListeners_.push_back(std::move(listener));
+}
+
+void BarChart::zoomIn() { zoomBy(2, 1); }
+void BarChart::zoomOut() { zoomBy(0.5, -1); }
+
+void BarChart::zoomBy(double factor, int direction) {
+  BarChartState zoomed = state_;
+  zoomed.zoomCoeficient *= factor;
+  if (const auto reason = nonFiniteLayout(zoomed)) {
+    platform_.log.write("zoom refused: " + *reason);
+    return;
+  }
+  state_.zoomCoeficient = zoomed.zoomCoeficient;
+  state_.lastZoom = direction;
+  platform_.log.write(state_.zoomCoeficient);
+  zoomBarchart();
+}
+
+}  // namespace chartview

@@ -1,0 +1,81 @@
+#pragma once
+
+// The bar chart component: one chart at a time, drawn into a clipping container.
+//
+// A build reads a chart parameter record into the chart state (scaling.h), then lays out
+// the display objects: the bars (assembly.cpp), the value grid (value_grid.cpp), the
+// column axis (column_axis.cpp), and the touch pointer (touch.cpp).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "barchart/chart_state.h"
+#include "platform/platform.h"
+
+namespace chartview {
+
+class BarChart {
+ public:
+  using LabelTouchListener = std::function<void(const std::string& selectionText)>;
+
+  explicit BarChart(Platform& platform);
+  BarChart(const BarChart&) = delete;
+  BarChart& operator=(const BarChart&) = delete;
+
+  // Reads the record (or none), scales and builds; returns the chart's container. The
+  // container takes the place of the previous build's container, or goes on the stage.
+  Container& getBarChart(const ChartParams* record);
+  // Throws the drawn chart away and builds again.
+  Container& setData(const ChartParams* record);
+  void zoomIn();
+  void zoomOut();
+  void addLabelTouchListener(LabelTouchListener listener);
+
+  // Why the record cannot be drawn, if it cannot; the chart shown stays as it is.
+  std::optional<std::string> rejectionOf(const ChartParams& record) const;
+
+  const BarChartState& state() const { return state_; }
+  Container* container() const { return container_; }
+  Group& barGroup() const { return *groups_.bar; }
+
+ private:
+  // The four display groups of a build; a build moves them into its container.
+  struct Groups {
+    std::unique_ptr<Group> ownedAll, ownedBar, ownedHistoryline, ownedHistoryLabel;
+    Group* all = nullptr;
+    Group* bar = nullptr;
+    Group* historyline = nullptr;
+    Group* historyLabel = nullptr;
+    static Groups makeEmpty();
+  };
+
+  Container& build();
+  std::vector<double> pointsUpdateForZoom(const BarList& bars) const;
+  void setBarChart(const std::vector<double>& zoomingPoints);
+  void placeBar(Rect& rect, std::size_t position, double zoomedValue) const;
+  void logBounds(const std::vector<double>& zoomingPoints);
+  void zoomBarchart();
+  void zoomBy(double factor, int direction);
+
+  // value_grid.cpp
+  void historyLinesBurchart();
+  // column_axis.cpp
+  std::unique_ptr<Group> xLinesHistory();
+  // touch.cpp
+  void containerTouch(const TouchEvent& event);
+  void sendEventToJava(std::size_t barIndex);
+  void labelTouchListenersInvoke(const std::string& selectionText);
+
+  Platform& platform_;
+  BarChartState state_;
+  Groups groups_;
+  Container* container_ = nullptr;  // owned by whichever group holds it
+  Line* pointer_ = nullptr;         // owned by the stage
+  std::optional<std::size_t> pointerBarIndex_;
+  std::vector<LabelTouchListener> labelTouchListeners_;
+};
+
+}  // namespace chartview

@@ -1,0 +1,84 @@
+#pragma once
+
+// The bar chart's typed input: the bars and the chart parameter record, as the host bridge
+// hands them over after validating the host's JSON. Nothing here reads JSON.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chartview {
+
+// A slice of one of a bar list's text buffers.
+struct TextRef {
+  std::uint32_t offset = 0, length = 0;
+};
+
+// A field that is a number or a text (a bar's `xLabel` and `time`).
+struct Scalar {
+  enum class Kind : std::uint8_t { Absent, Number, Text };
+  Kind kind = Kind::Absent;
+  double number = 0;
+  TextRef text;  // in the bar list's text pool
+};
+
+// One bar, held compactly: a chart may hold a million of them.
+struct Bar {
+  double y = 0;
+  Scalar xLabel;
+  Scalar time;
+  TextRef source;  // the bar record's JSON text as the host sent it
+  std::array<float, 3> color1{}, color2{};  // components 0..255
+  bool hasColor1 = false, hasColor2 = false;
+};
+
+// The bars of one chart with the texts they refer to. Immutable once made, and shared by
+// every build that shows them.
+class BarList {
+ public:
+  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars)
+      : payload_(std::move(payload)), textPool_(std::move(textPool)), bars_(std::move(bars)) {}
+
+  // The twelve bars shown until a record brings bars of its own.
+  static std::shared_ptr<const BarList> builtIn();
+
+  std::span<const Bar> bars() const { return bars_; }
+  std::size_t size() const { return bars_.size(); }
+  const Bar& operator[](std::size_t i) const { return bars_[i]; }
+
+  std::string_view text(const Scalar& s) const { return slice(textPool_, s.text); }
+  // The record's JSON text, whole, with every field the host put into it.
+  std::string_view source(const Bar& bar) const { return slice(*payload_, bar.source); }
+
+ private:
+  static std::string_view slice(const std::string& buffer, TextRef ref) {
+    return std::string_view(buffer).substr(ref.offset, ref.length);
+  }
+  std::shared_ptr<const std::string> payload_;
+  std::string textPool_;
+  std::vector<Bar> bars_;
+};
+
+enum class ChartType : std::uint8_t { Usual = 0, Sleep = 1, Percent = 2, None };
+
+// The chart type that a `chartType` text names, exactly as written; no type otherwise.
+ChartType chartTypeNamed(std::string_view name);
+
+// The chart parameter record; every key is optional.
+struct ChartParams {
+  std::optional<std::array<double, 4>> visiblePadding;
+  std::optional<double> labelTextsize;
+  std::optional<double> historyLabelFontSize;
+  std::shared_ptr<const BarList> bars;
+  std::optional<double> zoomCoeficient;
+  std::optional<std::string> xName, yName;
+  ChartType chartType = ChartType::Usual;  // usual when the key is absent
+  bool isColoredBackground = false;        // only the boolean true switches the zones on
+};
+
+}  // namespace chartview

@@ -1,0 +1,47 @@
+#pragma once
+
+// The settled state of the bar chart: what the last build read and worked out. The display
+// objects of a build live with the chart component, not here.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "barchart/bar_data.h"
+
+namespace chartview {
+
+struct BarChartState {
+  double containerWidth = 0, containerHeight = 0;
+  std::array<double, 4> visiblePadding{50, 20, 50, 50};  // left, top, right, bottom
+  std::array<double, 4> visibleBounds{0, 0, 0, 0};
+  double maxW = 0, maxH = 0;
+  double labelTextsize = 35;
+  double historylineDiferent = 100;  // the value grid's step, in value units
+  double historyLabelFontSize = 35;
+  std::shared_ptr<const BarList> bars = BarList::builtIn();
+  double zoomCoeficient = 1;
+  int lastZoom = 0;  // 1 after a zoom in, -1 after a zoom out
+  double barSize = 50;
+  static constexpr double defaultBarDiferenet = 2;
+  double barDiferent = 2;
+  std::size_t barCounter = 0;
+  double barHeightCoeficient = 1;  // content units per value unit, before zoom
+  double maxHeight = 0;            // the value at the top of the plot area
+  bool isEmpty = false;
+  ChartType chartType = ChartType::Usual;
+  bool isColoredBackground = false;
+  std::string xName = "d.", yName = "km.";
+
+  double paddingLeft() const { return visiblePadding[0]; }
+  double paddingTop() const { return visiblePadding[1]; }
+  double paddingRight() const { return visiblePadding[2]; }
+  double paddingBottom() const { return visiblePadding[3]; }
+  double plotHeight() const { return containerHeight - paddingTop() - paddingBottom(); }
+  bool takesTouches() const {
+    return chartType == ChartType::Usual || chartType == ChartType::Percent;
+  }
+};
+
+}  // namespace chartview

@@ -1,0 +1,133 @@
+#include "barchart/scaling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chartview {
+
+int numeralInNumber(double number) {
+  int count = 0;
+  // Beyond 1e308 the loop still ends: every division shrinks the number.
+  do {
+    ++count;
+    number /= 10;
+  } while (number >= 1);
+  return count;
+}
+
+namespace {
+
+void applyRecord(BarChartState& s, const ChartParams& record, double width, double height) {
+  s.containerWidth = width;
+  s.containerHeight = height;
+  if (record.visiblePadding) s.visiblePadding = *record.visiblePadding;
+  if (record.labelTextsize) s.labelTextsize = *record.labelTextsize;
+  if (record.historyLabelFontSize) s.historyLabelFontSize = *record.historyLabelFontSize;
+  if (record.bars) s.bars = record.bars;
+  if (record.zoomCoeficient) s.zoomCoeficient = *record.zoomCoeficient;
+  if (record.xName) s.xName = *record.xName;
+  if (record.yName) s.yName = *record.yName;
+  s.chartType = record.chartType;
+  s.isColoredBackground = record.isColoredBackground;
+}
+
+void applyPreset(BarChartState& s) {
+  switch (s.chartType) {
+    case ChartType::Usual:
+    case ChartType::Percent:
+      s.barDiferent = BarChartState::defaultBarDiferenet;
+      s.visiblePadding[0] = 50;
+      s.visiblePadding[1] = 25;
+      s.visiblePadding[2] = 50;
+      break;
+    case ChartType::Sleep:
+      s.barDiferent = 0;
+      s.visiblePadding[0] = 75;
+      s.visiblePadding[1] = 0;
+      s.visiblePadding[2] = 75;
+      break;
+    case ChartType::None: break;
+  }
+}
+
+void findMaximum(BarChartState& s) {
+  s.isEmpty = true;
+  s.maxHeight = 0;
+  for (const Bar& bar : s.bars->bars()) {
+    if (bar.y > s.maxHeight) s.maxHeight = bar.y;
+    if (bar.y != 0) s.isEmpty = false;
+  }
+}
+
+void scale(BarChartState& s) {
+  const double plot = s.plotHeight();
+  switch (s.chartType) {
+    case ChartType::Usual:
+      if (s.maxHeight <= 10) {
+        s.maxHeight = std::floor(s.maxHeight) + 1;
+        s.historylineDiferent = 1;
+        s.visiblePadding[0] = 50;
+      } else {
+        const int digits = numeralInNumber(s.maxHeight);
+        s.visiblePadding[0] = digits >= 3 ? digits * 23 : 50;
+        s.historylineDiferent = std::ceil(std::floor(s.maxHeight) / 10);
+      }
+      s.barHeightCoeficient = plot / s.maxHeight;
+      break;
+    case ChartType::Sleep:
+      // With no value above 0 there is no scale; a zero scale keeps every bar at the
+      // baseline, so the chart shows its empty frame.
+      s.barHeightCoeficient = s.maxHeight > 0 ? plot / s.maxHeight : 0;
+      break;
+    case ChartType::Percent:
+      s.maxHeight = 100;
+      s.visiblePadding[0] = 70;
+      s.historylineDiferent = 10;
+      s.barHeightCoeficient = plot / 100;
+      break;
+    case ChartType::None: break;
+  }
+}
+
+}  // namespace
+
+BarChartState settleChart(const BarChartState& previous, const ChartParams* record,
+                          double contentWidth, double contentHeight) {
+  BarChartState s = previous;
+  if (record) {
+    applyRecord(s, *record, contentWidth, contentHeight);
+  } else {
+    s.chartType = ChartType::Usual;
+  }
+  applyPreset(s);
+  findMaximum(s);
+  scale(s);
+  const auto n = static_cast<double>(s.bars->size());
+  // Without bars there is no bar width; nothing draws with it then.
+  s.barSize = n > 0 ? (s.containerWidth - n * s.barDiferent - s.paddingLeft() - s.paddingRight()) / n
+                    : 0;
+  return s;
+}
+
+std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
+  const auto finite = [](double v) { return std::isfinite(v); };
+  if (!finite(s.barHeightCoeficient)) return "the value scale is not finite";
+  if (!finite(s.barSize) || !finite(s.zoomCoeficient)) return "the bar width is not finite";
+  double highest = 0, lowest = 0;
+  for (const Bar& bar : s.bars->bars()) {
+    highest = std::max(highest, bar.y);
+    lowest = std::min(lowest, bar.y);
+  }
+  const double z = s.zoomCoeficient, k = s.barHeightCoeficient;
+  const auto n = static_cast<double>(s.bars->size());
+  if (!finite(highest * z * k) || !finite(lowest * z * k) || !finite(highest * z) ||
+      !finite(lowest * z)) {
+    return "the bar heights are not finite";
+  }
+  if (!finite(n * (s.barSize + s.barDiferent) * z) || !finite(n * s.barSize * z)) {
+    return "the bar positions are not finite";
+  }
+  return std::nullopt;
+}
+
+}  // namespace chartview

@@ -1,0 +1,113 @@
+#include "cli/script.h"
+
+#include <simdjson.h>
+
+#include "app/host_records.h"
+
+namespace chartview {
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+double number(const dom::object& entry, std::string_view key, int line) {
+  double value = 0;
+  dom::element e;
+  if (entry[key].get(e) || !e.is_number() || e.get_double().get(value)) {
+    throw ScriptError(line, "\"" + std::string(key) + "\" must be a number");
+  }
+  return value;
+}
+
+std::string text(const dom::element& e, std::string_view key, int line) {
+  std::string_view value;
+  if (e.get_string().get(value)) throw ScriptError(line, "\"" + std::string(key) + "\" must be a text");
+  return std::string(value);
+}
+
+ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, int line) {
+  auto payload = makePayload(lineText);
+  dom::element root;
+  if (const auto error = parser.parse(payload->data(), payload->size(), false).get(root)) {
+    throw ScriptError(line, std::string("not valid JSON (") + simdjson::error_message(error) + ")");
+  }
+  dom::object entry;
+  if (root.get_object().get(entry)) throw ScriptError(line, "an entry must be a JSON object");
+
+  ScriptEntry out;
+  out.line = line;
+  out.at = number(entry, "at", line);
+  int actions = 0;
+  dom::element value;
+  if (!entry["event"].get(value)) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Event;
+    out.name = text(value, "event", line);
+    out.fields = payload;  // every other field travels with the event
+  }
+  if (!entry["touch"].get(value)) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Touch;
+    const auto phase = touchPhaseFromName(text(value, "touch", line));
+    if (!phase) throw ScriptError(line, "\"touch\" must be began, moved, ended or canceled");
+    out.phase = *phase;
+    out.x = number(entry, "x", line);
+    out.y = number(entry, "y", line);
+  }
+  if (!entry["snapshot"].get(value)) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Snapshot;
+    out.name = text(value, "snapshot", line);
+  }
+  if (!entry["tree"].get(value)) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Tree;
+    out.name = text(value, "tree", line);
+  }
+  if (!entry["call"].get(value)) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Call;
+    out.name = text(value, "call", line);
+    dom::element args;
+    if (!entry["args"].get(args)) {
+      dom::array list;
+      if (args.get_array().get(list)) throw ScriptError(line, "\"args\" must be a list of numbers");
+      for (const dom::element a : list) {
+        double v = 0;
+        if (!a.is_number() || a.get_double().get(v)) {
+          throw ScriptError(line, "\"args\" must be a list of numbers");
+        }
+        out.args.push_back(v);
+      }
+    }
+  }
+  if (actions != 1) {
+    throw ScriptError(line, "an entry needs exactly one of event, touch, snapshot, tree, call");
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<ScriptEntry> parseScript(const std::string& text) {
+  dom::parser parser;
+  std::vector<ScriptEntry> entries;
+  std::size_t start = 0;
+  int line = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view lineText(text.data() + start, end - start);
+    ++line;
+    start = end + 1;
+    if (lineText.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    ScriptEntry entry = parseEntry(parser, lineText, line);
+    if (!entries.empty() && entry.at < entries.back().at) {
+      throw ScriptError(line, "\"at\" must not decrease");
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace chartview

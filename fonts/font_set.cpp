@@ -1,0 +1,110 @@
+#include "fonts/font_set.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace chartview {
+
+namespace {
+
+// Decodes one UTF-8 sequence; malformed bytes come out as U+FFFD, one byte at a time.
+char32_t nextCodepoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    const unsigned char cont = byte(i + static_cast<std::size_t>(k));
+    if ((cont & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cont & 0x3F);
+  }
+  i += static_cast<std::size_t>(length);
+  return cp;
+}
+
+}  // namespace
+
+struct FontSet::Face {
+  FT_Face face = nullptr;
+  double unitsPerEm = 1;
+  double ascender = 0, descender = 0;
+  mutable std::unordered_map<char32_t, double> advance;  // in font units
+
+  double advanceOf(char32_t cp) const {
+    const auto it = advance.find(cp);
+    if (it != advance.end()) return it->second;
+    double units = 0;
+    const FT_UInt glyph = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+      units = static_cast<double>(face->glyph->advance.x);
+    }
+    advance.emplace(cp, units);
+    return units;
+  }
+};
+
+std::string FontSet::fontPath(FontKind font) {
+  std::string dir = "/usr/share/fonts/truetype/dejavu";
+  if (const char* custom = std::getenv("CHARTVIEW_FONT_DIR")) dir = custom;
+  return dir + (font == FontKind::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+}
+
+FontSet::FontSet() {
+  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType failed to start");
+  const auto load = [this](FontKind kind) {
+    auto f = std::make_unique<Face>();
+    const std::string path = fontPath(kind);
+    if (FT_New_Face(library_, path.c_str(), 0, &f->face) != 0) {
+      throw std::runtime_error("cannot load font " + path + " (install fonts-dejavu-core)");
+    }
+    f->unitsPerEm = f->face->units_per_EM;
+    f->ascender = f->face->ascender;
+    f->descender = f->face->descender;
+    return f;
+  };
+  try {
+    regular_ = load(FontKind::Regular);
+    bold_ = load(FontKind::Bold);
+  } catch (...) {
+    if (regular_) FT_Done_Face(regular_->face);
+    FT_Done_FreeType(library_);
+    throw;
+  }
+}
+
+FontSet::~FontSet() {
+  FT_Done_Face(regular_->face);
+  FT_Done_Face(bold_->face);
+  FT_Done_FreeType(library_);
+}
+
+const FontSet::Face& FontSet::faceOf(FontKind font) const {
+  return font == FontKind::Bold ? *bold_ : *regular_;
+}
+
+FT_Face FontSet::face(FontKind font) const { return faceOf(font).face; }
+
+double FontSet::ascent(FontKind font) const {
+  const Face& f = faceOf(font);
+  return f.ascender / f.unitsPerEm;
+}
+
+TextSize FontSet::measure(std::string_view text, FontKind font, double size) const {
+  const Face& f = faceOf(font);
+  double units = 0;
+  for (std::size_t i = 0; i < text.size();) units += f.advanceOf(nextCodepoint(text, i));
+  const double scale = size / f.unitsPerEm;
+  return {units * scale, (f.ascender - f.descender) * scale};
+}
+
+}  // namespace chartview

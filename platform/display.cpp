@@ -1,0 +1,226 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chartview {
+
+void Box::unite(const Box& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = other;
+    return;
+  }
+  xMin = std::min(xMin, other.xMin);
+  yMin = std::min(yMin, other.yMin);
+  xMax = std::max(xMax, other.xMax);
+  yMax = std::max(yMax, other.yMax);
+}
+
+Box Box::spanning(double left, double top, double width, double height) {
+  const double x0 = std::min(left, left + width), x1 = std::max(left, left + width);
+  const double y0 = std::min(top, top + height), y1 = std::max(top, top + height);
+  return {x0, y0, x1, y1};
+}
+
+// ---- DisplayObject
+
+DisplayObject::~DisplayObject() = default;
+
+DisplayObject::Extras& DisplayObject::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const ObjectName& DisplayObject::name() const {
+  static const ObjectName kNoName;
+  return extras_ ? extras_->name : kNoName;
+}
+
+void DisplayObject::setName(ObjectName name) { extras().name = std::move(name); }
+
+const TouchListener& DisplayObject::touchListener() const {
+  static const TouchListener kNone;
+  return extras_ ? extras_->touch : kNone;
+}
+
+void DisplayObject::setTouchListener(TouchListener listener) {
+  Extras& e = extras();
+  const bool had = static_cast<bool>(e.touch);
+  e.touch = std::move(listener);
+  if (!e.alive) e.alive = std::make_shared<char>(0);
+  const bool has = static_cast<bool>(e.touch);
+  if (parent_ && had != has) parent_->addListenersBelow(has ? 1 : -1);
+}
+
+namespace {
+std::size_t listenersInSubtree(const DisplayObject& object) {
+  std::size_t count = object.hasTouchListener() ? 1 : 0;
+  if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
+    count += static_cast<const Group&>(object).listenersBelow();
+  }
+  return count;
+}
+}  // namespace
+
+std::weak_ptr<const void> DisplayObject::lifetimeToken() const {
+  return extras_ ? std::weak_ptr<const void>(extras_->alive) : std::weak_ptr<const void>();
+}
+
+// ---- Group and Container
+
+void Group::adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child) {
+  child->parent_ = this;
+  addListenersBelow(static_cast<std::ptrdiff_t>(listenersInSubtree(*child)));
+  index = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+}
+
+std::size_t Group::indexOf(const DisplayObject& child) const {
+  for (std::size_t i = children_.size(); i-- > 0;) {
+    if (children_[i].get() == &child) return i;
+  }
+  return children_.size();
+}
+
+std::unique_ptr<DisplayObject> Group::release(const DisplayObject& child) {
+  const std::size_t index = indexOf(child);
+  if (index == children_.size()) return nullptr;
+  addListenersBelow(-static_cast<std::ptrdiff_t>(listenersInSubtree(child)));
+  std::unique_ptr<DisplayObject> owned = std::move(children_[index]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void Group::addListenersBelow(std::ptrdiff_t delta) {
+  if (delta == 0) return;
+  for (Group* g = this; g; g = g->parent_) {
+    g->listenersBelow_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->listenersBelow_) + delta);
+  }
+}
+
+void Group::remove(const DisplayObject& child) { release(child); }
+
+void Group::clear() {
+  addListenersBelow(-static_cast<std::ptrdiff_t>(listenersBelow_));
+  children_.clear();
+}
+
+Box Group::childrenBox() const {
+  Box box;
+  for (const auto& child : children_) box.unite(child->localBox());
+  return box;
+}
+
+Box Group::localBox() const {
+  const Point origin = childOrigin();
+  return childrenBox().offset(origin.x, origin.y);
+}
+
+Box Container::localBox() const {
+  return Box::spanning(x - anchorX * width, y - anchorY * height, width, height);
+}
+
+Point Container::childOrigin() const {
+  return {x - anchorX * width + width / 2, y - anchorY * height + height / 2};
+}
+
+// ---- leaf objects
+
+Box Rect::localBox() const {
+  return Box::spanning(x - anchorX * width, y - anchorY * height, width, height);
+}
+
+Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), points_{from, to} {}
+
+void Line::append(Point p) { points_.push_back(p); }
+
+Box Line::localBox() const {
+  Box box;
+  for (Point p : points_) box.unite({p.x, p.y, p.x, p.y});
+  return box;
+}
+
+Text::Text(const TextMeasurer& measurer, std::string text, FontKind font, double fontSize)
+    : DisplayObject(ObjectKind::Text), font_(font), fontSize_(fontSize) {
+  setText(measurer, std::move(text));
+}
+
+void Text::setText(const TextMeasurer& measurer, std::string text) {
+  text_ = std::move(text);
+  size_ = measurer.measure(text_, font_, fontSize_);
+}
+
+Box Text::localBox() const {
+  return Box::spanning(x - anchorX * size_.width, y - anchorY * size_.height, size_.width,
+                       size_.height);
+}
+
+Sprite::Sprite(std::string sheet, double frameWidth, double frameHeight, FrameSequence sequence)
+    : DisplayObject(ObjectKind::Sprite),
+      sheet_(std::move(sheet)),
+      frameWidth_(frameWidth),
+      frameHeight_(frameHeight),
+      sequence_(std::move(sequence)) {}
+
+Box Sprite::localBox() const {
+  return Box::spanning(x - anchorX * frameWidth_, y - anchorY * frameHeight_, frameWidth_,
+                       frameHeight_);
+}
+
+void Sprite::play(double nowMs) {
+  if (playing_) return;
+  const double frameMs = sequence_.durationMs / std::max(1, sequence_.count);
+  playStartMs_ = nowMs - pausedFrame_ * frameMs;
+  playing_ = true;
+}
+
+void Sprite::pause(double nowMs) {
+  if (!playing_) return;
+  pausedFrame_ = frameAt(nowMs) - sequence_.start;
+  playing_ = false;
+}
+
+int Sprite::frameAt(double nowMs) const {
+  const int count = std::max(1, sequence_.count);
+  if (!playing_ || sequence_.durationMs <= 0) return sequence_.start + pausedFrame_;
+  const double frameMs = sequence_.durationMs / count;
+  const double elapsed = std::max(0.0, nowMs - playStartMs_);
+  auto step = static_cast<long long>(std::floor(elapsed / frameMs));
+  if (sequence_.loopCount > 0) {
+    step = std::min<long long>(step, static_cast<long long>(count) * sequence_.loopCount - 1);
+  }
+  return sequence_.start + static_cast<int>(step % count);
+}
+
+// ---- coordinate conversion
+
+Point contentOrigin(const Group& group) {
+  Point origin = group.childOrigin();
+  for (const Group* p = group.parent(); p; p = p->parent()) {
+    const Point o = p->childOrigin();
+    origin.x += o.x;
+    origin.y += o.y;
+  }
+  return origin;
+}
+
+Point contentToLocal(const Group& group, Point content) {
+  const Point origin = contentOrigin(group);
+  return {content.x - origin.x, content.y - origin.y};
+}
+
+Point localToContent(const Group& group, Point local) {
+  const Point origin = contentOrigin(group);
+  return {local.x + origin.x, local.y + origin.y};
+}
+
+Box contentBounds(const DisplayObject& object) {
+  const Box box = object.localBox();
+  if (!object.parent()) return box;
+  const Point origin = contentOrigin(*object.parent());
+  return box.offset(origin.x, origin.y);
+}
+
+}  // namespace chartview

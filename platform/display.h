@@ -1,0 +1,262 @@
+#pragma once
+
+// The display list: groups, clipping containers, rectangles, lines, texts and sprites.
+// A parent owns its children; removing an object destroys all that it holds. Children are
+// drawn in insertion order, later ones over earlier ones. Positions are in the parent's
+// local coordinates, x to the right and y downward. Nothing here knows how it is drawn.
+//
+// Sections: geometry types · DisplayObject · Group and Container · leaf objects ·
+// coordinate conversion.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace chartview {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+// An axis-aligned box; an empty box has xMin > xMax.
+struct Box {
+  double xMin = 1, yMin = 1, xMax = 0, yMax = 0;
+
+  bool empty() const { return xMin > xMax || yMin > yMax; }
+  double width() const { return empty() ? 0 : xMax - xMin; }
+  double height() const { return empty() ? 0 : yMax - yMin; }
+  bool contains(Point p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+  Box offset(double dx, double dy) const {
+    return empty() ? *this : Box{xMin + dx, yMin + dy, xMax + dx, yMax + dy};
+  }
+  void unite(const Box& other);
+  // The box spanned by a corner and a size; a negative size spans the other way.
+  static Box spanning(double left, double top, double width, double height);
+};
+
+enum class FontKind : std::uint8_t { Regular, Bold };
+enum class ObjectKind : std::uint8_t { Group, Container, Rect, Line, Text, Sprite };
+
+struct TouchEvent;
+// Returns true when the touch is handled: it then goes to no other object.
+using TouchListener = std::function<bool(const TouchEvent&)>;
+// The `name` property: the line graph's markers carry a number.
+using ObjectName = std::variant<std::monostate, double, std::string>;
+
+class Group;
+
+class DisplayObject {
+ public:
+  virtual ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  ObjectKind kind() const { return kind_; }
+  Group* parent() const { return parent_; }
+
+  // The object's box in its parent's coordinates (for groups: the box of their children).
+  virtual Box localBox() const = 0;
+
+  double x = 0, y = 0;
+  float anchorX = 0.5f, anchorY = 0.5f;  // 0 = left or top edge, 1 = right or bottom edge
+  float alpha = 1;
+
+  const ObjectName& name() const;
+  void setName(ObjectName name);
+
+  bool hasTouchListener() const { return extras_ && extras_->touch; }
+  const TouchListener& touchListener() const;
+  void setTouchListener(TouchListener listener);
+  // Shared by the touch dispatcher so that it can tell whether an object it collected is
+  // still alive after an earlier listener changed the tree.
+  std::weak_ptr<const void> lifetimeToken() const;
+
+ protected:
+  explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
+
+ private:
+  friend class Group;
+  // Rare properties live apart so that a bar's rectangle stays small.
+  struct Extras {
+    ObjectName name;
+    TouchListener touch;
+    std::shared_ptr<const void> alive;
+  };
+  Extras& extras();
+
+  Group* parent_ = nullptr;
+  std::unique_ptr<Extras> extras_;
+  ObjectKind kind_;
+};
+
+class Group : public DisplayObject {
+ public:
+  Group() : DisplayObject(ObjectKind::Group) {}
+
+  // Takes ownership of the child and appends it: it is drawn over the earlier children.
+  template <class T>
+  T& insert(std::unique_ptr<T> child) {
+    T& ref = *child;
+    adopt(std::move(child));
+    return ref;
+  }
+  // Destroys the child and all it holds; does nothing when it is not a child of this group.
+  void remove(const DisplayObject& child);
+  // Puts `fresh` in the place of `old` in the drawing order and destroys `old`.
+  template <class T>
+  T& replace(const DisplayObject& old, std::unique_ptr<T> fresh) {
+    T& ref = *fresh;
+    adoptAt(indexOf(old), std::move(fresh));
+    remove(old);
+    return ref;
+  }
+  // Hands the child over to the caller, to be inserted elsewhere.
+  std::unique_ptr<DisplayObject> release(const DisplayObject& child);
+  void clear();
+  void reserve(std::size_t count) { children_.reserve(count); }
+
+  std::size_t size() const { return children_.size(); }
+  DisplayObject& at(std::size_t index) const { return *children_[index]; }
+  std::span<const std::unique_ptr<DisplayObject>> children() const { return children_; }
+
+  Box localBox() const override;
+  // The box of the children in this group's own coordinates.
+  Box childrenBox() const;
+  double width() const { return childrenBox().width(); }
+  double height() const { return childrenBox().height(); }
+  // Where this group's own origin lies in its parent's coordinates.
+  virtual Point childOrigin() const { return {x, y}; }
+  // How many objects below this group have a touch listener: lets touch dispatch skip the
+  // subtrees that cannot take a touch (a million bars, say).
+  std::size_t listenersBelow() const { return listenersBelow_; }
+
+ protected:
+  explicit Group(ObjectKind kind) : DisplayObject(kind) {}
+
+ private:
+  friend class DisplayObject;
+  void adopt(std::unique_ptr<DisplayObject> child) { adoptAt(children_.size(), std::move(child)); }
+  void adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child);
+  std::size_t indexOf(const DisplayObject& child) const;  // size() when not a child
+  void addListenersBelow(std::ptrdiff_t delta);
+  std::vector<std::unique_ptr<DisplayObject>> children_;
+  std::size_t listenersBelow_ = 0;
+};
+
+// A group that shows nothing of its children outside its own box and places them relative
+// to the box's centre, whatever its anchor.
+class Container : public Group {
+ public:
+  Container(double w, double h) : Group(ObjectKind::Container), width(w), height(h) {}
+
+  Box localBox() const override;
+  Point childOrigin() const override;
+
+  double width, height;
+};
+
+class Rect : public DisplayObject {
+ public:
+  Rect(double w, double h) : DisplayObject(ObjectKind::Rect), width(w), height(h) {}
+  Box localBox() const override;
+
+  double width, height;  // a negative height extends the other way from the anchor
+  Paint fill;
+  Color strokeColor;
+  float strokeWidth = 0;
+};
+
+// A line through its points, given in the parent's coordinates; the anchor does not move it.
+class Line : public DisplayObject {
+ public:
+  Line(Point from, Point to);
+  Box localBox() const override;
+  void append(Point p);
+  std::span<const Point> points() const { return points_; }
+
+  Color strokeColor;
+  float strokeWidth = 1;
+
+ private:
+  std::vector<Point> points_;
+};
+
+struct TextSize {
+  double width = 0, height = 0;
+};
+
+// Measures text with the real font's metrics; the app supplies one.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual TextSize measure(std::string_view text, FontKind font, double size) const = 0;
+};
+
+class Text : public DisplayObject {
+ public:
+  Text(const TextMeasurer& measurer, std::string text, FontKind font, double fontSize);
+  Box localBox() const override;
+
+  const std::string& text() const { return text_; }
+  FontKind font() const { return font_; }
+  double fontSize() const { return fontSize_; }
+  double width() const { return size_.width; }
+  double height() const { return size_.height; }
+  void setText(const TextMeasurer& measurer, std::string text);
+
+  Color fill;
+
+ private:
+  std::string text_;
+  FontKind font_;
+  double fontSize_;
+  TextSize size_;
+};
+
+// A frame sequence cut from an image sheet of equal frames laid out in one row.
+struct FrameSequence {
+  std::string name;
+  int start = 1;  // first frame, counted from 1
+  int count = 1;
+  double durationMs = 0;  // for the whole sequence
+  int loopCount = 0;      // 0 = repeat without end
+};
+
+class Sprite : public DisplayObject {
+ public:
+  Sprite(std::string sheet, double frameWidth, double frameHeight, FrameSequence sequence);
+  Box localBox() const override;
+
+  void play(double nowMs);
+  void pause(double nowMs);
+  // The sheet frame (from 1) shown at the given time.
+  int frameAt(double nowMs) const;
+
+  const std::string& sheet() const { return sheet_; }
+  const FrameSequence& sequence() const { return sequence_; }
+  double frameWidth() const { return frameWidth_; }
+  double frameHeight() const { return frameHeight_; }
+  bool playing() const { return playing_; }
+
+ private:
+  std::string sheet_;
+  double frameWidth_, frameHeight_;
+  FrameSequence sequence_;
+  bool playing_ = false;
+  double playStartMs_ = 0;
+  int pausedFrame_ = 0;  // offset into the sequence while paused
+};
+
+// Coordinate conversion between the content (the stage) and an object's local frame.
+Point contentOrigin(const Group& group);  // where the group's origin lies on the stage
+Point contentToLocal(const Group& group, Point content);
+Point localToContent(const Group& group, Point local);
+Box contentBounds(const DisplayObject& object);
+
+}  // namespace chartview

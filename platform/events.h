@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chartview {
+
+// An app-wide named event. Its fields travel as the JSON text of a record, parsed where the
+// event is handled; the text is shared, never copied, since a payload may be large.
+struct RuntimeEvent {
+  std::string name;
+  std::shared_ptr<const std::string> fields;  // a JSON object, or none
+};
+
+// Delivers each event to its listeners within the dispatching call, in registration order.
+class EventBus {
+ public:
+  using Listener = std::function<void(const RuntimeEvent&)>;
+  void addListener(const std::string& name, Listener listener);
+  void dispatch(const RuntimeEvent& event);
+
+ private:
+  std::map<std::string, std::vector<Listener>, std::less<>> listeners_;
+};
+
+// Carries host-bound events out to the embedding host view. Each event is the JSON text of
+// a record with the app's field (`message` or `data`).
+class HostChannel {
+ public:
+  using Sink = std::function<void(std::string_view eventJson)>;
+  void setSink(Sink sink) { sink_ = std::move(sink); }
+  void send(std::string_view eventJson) const {
+    if (sink_) sink_(eventJson);
+  }
+
+ private:
+  Sink sink_;
+};
+
+}  // namespace chartview

@@ -1,0 +1,36 @@
+#pragma once
+
+// The services one running app gets from its platform. Every app owns one set: two views in
+// one process, or two tests, never share any of it.
+
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/log.h"
+#include "platform/system.h"
+#include "platform/timers.h"
+#include "platform/touch.h"
+
+namespace chartview {
+
+struct Platform {
+  Platform(Environment environment, const TextMeasurer& measurer)
+      : env(environment), text(measurer) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  Environment env;
+  const TextMeasurer& text;
+  Group stage;  // the top level of the display
+  Timers timers;
+  EventBus events;
+  HostChannel host;
+  Log log;
+  Random random;
+  TouchInput touchInput;
+  bool statusBarHidden = false;
+
+  void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }
+  std::int64_t nowSeconds() const { return wallSeconds(env, timers.now()); }
+};
+
+}  // namespace chartview

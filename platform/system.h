@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace chartview {
+
+// What the app learns of the device it runs on.
+struct Environment {
+  double contentWidth = 640, contentHeight = 960;
+  double viewableContentWidth = 640, viewableContentHeight = 960;
+  bool simulator = false;
+  double horizontalDpi = 160;
+  double epochSeconds = 0;  // wall-clock time, in seconds since 1970, at clock time 0
+};
+
+// A seedable generator of whole numbers.
+class Random {
+ public:
+  void seed(std::uint64_t seed) { engine_.seed(static_cast<std::mt19937::result_type>(seed)); }
+  // A whole number drawn evenly from lo to hi, both included.
+  int between(int lo, int hi);
+
+ private:
+  std::mt19937 engine_{0};
+};
+
+// The wall-clock time in whole seconds at clock time `clockMs`.
+std::int64_t wallSeconds(const Environment& env, double clockMs);
+
+// Formats the moment `msSince1970` (UTC) broken down in the local time zone (TZ) with a
+// strftime format in the C locale, whatever the process's locale. No text for a moment that
+// is not finite or that the time functions cannot break down.
+std::optional<std::string> formatLocalTime(double msSince1970, const char* format);
+
+}  // namespace chartview

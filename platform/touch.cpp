@@ -1,0 +1,83 @@
+#include "platform/touch.h"
+
+#include <vector>
+
+namespace chartview {
+
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
+  if (name == "began") return TouchPhase::Began;
+  if (name == "moved") return TouchPhase::Moved;
+  if (name == "ended") return TouchPhase::Ended;
+  if (name == "canceled") return TouchPhase::Canceled;
+  return std::nullopt;
+}
+
+std::string_view touchPhaseName(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Canceled: return "canceled";
+  }
+  return "";
+}
+
+namespace {
+
+struct Candidate {
+  DisplayObject* object;
+  std::weak_ptr<const void> alive;
+};
+
+// Collects the listening objects under the point, top-most first. `origin` is where the
+// object's parent has its origin on the stage. Returns whether anything of `object` is hit;
+// that is worked out only where `needHit` says a listening group above depends on it.
+bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
+             std::vector<Candidate>& out) {
+  if (object.alpha <= 0) return false;
+  bool hit = false;
+  if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
+    auto& group = static_cast<Group&>(object);
+    if (group.size() == 0) return false;
+    if (object.kind() == ObjectKind::Container) {
+      if (!group.localBox().offset(origin.x, origin.y).contains(at)) return false;
+      hit = true;  // the whole box of a container with children takes touches
+    }
+    // A container is hit by its box; a plain group by its children.
+    const bool childNeedHit =
+        object.kind() == ObjectKind::Group && (needHit || object.hasTouchListener());
+    if (!childNeedHit && group.listenersBelow() == 0) {
+      if (hit && object.hasTouchListener()) out.push_back({&object, object.lifetimeToken()});
+      return hit;
+    }
+    const Point o = group.childOrigin();
+    const Point inner{origin.x + o.x, origin.y + o.y};
+    const auto children = group.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (collect(**it, inner, at, childNeedHit, out)) hit = true;
+    }
+  } else if (needHit || object.hasTouchListener()) {
+    hit = object.localBox().offset(origin.x, origin.y).contains(at);
+  }
+  if (hit && object.hasTouchListener()) out.push_back({&object, object.lifetimeToken()});
+  return hit;
+}
+
+}  // namespace
+
+void TouchInput::dispatch(Group& stage, TouchPhase phase, Point at) {
+  if (phase == TouchPhase::Began) start_ = at;
+  std::vector<Candidate> candidates;
+  collect(stage, {0, 0}, at, false, candidates);
+  for (const Candidate& c : candidates) {
+    // An earlier listener may have rebuilt the tree; skip what it destroyed.
+    const auto keepAlive = c.alive.lock();
+    if (!keepAlive) continue;
+    TouchEvent event{phase, at.x, at.y, start_.x, start_.y, c.object};
+    // Copy: the listener may replace itself on the object it serves.
+    const TouchListener listener = c.object->touchListener();
+    if (listener && listener(event)) return;
+  }
+}
+
+}  // namespace chartview

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace chartview {
+
+enum class TouchPhase { Began, Moved, Ended, Canceled };
+
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
+std::string_view touchPhaseName(TouchPhase phase);
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::Began;
+  double x = 0, y = 0;            // content coordinates
+  double xStart = 0, yStart = 0;  // where the touch began
+  DisplayObject* target = nullptr;
+};
+
+// Offers each touch to the objects under it that have a touch listener, from the top-most
+// down, until one reports it handled. Objects with alpha 0 and groups without children take
+// no touches, and a container passes on nothing that lies outside its box.
+class TouchInput {
+ public:
+  void dispatch(Group& stage, TouchPhase phase, Point at);
+
+ private:
+  Point start_;
+};
+
+}  // namespace chartview

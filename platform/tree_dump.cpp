@@ -1,0 +1,234 @@
+#include "platform/tree_dump.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/number_text.h"
+
+namespace chartview {
+
+namespace {
+
+class TreeWriter {
+ public:
+  explicit TreeWriter(double nowMs) : nowMs_(nowMs) {}
+
+  std::string stage(const Group& stage) {
+    out_ += "{\"type\":\"stage\",\"children\":[";
+    children(stage, stage.childOrigin());
+    out_ += "]}";
+    return std::move(out_);
+  }
+
+ private:
+  void number(double v) {
+    if (std::isfinite(v)) {
+      appendNumberText(out_, v);
+    } else {
+      out_ += "null";  // never produced by the system; keeps the dump valid JSON regardless
+    }
+  }
+  void colourComponent(float v) {
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(v));
+    out_.append(buffer, static_cast<std::size_t>(n));
+  }
+  void colour(const Color& c) {
+    out_ += '[';
+    colourComponent(c.r);
+    out_ += ',';
+    colourComponent(c.g);
+    out_ += ',';
+    colourComponent(c.b);
+    out_ += ',';
+    colourComponent(c.a);
+    out_ += ']';
+  }
+  void string(std::string_view s) {
+    out_ += '"';
+    for (const char ch : s) {
+      const auto u = static_cast<unsigned char>(ch);
+      if (ch == '"' || ch == '\\') {
+        out_ += '\\';
+        out_ += ch;
+      } else if (u < 0x20) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+        out_ += buffer;
+      } else {
+        out_ += ch;
+      }
+    }
+    out_ += '"';
+  }
+  void key(const char* k) {
+    out_ += ",\"";
+    out_ += k;
+    out_ += "\":";
+  }
+  void fill(const Paint& p) {
+    key("fill");
+    if (p.kind == Paint::Kind::Gradient) {
+      out_ += "{\"gradient\":[";
+      colour(p.top);
+      out_ += ',';
+      colour(p.bottom);
+      out_ += "]}";
+    } else if (p.kind == Paint::Kind::Solid) {
+      out_ += "{\"color\":";
+      colour(p.top);
+      out_ += '}';
+    } else {
+      out_ += "null";
+    }
+  }
+
+  static const char* typeName(ObjectKind kind) {
+    switch (kind) {
+      case ObjectKind::Group: return "group";
+      case ObjectKind::Container: return "container";
+      case ObjectKind::Rect: return "rect";
+      case ObjectKind::Line: return "line";
+      case ObjectKind::Text: return "text";
+      case ObjectKind::Sprite: return "sprite";
+    }
+    return "?";
+  }
+
+  void children(const Group& group, Point origin) {
+    bool first = true;
+    for (const auto& child : group.children()) {
+      if (!first) out_ += ',';
+      first = false;
+      node(*child, origin);
+    }
+  }
+
+  // `origin`: where the parent's origin lies on the stage.
+  void node(const DisplayObject& o, Point origin) {
+    const Box local = o.localBox();
+    const Box bounds = local.offset(origin.x, origin.y);
+    out_ += "{\"type\":";
+    string(typeName(o.kind()));
+    key("x");
+    number(o.x);
+    key("y");
+    number(o.y);
+    key("anchorX");
+    number(o.anchorX);
+    key("anchorY");
+    number(o.anchorY);
+    key("alpha");
+    number(o.alpha);
+    double width = local.width(), height = local.height();
+    if (o.kind() == ObjectKind::Rect) {
+      width = static_cast<const Rect&>(o).width;
+      height = static_cast<const Rect&>(o).height;
+    }
+    key("width");
+    number(width);
+    key("height");
+    number(height);
+    key("bounds");
+    if (bounds.empty()) {
+      out_ += "null";
+    } else {
+      out_ += '[';
+      number(bounds.xMin);
+      out_ += ',';
+      number(bounds.yMin);
+      out_ += ',';
+      number(bounds.xMax);
+      out_ += ',';
+      number(bounds.yMax);
+      out_ += ']';
+    }
+    key("touch");
+    out_ += o.hasTouchListener() ? "true" : "false";
+    if (const auto* n = std::get_if<double>(&o.name())) {
+      key("name");
+      number(*n);
+    } else if (const auto* s = std::get_if<std::string>(&o.name())) {
+      key("name");
+      string(*s);
+    }
+    switch (o.kind()) {
+      case ObjectKind::Group:
+      case ObjectKind::Container: {
+        const auto& g = static_cast<const Group&>(o);
+        const Point inner = g.childOrigin();
+        key("children");
+        out_ += '[';
+        children(g, {origin.x + inner.x, origin.y + inner.y});
+        out_ += ']';
+        break;
+      }
+      case ObjectKind::Rect: {
+        const auto& r = static_cast<const Rect&>(o);
+        fill(r.fill);
+        if (r.strokeWidth > 0) {
+          key("stroke");
+          colour(r.strokeColor);
+          key("strokeWidth");
+          number(r.strokeWidth);
+        }
+        break;
+      }
+      case ObjectKind::Line: {
+        const auto& l = static_cast<const Line&>(o);
+        key("stroke");
+        colour(l.strokeColor);
+        key("strokeWidth");
+        number(l.strokeWidth);
+        key("points");
+        out_ += '[';
+        bool first = true;
+        for (const Point p : l.points()) {
+          if (!first) out_ += ',';
+          first = false;
+          number(p.x);
+          out_ += ',';
+          number(p.y);
+        }
+        out_ += ']';
+        break;
+      }
+      case ObjectKind::Text: {
+        const auto& t = static_cast<const Text&>(o);
+        key("fill");
+        out_ += "{\"color\":";
+        colour(t.fill);
+        out_ += '}';
+        key("text");
+        string(t.text());
+        key("font");
+        string(t.font() == FontKind::Bold ? "bold" : "regular");
+        key("fontSize");
+        number(t.fontSize());
+        break;
+      }
+      case ObjectKind::Sprite: {
+        const auto& s = static_cast<const Sprite&>(o);
+        key("sheet");
+        string(s.sheet());
+        key("sequence");
+        string(s.sequence().name);
+        key("playing");
+        out_ += s.playing() ? "true" : "false";
+        key("frame");
+        number(s.frameAt(nowMs_));
+        break;
+      }
+    }
+    out_ += '}';
+  }
+
+  double nowMs_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string dumpTree(const Group& stage, double nowMs) { return TreeWriter(nowMs).stage(stage); }
+
+}  // namespace chartview

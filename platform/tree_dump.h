@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+
+namespace chartview {
+
+// The display tree as JSON: {"type":"stage","children":[...]}, every node with its type,
+// position, anchor, alpha, size, bounds on the stage ([xMin, yMin, xMax, yMax]) and whether
+// it takes touches, plus what its kind draws. Colours are written at their stored precision.
+std::string dumpTree(const Group& stage, double nowMs);
+
+}  // namespace chartview

@@ -1,0 +1,27 @@
+#pragma once
+
+// Renders a display tree into an image in memory or into a PNG or SVG file of the content
+// size. Failures throw std::runtime_error naming the file.
+
+#include <string>
+
+#include "platform/display.h"
+#include "render/cairo/cairo_handles.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+
+// An ARGB32 image surface (premultiplied alpha) of width × height holding the tree.
+// Throws std::invalid_argument for a size below 1 and std::runtime_error when Cairo fails.
+SurfaceHandle renderToImage(const CairoRenderer& renderer, const Group& stage, double nowMs,
+                            int width, int height);
+
+void writePng(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
+              int height, const std::string& path);
+void writeSvg(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
+              int height, const std::string& path);
+// SVG when the path ends in ".svg" (in any case), PNG otherwise.
+void writeImage(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
+                int height, const std::string& path);
+
+}  // namespace chartview

@@ -1,0 +1,330 @@
+#include "render/cairo/renderer.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace chartview {
+
+namespace {
+
+template <class... T>
+bool allFinite(T... values) {
+  return (std::isfinite(static_cast<double>(values)) && ...);
+}
+bool finiteColor(const Color& c) { return allFinite(c.r, c.g, c.b, c.a); }
+bool finiteBox(const Box& b) { return allFinite(b.xMin, b.yMin, b.xMax, b.yMax); }
+
+double opacity(float alpha) { return std::min(1.0, static_cast<double>(alpha)); }
+
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
+}
+
+void addStop(cairo_pattern_t* pattern, double offset, const Color& c, double alpha) {
+  cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b,
+                                    std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
+}
+
+Box grown(const Box& b, double by) { return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by}; }
+
+bool overlaps(const Box& a, const Box& b) {
+  return !a.empty() && !b.empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
+         b.yMin <= a.yMax;
+}
+
+Box intersection(const Box& a, const Box& b) {
+  return {std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
+          std::min(a.yMax, b.yMax)};
+}
+
+// What Cairo may show in user space: the device-pixel box of the current clip, so that
+// shapes cut down to it still cover every pixel they touch.
+Box clipExtents(cairo_t* cr) {
+  Box b;
+  cairo_clip_extents(cr, &b.xMin, &b.yMin, &b.xMax, &b.yMax);
+  return b;
+}
+
+// Decodes one UTF-8 sequence exactly as FontSet does when it measures (malformed bytes are
+// U+FFFD, one byte at a time), so that every glyph lands where the measured box expects it.
+char32_t nextCodepoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  const int length = lead < 0x80          ? 1
+                     : (lead >> 5) == 6   ? 2
+                     : (lead >> 4) == 14  ? 3
+                     : (lead >> 3) == 30  ? 4
+                                          : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    const unsigned char cont = byte(i + static_cast<std::size_t>(k));
+    if ((cont & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cont & 0x3F);
+  }
+  i += static_cast<std::size_t>(length);
+  return cp;
+}
+
+// The renderer opens its own FreeType faces on the FontSet's font files rather than borrow
+// the FontSet's: Cairo's font caches may keep a face alive after the renderer is gone and
+// find it again by its FT_Face address, which a later FontSet could reuse. Cairo owns these
+// faces and closes each, and the FreeType library with the last, when its caches let go.
+struct SharedLibrary {
+  FT_Library library = nullptr;
+  ~SharedLibrary() {
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+struct OwnedFace {
+  FT_Face face;
+  std::shared_ptr<SharedLibrary> library;
+};
+
+const cairo_user_data_key_t kOwnedFaceKey{};
+
+void closeFace(void* data) {
+  const std::unique_ptr<OwnedFace> owned(static_cast<OwnedFace*>(data));
+  FT_Done_Face(owned->face);
+}
+
+}  // namespace
+
+struct CairoRenderer::Faces {
+  FontFaceHandle regular, bold;
+  FT_Face ftRegular = nullptr, ftBold = nullptr;  // owned by the Cairo faces
+
+  cairo_font_face_t* face(FontKind kind) const {
+    return (kind == FontKind::Bold ? bold : regular).get();
+  }
+  FT_Face ftFace(FontKind kind) const { return kind == FontKind::Bold ? ftBold : ftRegular; }
+
+  static FontFaceHandle open(const std::shared_ptr<SharedLibrary>& library, FontKind kind,
+                             FT_Face& ft) {
+    const std::string path = FontSet::fontPath(kind);
+    if (FT_New_Face(library->library, path.c_str(), 0, &ft) != 0) {
+      throw std::runtime_error("cannot load font " + path + " (install fonts-dejavu-core)");
+    }
+    FontFaceHandle face(cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING));
+    auto owned = std::make_unique<OwnedFace>(OwnedFace{ft, library});
+    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_font_face_set_user_data(face.get(), &kOwnedFaceKey, owned.get(), closeFace) !=
+            CAIRO_STATUS_SUCCESS) {
+      face.reset();
+      FT_Done_Face(ft);
+      throw std::runtime_error("Cairo cannot use font " + path);
+    }
+    owned.release();
+    return face;
+  }
+};
+
+struct CairoRenderer::Frame {
+  Box visible;  // in the current user space; objects wholly outside it are not drawn
+  double nowMs;
+};
+
+CairoRenderer::CairoRenderer(const FontSet& fonts)
+    : fonts_(fonts), faces_(std::make_unique<Faces>()) {
+  auto library = std::make_shared<SharedLibrary>();
+  if (FT_Init_FreeType(&library->library) != 0) {
+    library->library = nullptr;
+    throw std::runtime_error("FreeType failed to start");
+  }
+  faces_->regular = Faces::open(library, FontKind::Regular, faces_->ftRegular);
+  faces_->bold = Faces::open(library, FontKind::Bold, faces_->ftBold);
+
+  // Unhinted metrics keep the drawn advances equal to the measured ones.
+  fontOptions_.reset(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(fontOptions_.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fontOptions_.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(fontOptions_.get(), CAIRO_ANTIALIAS_GRAY);
+}
+
+CairoRenderer::~CairoRenderer() = default;
+
+void CairoRenderer::draw(cairo_t* cr, const Group& stage, double nowMs) const {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_font_options(cr, fontOptions_.get());
+  drawObject(cr, stage, Frame{clipExtents(cr), nowMs});
+  cairo_restore(cr);
+  assert(cairo_status(cr) == CAIRO_STATUS_SUCCESS && "a frame left Cairo in an error state");
+}
+
+void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const {
+  if (!allFinite(object.x, object.y, object.anchorX, object.anchorY, object.alpha)) return;
+  if (!(object.alpha > 0)) return;
+  switch (object.kind()) {
+    case ObjectKind::Group:
+    case ObjectKind::Container:
+      drawGroup(cr, static_cast<const Group&>(object), frame);
+      break;
+    case ObjectKind::Rect:
+      drawRect(cr, static_cast<const Rect&>(object), frame);
+      break;
+    case ObjectKind::Line:
+      drawLine(cr, static_cast<const Line&>(object), frame);
+      break;
+    case ObjectKind::Text:
+      drawText(cr, static_cast<const Text&>(object), frame);
+      break;
+    case ObjectKind::Sprite:
+      drawSprite(cr, static_cast<const Sprite&>(object), frame);
+      break;
+  }
+}
+
+void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, const Frame& frame) const {
+  if (group.size() == 0) return;
+  const Point origin = group.childOrigin();
+  if (!allFinite(origin.x, origin.y)) return;
+  cairo_save(cr);
+  Box visible = frame.visible;
+  if (group.kind() == ObjectKind::Container) {
+    const Box box = group.localBox();
+    if (!finiteBox(box) || box.width() <= 0 || box.height() <= 0 || !overlaps(box, visible)) {
+      cairo_restore(cr);
+      return;
+    }
+    cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
+    cairo_clip(cr);
+    visible = clipExtents(cr);
+  }
+  const double alpha = opacity(group.alpha);
+  const bool layered = alpha < 1;
+  if (layered) cairo_push_group(cr);
+  cairo_translate(cr, origin.x, origin.y);
+  const Frame inner{visible.offset(-origin.x, -origin.y), frame.nowMs};
+  for (const auto& child : group.children()) drawObject(cr, *child, inner);
+  if (layered) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}
+
+void CairoRenderer::drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const {
+  if (!allFinite(rect.width, rect.height, rect.strokeWidth)) return;
+  const Box box = rect.localBox();
+  if (!finiteBox(box)) return;
+  const double halfStroke = rect.strokeWidth > 0 ? rect.strokeWidth / 2.0 : 0.0;
+  if (!overlaps(grown(box, halfStroke + 1), frame.visible)) return;
+  const double alpha = opacity(rect.alpha);
+  const Paint& fill = rect.fill;
+
+  if (fill.kind != Paint::Kind::None && box.width() > 0 && box.height() > 0 &&
+      finiteColor(fill.top) && finiteColor(fill.bottom)) {
+    // Only the part that can show goes to Cairo: a bar may reach far beyond its container.
+    const Box shown = intersection(box, frame.visible);
+    cairo_rectangle(cr, shown.xMin, shown.yMin, shown.width(), shown.height());
+    if (fill.kind == Paint::Kind::Solid) {
+      setColor(cr, fill.top, alpha);
+      cairo_fill(cr);
+    } else {
+      // Top and bottom are the edges on screen, whichever way a negative height spans.
+      const PatternHandle gradient(cairo_pattern_create_linear(0, box.yMin, 0, box.yMax));
+      addStop(gradient.get(), 0, fill.top, alpha);
+      addStop(gradient.get(), 1, fill.bottom, alpha);
+      cairo_set_source(cr, gradient.get());
+      cairo_fill(cr);
+    }
+  }
+
+  if (rect.strokeWidth > 0 && finiteColor(rect.strokeColor)) {
+    cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
+    cairo_set_line_width(cr, rect.strokeWidth);
+    setColor(cr, rect.strokeColor, alpha);
+    cairo_stroke(cr);
+  }
+}
+
+void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) const {
+  const auto points = line.points();
+  if (points.size() < 2 || !allFinite(line.strokeWidth) || !(line.strokeWidth > 0) ||
+      !finiteColor(line.strokeColor)) {
+    return;
+  }
+  for (const Point p : points) {
+    if (!allFinite(p.x, p.y)) return;
+  }
+  // A miter reaches at most five widths beyond its corner (Cairo's miter limit is 10).
+  if (!overlaps(grown(line.localBox(), 5.0 * line.strokeWidth + 1), frame.visible)) return;
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  cairo_set_line_width(cr, line.strokeWidth);
+  setColor(cr, line.strokeColor, opacity(line.alpha));
+  cairo_stroke(cr);
+}
+
+void CairoRenderer::drawText(cairo_t* cr, const Text& text, const Frame& frame) const {
+  const std::string_view chars = text.text();
+  const double size = text.fontSize();
+  if (chars.empty() || !allFinite(size) || !(size > 0) || !finiteColor(text.fill)) return;
+  const Box box = text.localBox();
+  if (!finiteBox(box)) return;
+  // Glyph ink may overhang the advances a little; a font size of margin covers it.
+  if (!overlaps(grown(box, size), frame.visible)) return;
+
+  const FontKind font = text.font();
+  const FT_Face ft = faces_->ftFace(font);
+  const double baseline = box.yMin + fonts_.ascent(font) * size;
+  std::vector<cairo_glyph_t> glyphs;
+  glyphs.reserve(chars.size());
+  double pen = box.xMin;
+  for (std::size_t i = 0; i < chars.size();) {
+    const std::size_t start = i;
+    const char32_t cp = nextCodepoint(chars, i);
+    glyphs.push_back({FT_Get_Char_Index(ft, cp), pen, baseline});
+    pen += fonts_.measure(chars.substr(start, i - start), font, size).width;
+  }
+  cairo_set_font_face(cr, faces_->face(font));
+  cairo_set_font_size(cr, size);
+  setColor(cr, text.fill, opacity(text.alpha));
+  cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+void CairoRenderer::drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const {
+  cairo_surface_t* sheet = sheets_.find(sprite.sheet());
+  const double width = sprite.frameWidth(), height = sprite.frameHeight();
+  if (!sheet || !allFinite(width, height, frame.nowMs) || !(width > 0) || !(height > 0)) return;
+  const Box box = sprite.localBox();
+  if (!finiteBox(box) || !overlaps(box, frame.visible)) return;
+  const int index = sprite.frameAt(frame.nowMs);
+  const double left = (index - 1) * width;
+  if (index < 1 || left + width > cairo_image_surface_get_width(sheet) ||
+      height > cairo_image_surface_get_height(sheet)) {
+    return;
+  }
+  // Cut the frame out of the sheet, so that smoothing at its edges never picks up pixels of
+  // the neighbouring frames.
+  const SurfaceHandle piece(cairo_surface_create_for_rectangle(sheet, left, 0, width, height));
+  if (cairo_surface_status(piece.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, piece.get(), box.xMin, box.yMin);
+  cairo_paint_with_alpha(cr, opacity(sprite.alpha));
+  cairo_restore(cr);
+}
+
+}  // namespace chartview

@@ -1,0 +1,49 @@
+#pragma once
+
+// Draws a display tree with Cairo. The tree knows nothing of Cairo; this is the only place
+// where display objects become pixels (or SVG).
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "fonts/font_set.h"
+#include "platform/display.h"
+#include "render/cairo/cairo_handles.h"
+#include "render/cairo/image_sheets.h"
+
+namespace chartview {
+
+class CairoRenderer {
+ public:
+  // `fonts` measures the texts of the trees it draws and must outlive the renderer. Throws
+  // std::runtime_error when a font or a built-in image sheet cannot be loaded.
+  explicit CairoRenderer(const FontSet& fonts);
+  ~CairoRenderer();
+  CairoRenderer(const CairoRenderer&) = delete;
+  CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+  // Clears the target to transparent and draws the tree, antialiased, in content
+  // coordinates under the context's current transform. The context's state is left as it
+  // was. `nowMs` chooses the frames of the sprites.
+  void draw(cairo_t* cr, const Group& stage, double nowMs) const;
+
+  const ImageSheets& sheets() const { return sheets_; }
+
+ private:
+  struct Faces;
+  struct Frame;
+  void drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const;
+  void drawGroup(cairo_t* cr, const Group& group, const Frame& frame) const;
+  void drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const;
+  void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
+  void drawText(cairo_t* cr, const Text& text, const Frame& frame) const;
+  void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
+
+  const FontSet& fonts_;
+  std::unique_ptr<Faces> faces_;
+  FontOptionsHandle fontOptions_;
+  ImageSheets sheets_;
+};
+
+}  // namespace chartview

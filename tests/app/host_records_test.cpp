@@ -1,0 +1,112 @@
+#include "app/host_records.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recording_app.h"
+
+namespace chartview {
+namespace {
+
+using testing::RecordingApp;
+
+TEST(HostRecords, BarsKeepTheirOwnTextExactly) {
+  HostRecordReader reader;
+  const std::string bar = R"({"time":"22:10", "xLabel":1417794600000,"y":12.50,"note":{"a":[1,2]}})";
+  const HostRecord r = reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[)" + bar + "]}}"));
+  ASSERT_TRUE(r.accepted) << r.rejection;
+  const BarList& bars = *r.record->bars;
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars.source(bars[0]), bar);
+  EXPECT_EQ(bars[0].xLabel.number, 1417794600000.0);
+  EXPECT_EQ(bars[0].y, 12.5);
+  EXPECT_EQ(bars.text(bars[0].time), "22:10");
+}
+
+TEST(HostRecords, KeysAndTypesAsTheHostMeansThem) {
+  HostRecordReader reader;
+  const HostRecord r = reader.readBarChartSetData(makePayload(
+      R"({"otherKey":{"chartType":1,"isColoredBackground":"true","xName":"h.","zoomCoeficient":2,)"
+      R"("containerHeight":300,"isVeticalScroll":"anything","bars":[{"xLabel":"Mo\u00e9","y":1}]}})"));
+  ASSERT_TRUE(r.accepted) << r.rejection;
+  EXPECT_EQ(r.record->chartType, ChartType::None);  // a number names no type
+  EXPECT_FALSE(r.record->isColoredBackground);      // only the boolean true
+  EXPECT_EQ(r.record->xName, "h.");
+  EXPECT_EQ(r.record->zoomCoeficient, 2);
+  const BarList& bars = *r.record->bars;
+  EXPECT_EQ(bars.text(bars[0].xLabel), "Mo\xc3\xa9");
+}
+
+TEST(HostRecords, AnEventWithoutOtherKeyCarriesNoRecord) {
+  HostRecordReader reader;
+  for (const char* fields : {"{}", R"({"otherKey":null})", R"({"something":1})"}) {
+    const HostRecord r = reader.readBarChartSetData(makePayload(fields));
+    EXPECT_TRUE(r.accepted) << fields;
+    EXPECT_FALSE(r.record) << fields;
+  }
+}
+
+std::string nested(int depth) {
+  return R"({"otherKey":{"bars":[{"y":1,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']') + "}]}}";
+}
+
+TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"otherKey":{"bars":[{"y":1},)", "not valid JSON"},
+      {"[1,2]", "the event is not a record"},
+      {R"({"otherKey":5})", "otherKey is not a record"},
+      {R"({"otherKey":{"bars":{"y":1}}})", "bars is not a list"},
+      {R"({"otherKey":{"bars":[{"y":1},{"y":2},{"y":3},{"xLabel":4}]}})", "bars[3].y is missing"},
+      {R"({"otherKey":{"bars":[{"y":"12"}]}})", "bars[0].y is not a finite number"},
+      {R"({"otherKey":{"bars":[{"y":1},7]}})", "bars[1] is not a record"},
+      {R"({"otherKey":{"bars":[{"y":1,"color1":[1,2]}]}})", "bars[0].color1 is not three numbers"},
+      {R"({"otherKey":{"bars":[{"y":1,"color1":[1,2,3],"color2":[1,"2",3]}]}})",
+       "bars[0].color2 is not three numbers"},
+      {R"({"otherKey":{"visiblePadding":[1,2,3]}})", "visiblePadding is not four numbers"},
+      {R"({"otherKey":{"zoomCoeficient":"big"}})", "zoomCoeficient is not a finite number"},
+      {R"({"otherKey":{"xName":3}})", "xName is not a text"},
+      {R"({"otherKey":{"bars":[{"y":1e999}]}})", "not valid JSON"},
+      {nested(70), "nesting deeper than 64"},
+      {R"({"otherKey":{"zoomCoeficient":1e308}})", "the bar"},
+  };
+  RecordingApp app;
+  app.app.start();
+  app.send(R"({"otherKey":{"bars":[{"xLabel":1,"y":5},{"xLabel":2,"y":9}]}})");
+  app.advance(200);
+  const Container* shown = app.app.barChart().container();
+  ASSERT_NE(shown, nullptr);
+  for (const auto& [payload, reason] : cases) {
+    SCOPED_TRACE(payload);
+    const std::size_t from = app.log.size();
+    app.send(payload);
+    app.advance(200);
+    const auto lines = app.logSince(from);
+    ASSERT_EQ(lines.size(), 2u);  // "LISTENER", then the one rejection line
+    EXPECT_EQ(lines[1].rfind("rejected barChartSetData: " + reason, 0), 0u) << lines[1];
+    EXPECT_EQ(app.app.barChart().container(), shown);
+    EXPECT_EQ(app.app.barChart().barGroup().size(), 2u);
+    EXPECT_EQ(app.app.barChart().state().bars->size(), 2u);
+  }
+}
+
+TEST(HostRecords, ARejectedFirstEventKeepsTheWaitingScreen) {
+  RecordingApp app;
+  app.app.start();
+  app.send("not json");
+  app.advance(200);
+  EXPECT_TRUE(app.app.waitingForData());
+  EXPECT_EQ(app.platform().stage.size(), 2u);  // background and the turning indicator
+  app.send(R"({"otherKey":{"bars":[{"y":1}]}})");
+  app.advance(200);
+  EXPECT_FALSE(app.app.waitingForData());
+  EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "first call to chart"), 1);
+}
+
+TEST(HostRecords, NestingUpToTheLimitIsAccepted) {
+  HostRecordReader reader;
+  // The record and the bar take four levels of the 64.
+  EXPECT_TRUE(reader.readBarChartSetData(makePayload(nested(60))).accepted);
+}
+
+}  // namespace
+}  // namespace chartview

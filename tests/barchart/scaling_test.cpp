@@ -1,0 +1,167 @@
+#include "barchart/scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace chartview {
+namespace {
+
+std::shared_ptr<const BarList> bars(const std::vector<double>& values) {
+  std::vector<Bar> list;
+  for (const double v : values) {
+    Bar bar;
+    bar.y = v;
+    list.push_back(bar);
+  }
+  return std::make_shared<const BarList>(std::make_shared<std::string>(), std::string(), list);
+}
+
+std::vector<double> valuesUpTo(double largest, int count) {
+  std::vector<double> values(static_cast<std::size_t>(count), largest / 2);
+  values[0] = largest;
+  return values;
+}
+
+BarChartState settled(ChartType type, std::vector<double> values, ChartParams params = {}) {
+  params.chartType = type;
+  params.bars = bars(values);
+  BarChartState initial;
+  initial.containerWidth = 1080;
+  initial.containerHeight = 600;
+  return settleChart(initial, &params, 1080, 600);
+}
+
+struct ScalingCase {
+  const char* name;
+  ChartType type;
+  std::vector<double> values;
+  double maxHeight, leftPadding, coefficient, step, barSize;
+};
+
+TEST(Scaling, WorkedExamples) {
+  const ScalingCase cases[] = {
+      {"usual 7 bars up to 12.5", ChartType::Usual, valuesUpTo(12.5, 7), 12.5, 50, 42, 2, 138},
+      {"usual 5 bars up to 4", ChartType::Usual, valuesUpTo(4, 5), 5, 50, 105, 1, 194},
+      {"usual all zero", ChartType::Usual, std::vector<double>(5, 0), 1, 50, 525, 1, 194},
+      {"usual 4 bars up to 10", ChartType::Usual, valuesUpTo(10, 4), 11, 50, 525.0 / 11, 1, 243},
+      {"usual 10 bars up to 12345", ChartType::Usual, valuesUpTo(12345, 10), 12345, 115,
+       525.0 / 12345, 1235, 89.5},
+      {"percent 30 bars", ChartType::Percent, valuesUpTo(40, 30), 100, 70, 5.25, 10, 30},
+      {"sleep 144 bars", ChartType::Sleep, valuesUpTo(1, 144), 1, 75, 550, 100, 930.0 / 144},
+  };
+  for (const ScalingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BarChartState s = settled(c.type, c.values);
+    EXPECT_DOUBLE_EQ(s.maxHeight, c.maxHeight);
+    EXPECT_DOUBLE_EQ(s.paddingLeft(), c.leftPadding);
+    EXPECT_DOUBLE_EQ(s.barHeightCoeficient, c.coefficient);
+    EXPECT_DOUBLE_EQ(s.historylineDiferent, c.step);
+    EXPECT_DOUBLE_EQ(s.barSize, c.barSize);
+  }
+}
+
+TEST(Scaling, BuiltInBarsWithoutARecordGiveAUsualChart) {
+  BarChartState initial;
+  initial.containerWidth = 1080;
+  initial.containerHeight = 600;
+  initial.chartType = ChartType::Sleep;
+  const BarChartState s = settleChart(initial, nullptr, 1080, 600);
+  EXPECT_EQ(s.chartType, ChartType::Usual);
+  EXPECT_EQ(s.bars->size(), 12u);
+  EXPECT_DOUBLE_EQ(s.maxHeight, 780);
+  EXPECT_DOUBLE_EQ(s.paddingLeft(), 69);
+  EXPECT_DOUBLE_EQ(s.historylineDiferent, 78);
+  EXPECT_DOUBLE_EQ(s.barSize, 937.0 / 12);
+}
+
+TEST(Scaling, LeftPaddingAndStepFollowTheDigitsOfTheMaximum) {
+  const std::tuple<double, double, double, double> cases[] = {
+      // largest value, maxHeight, left padding, step
+      {10.5, 10.5, 50, 1}, {99.5, 99.5, 50, 10}, {100, 100, 69, 10},
+      {1000, 1000, 92, 100}, {783.5, 783.5, 69, 79}, {11, 11, 50, 2}, {21, 21, 50, 3},
+  };
+  for (const auto& [largest, maxHeight, left, step] : cases) {
+    SCOPED_TRACE(largest);
+    const BarChartState s = settled(ChartType::Usual, valuesUpTo(largest, 3));
+    EXPECT_DOUBLE_EQ(s.maxHeight, maxHeight);
+    EXPECT_DOUBLE_EQ(s.paddingLeft(), left);
+    EXPECT_DOUBLE_EQ(s.historylineDiferent, step);
+  }
+}
+
+TEST(Scaling, NumeralInNumberCountsWholeDigits) {
+  const std::pair<double, int> cases[] = {{0, 1},      {0.5, 1},    {-7, 1},   {1, 1},
+                                          {9.99, 1},   {10, 2},     {99.99, 2}, {100, 3},
+                                          {1000, 4},   {12345, 5},  {1e300, 301}};
+  for (const auto& [number, digits] : cases) EXPECT_EQ(numeralInNumber(number), digits) << number;
+}
+
+TEST(Scaling, EmptinessAndNegativeValues) {
+  const BarChartState zeros = settled(ChartType::Usual, {0, 0, 0});
+  EXPECT_TRUE(zeros.isEmpty);
+  const BarChartState negative = settled(ChartType::Usual, {-5, -2});
+  EXPECT_FALSE(negative.isEmpty);
+  EXPECT_DOUBLE_EQ(negative.maxHeight, 1);  // the maximum starts at 0, then the usual rule
+  const BarChartState percent = settled(ChartType::Percent, {150, 0});
+  EXPECT_DOUBLE_EQ(percent.maxHeight, 100);
+  EXPECT_FALSE(percent.isEmpty);
+}
+
+TEST(Scaling, SleepChartWithoutPositiveValuesHasAFiniteZeroScale) {
+  for (const auto& values : {std::vector<double>{0, 0}, std::vector<double>{-3, 0}}) {
+    const BarChartState s = settled(ChartType::Sleep, values);
+    EXPECT_EQ(s.barHeightCoeficient, 0);
+    EXPECT_FALSE(nonFiniteLayout(s));
+  }
+}
+
+TEST(Scaling, NoBarsGiveNoWidthAndNoFailure) {
+  const BarChartState s = settled(ChartType::Sleep, {});
+  EXPECT_EQ(s.barSize, 0);
+  EXPECT_FALSE(nonFiniteLayout(s));
+}
+
+TEST(Scaling, OnlyTheBottomPaddingOfARecordSurvivesTheChartTypes) {
+  ChartParams params;
+  params.visiblePadding = {10, 10, 10, 80};
+  const BarChartState s = settled(ChartType::Usual, {20}, params);
+  EXPECT_EQ(s.visiblePadding, (std::array<double, 4>{50, 25, 50, 80}));
+  EXPECT_DOUBLE_EQ(s.barHeightCoeficient, (600.0 - 25 - 80) / 20);
+}
+
+TEST(Scaling, ChartOfNoTypeKeepsThePreviousScaleAndPaddings) {
+  const BarChartState sleep = settled(ChartType::Sleep, {4, 2});
+  ChartParams params;
+  params.chartType = chartTypeNamed("Sleep");  // names are matched exactly
+  ASSERT_EQ(params.chartType, ChartType::None);
+  const BarChartState s = settleChart(sleep, &params, 1080, 600);
+  EXPECT_EQ(s.chartType, ChartType::None);
+  EXPECT_DOUBLE_EQ(s.barHeightCoeficient, sleep.barHeightCoeficient);
+  EXPECT_EQ(s.visiblePadding, sleep.visiblePadding);
+  EXPECT_DOUBLE_EQ(s.barDiferent, 0);
+}
+
+TEST(Scaling, RecordSettingsCarryOverAndZonesNeedTheRecord) {
+  ChartParams first;
+  first.isColoredBackground = true;
+  first.xName = "h.";
+  const BarChartState a = settled(ChartType::Usual, {3}, first);
+  EXPECT_TRUE(a.isColoredBackground);
+  ChartParams second;  // no bars, no names, no zone flag
+  const BarChartState b = settleChart(a, &second, 1080, 600);
+  EXPECT_FALSE(b.isColoredBackground);
+  EXPECT_EQ(b.xName, "h.");
+  EXPECT_EQ(b.bars, a.bars);
+}
+
+TEST(Scaling, LayoutsThatOverflowAreNamed) {
+  ChartParams params;
+  params.zoomCoeficient = 1e308;
+  EXPECT_TRUE(nonFiniteLayout(settled(ChartType::Usual, {5, 3}, params)));
+  EXPECT_TRUE(nonFiniteLayout(settled(ChartType::Sleep, {1e-320})));
+  EXPECT_FALSE(nonFiniteLayout(settled(ChartType::Usual, {1e300})));
+}
+
+}  // namespace
+}  // namespace chartview

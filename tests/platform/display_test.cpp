@@ -1,0 +1,151 @@
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/touch.h"
+
+namespace chartview {
+namespace {
+
+std::unique_ptr<Rect> rect(double x, double y, double w, double h, float ax = 0.5f, float ay = 0.5f) {
+  auto r = std::make_unique<Rect>(w, h);
+  r->x = x;
+  r->y = y;
+  r->anchorX = ax;
+  r->anchorY = ay;
+  return r;
+}
+
+TEST(Display, ContainerPlacesChildrenFromItsCentreWhateverItsAnchor) {
+  Group stage;
+  auto box = std::make_unique<Container>(400, 200);
+  box->anchorX = 0;
+  box->anchorY = 0;
+  box->x = 10;
+  box->y = 20;
+  Container& container = stage.insert(std::move(box));
+  Group& inner = container.insert(std::make_unique<Group>());
+  inner.x = -200;
+  inner.y = 50;
+  // Container box (10,20)-(410,220): centre (210,120); the inner group's origin (10,170).
+  const Point local = contentToLocal(inner, {30, 100});
+  EXPECT_DOUBLE_EQ(local.x, 20);
+  EXPECT_DOUBLE_EQ(local.y, -70);
+  const Point back = localToContent(inner, local);
+  EXPECT_DOUBLE_EQ(back.x, 30);
+  EXPECT_DOUBLE_EQ(back.y, 100);
+  Rect& bar = inner.insert(rect(5, 0, 10, 40, 0, 1));
+  const Box bounds = contentBounds(bar);
+  EXPECT_DOUBLE_EQ(bounds.xMin, 15);
+  EXPECT_DOUBLE_EQ(bounds.yMin, 130);
+  EXPECT_DOUBLE_EQ(bounds.xMax, 25);
+  EXPECT_DOUBLE_EQ(bounds.yMax, 170);
+}
+
+TEST(Display, GroupSizeIsTheBoxOfItsChildrenAndNegativeHeightsSpanDownward) {
+  Group group;
+  group.insert(rect(0, 0, 10, 30, 0, 1));   // y -30..0
+  group.insert(rect(20, 0, 10, -15, 0, 1));  // y 0..15
+  EXPECT_DOUBLE_EQ(group.width(), 30);
+  EXPECT_DOUBLE_EQ(group.height(), 45);
+  Group empty;
+  EXPECT_DOUBLE_EQ(empty.width(), 0);
+}
+
+TEST(Display, ReplaceKeepsTheDrawingOrderAndReleaseHandsOver) {
+  Group stage;
+  Rect& a = stage.insert(rect(0, 0, 1, 1));
+  Rect& b = stage.insert(rect(0, 0, 2, 2));
+  Rect& fresh = stage.replace(a, rect(0, 0, 3, 3));
+  ASSERT_EQ(stage.size(), 2u);
+  EXPECT_EQ(&stage.at(0), &fresh);
+  EXPECT_EQ(&stage.at(1), &b);
+  auto released = stage.release(b);
+  EXPECT_EQ(released.get(), &b);
+  EXPECT_EQ(b.parent(), nullptr);
+  Group other;
+  other.insert(std::move(released));
+  EXPECT_EQ(b.parent(), &other);
+}
+
+struct TouchRecorder {
+  std::string calls;
+  TouchListener listener(char tag, bool handled) {
+    return [this, tag, handled](const TouchEvent&) {
+      calls += tag;
+      return handled;
+    };
+  }
+};
+
+TEST(TouchInput, OffersTopMostFirstUntilHandled) {
+  Group stage;
+  TouchRecorder rec;
+  stage.insert(rect(50, 50, 100, 100)).setTouchListener(rec.listener('a', false));
+  stage.insert(rect(50, 50, 100, 100)).setTouchListener(rec.listener('b', false));
+  Rect& top = stage.insert(rect(50, 50, 20, 20));
+  top.setTouchListener(rec.listener('c', true));
+  TouchInput input;
+  input.dispatch(stage, TouchPhase::Began, {50, 50});
+  EXPECT_EQ(rec.calls, "c");
+  input.dispatch(stage, TouchPhase::Moved, {90, 90});  // outside the top one
+  EXPECT_EQ(rec.calls, "cba");
+}
+
+TEST(TouchInput, TransparentObjectsEmptyGroupsAndClippedChildrenTakeNoTouch) {
+  Group stage;
+  TouchRecorder rec;
+  Rect& hidden = stage.insert(rect(50, 50, 100, 100));
+  hidden.alpha = 0;
+  hidden.setTouchListener(rec.listener('h', false));
+  stage.insert(std::make_unique<Group>()).setTouchListener(rec.listener('e', false));
+  auto clip = std::make_unique<Container>(100, 100);
+  clip->anchorX = clip->anchorY = 0;
+  Container& container = stage.insert(std::move(clip));
+  // A child reaching beyond the container's box is not touchable out there.
+  container.insert(rect(0, 0, 400, 400)).setTouchListener(rec.listener('x', false));
+  TouchInput input;
+  input.dispatch(stage, TouchPhase::Began, {150, 150});
+  EXPECT_EQ(rec.calls, "");
+  input.dispatch(stage, TouchPhase::Began, {60, 60});
+  EXPECT_EQ(rec.calls, "x");
+}
+
+TEST(TouchInput, EventsCarryTheStartOfTheGestureAndTheTarget) {
+  Group stage;
+  std::vector<TouchEvent> events;
+  Rect& r = stage.insert(rect(0, 0, 1000, 1000, 0, 0));
+  r.setTouchListener([&](const TouchEvent& e) {
+    events.push_back(e);
+    return false;
+  });
+  TouchInput input;
+  input.dispatch(stage, TouchPhase::Began, {10, 20});
+  input.dispatch(stage, TouchPhase::Moved, {30, 50});
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].xStart, 10);
+  EXPECT_EQ(events[1].yStart, 20);
+  EXPECT_EQ(events[1].x, 30);
+  EXPECT_EQ(events[1].target, &r);
+}
+
+TEST(TouchInput, AListenerThatDestroysALaterCandidateDoesNotReachIt) {
+  Group stage;
+  TouchRecorder rec;
+  Rect& below = stage.insert(rect(50, 50, 100, 100));
+  below.setTouchListener(rec.listener('b', false));
+  Rect& above = stage.insert(rect(50, 50, 100, 100));
+  above.setTouchListener([&](const TouchEvent&) {
+    rec.calls += 'a';
+    stage.remove(below);
+    return false;
+  });
+  TouchInput input;
+  input.dispatch(stage, TouchPhase::Began, {50, 50});
+  EXPECT_EQ(rec.calls, "a");
+}
+
+}  // namespace
+}  // namespace chartview

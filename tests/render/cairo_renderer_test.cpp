@@ -1,0 +1,481 @@
+// Pixel checks of the Cairo renderer where drawing can go wrong: clipping and the centre
+// placement of containers, gradient ends, alpha, text placement against the measured box,
+// sprite frames, and the files written. Images are ARGB32 with premultiplied alpha.
+
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fonts/font_set.h"
+#include "platform/display.h"
+#include "render/cairo/output.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+namespace {
+
+struct Pixel {
+  int r, g, b, a;  // premultiplied, 0..255
+};
+
+Pixel pixelAt(cairo_surface_t* image, int x, int y) {
+  const unsigned char* row =
+      cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+  std::uint32_t argb;
+  std::memcpy(&argb, row + 4 * x, 4);
+  return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+          static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+}
+
+int widthOf(cairo_surface_t* image) { return cairo_image_surface_get_width(image); }
+int heightOf(cairo_surface_t* image) { return cairo_image_surface_get_height(image); }
+
+// The pixels with any ink, as a box of pixel edges (xMax and yMax exclusive); empty if none.
+Box inkBox(cairo_surface_t* image) {
+  Box box;
+  for (int y = 0; y < heightOf(image); ++y) {
+    for (int x = 0; x < widthOf(image); ++x) {
+      if (pixelAt(image, x, y).a > 0) box.unite({1.0 * x, 1.0 * y, x + 1.0, y + 1.0});
+    }
+  }
+  return box;
+}
+
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+  if (widthOf(a) != widthOf(b) || heightOf(a) != heightOf(b)) return false;
+  for (int y = 0; y < heightOf(a); ++y) {
+    for (int x = 0; x < widthOf(a); ++x) {
+      const Pixel p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
+    }
+  }
+  return true;
+}
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kBlack{0, 0, 0, 1};
+
+std::unique_ptr<Rect> solidRect(double width, double height, Color color = kRed) {
+  auto rect = std::make_unique<Rect>(width, height);
+  rect->fill = Paint::solid(color);
+  return rect;
+}
+
+FrameSequence loadingSequence() { return {"loading", 1, 8, 400, 0}; }
+
+class CairoRendererTest : public ::testing::Test {
+ protected:
+  SurfaceHandle render(const Group& stage, int width, int height, double nowMs = 0) const {
+    return renderToImage(renderer, stage, nowMs, width, height);
+  }
+
+  FontSet fonts;
+  CairoRenderer renderer{fonts};
+};
+
+TEST_F(CairoRendererTest, ContainerShowsNothingOutsideItsBox) {
+  Group stage;
+  auto& container = stage.insert(std::make_unique<Container>(40, 30));
+  container.anchorX = container.anchorY = 0;
+  container.x = 10;
+  container.y = 20;
+  container.insert(solidRect(200, 200));
+
+  const SurfaceHandle image = render(stage, 80, 80);
+  // The box's edges are whole pixels, so every pixel is either fully inside or fully out.
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const bool inside = x >= 10 && x < 50 && y >= 20 && y < 50;
+      ASSERT_EQ(pixelAt(image.get(), x, y).a, inside ? 255 : 0) << "at " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(CairoRendererTest, ContainerPlacesChildrenAroundItsCentreWhateverItsAnchor) {
+  struct Case {
+    float anchorX, anchorY;
+  };
+  for (const Case c : {Case{0, 0}, Case{0.5f, 0.5f}, Case{1, 1}, Case{0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "container anchor " << c.anchorX << "," << c.anchorY);
+    Group stage;
+    auto& container = stage.insert(std::make_unique<Container>(40, 30));
+    container.anchorX = c.anchorX;
+    container.anchorY = c.anchorY;
+    container.x = 50;
+    container.y = 40;
+    auto& child = container.insert(solidRect(4, 4));
+    child.x = 6;
+    child.y = -4;
+
+    const SurfaceHandle image = render(stage, 100, 80);
+    const double centreX = 50 - c.anchorX * 40 + 20, centreY = 40 - c.anchorY * 30 + 15;
+    const Box ink = inkBox(image.get());
+    EXPECT_EQ(ink.xMin, centreX + 6 - 2);
+    EXPECT_EQ(ink.xMax, centreX + 6 + 2);
+    EXPECT_EQ(ink.yMin, centreY - 4 - 2);
+    EXPECT_EQ(ink.yMax, centreY - 4 + 2);
+  }
+}
+
+TEST_F(CairoRendererTest, GradientRunsFromTopColourAtTopEdgeToBottomColourAtBottomEdge) {
+  // A negative height spans upward from the anchor; the top colour stays at the top on
+  // screen. Each rectangle covers y 0..100 of a group placed 10 down.
+  struct Case {
+    const char* name;
+    double height, y;
+  };
+  for (const Case c : {Case{"downward", 100, 0}, Case{"upward", -100, 100}}) {
+    SCOPED_TRACE(c.name);
+    Group stage;
+    auto& group = stage.insert(std::make_unique<Group>());
+    group.y = 10;
+    auto& rect = group.insert(std::make_unique<Rect>(10, c.height));
+    rect.anchorX = rect.anchorY = 0;
+    rect.y = c.y;
+    rect.fill = Paint::gradient(kRed, kBlue);
+
+    const SurfaceHandle image = render(stage, 10, 120);
+    // Pixel centres lie half a pixel inside the ends: within 2 of 255 there, plus rounding.
+    const Pixel top = pixelAt(image.get(), 5, 10), bottom = pixelAt(image.get(), 5, 109);
+    const Pixel middle = pixelAt(image.get(), 5, 59);  // centre at 49.5% of the way down
+    EXPECT_NEAR(top.r, 255, 3);
+    EXPECT_NEAR(top.b, 0, 3);
+    EXPECT_NEAR(bottom.r, 0, 3);
+    EXPECT_NEAR(bottom.b, 255, 3);
+    EXPECT_NEAR(middle.r, 255 * 0.505, 3);
+    EXPECT_NEAR(middle.b, 255 * 0.495, 3);
+    EXPECT_EQ(pixelAt(image.get(), 5, 9).a, 0);
+    EXPECT_EQ(pixelAt(image.get(), 5, 110).a, 0);
+  }
+}
+
+TEST_F(CairoRendererTest, ObjectsAtAlphaZeroDrawNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<DisplayObject>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"rect", [] { return solidRect(20, 20); }},
+      {"stroked rect",
+       [] {
+         auto r = std::make_unique<Rect>(20, 20);
+         r->strokeWidth = 3;
+         r->strokeColor = kBlack;
+         return r;
+       }},
+      {"line",
+       [] {
+         auto l = std::make_unique<Line>(Point{0, 0}, Point{30, 30});
+         l->strokeWidth = 3;
+         return l;
+       }},
+      {"text",
+       [this] {
+         auto t = std::make_unique<Text>(fonts, "Hg", FontKind::Bold, 20);
+         t->fill = kBlack;
+         return t;
+       }},
+      {"sprite",
+       [] {
+         auto s = std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence());
+         s->play(0);
+         return s;
+       }},
+      {"group",
+       [] {
+         auto g = std::make_unique<Group>();
+         g->insert(solidRect(20, 20));
+         return g;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group stage;
+    auto& object = stage.insert(c.make());
+    object.x = object.y = 30;
+    EXPECT_FALSE(inkBox(render(stage, 60, 60).get()).empty()) << "draws nothing even when opaque";
+    object.alpha = 0;
+    EXPECT_TRUE(inkBox(render(stage, 60, 60).get()).empty());
+  }
+}
+
+TEST_F(CairoRendererTest, GroupAlphaFadesTheGroupAsOneLayer) {
+  // Two overlapping opaque rectangles in a half-transparent group: the overlap is as
+  // transparent as the rest, not darker. A half-transparent rectangle on its own likewise.
+  Group stage;
+  auto& group = stage.insert(std::make_unique<Group>());
+  group.alpha = 0.5f;
+  auto& first = group.insert(solidRect(20, 20, kBlack));
+  first.x = first.y = 10;
+  auto& second = group.insert(solidRect(20, 20, kBlack));
+  second.x = second.y = 20;
+  auto& faded = stage.insert(solidRect(10, 10, kBlack));
+  faded.alpha = 0.5f;
+  faded.x = faded.y = 45;
+
+  const SurfaceHandle image = render(stage, 60, 60);
+  EXPECT_NEAR(pixelAt(image.get(), 5, 5).a, 128, 1);    // first only
+  EXPECT_NEAR(pixelAt(image.get(), 15, 15).a, 128, 1);  // overlap
+  EXPECT_NEAR(pixelAt(image.get(), 45, 45).a, 128, 1);  // the faded rectangle
+}
+
+TEST_F(CairoRendererTest, TextInkSitsInTheMeasuredBoxOnTheBaseline) {
+  // "HH" has flat ink edges whose places follow from the glyph's metrics: its left side
+  // bearing inside the box's left edge, its right side bearing inside the right edge, its
+  // foot on the baseline. Cairo places each glyph on a whole pixel (up to half a pixel off)
+  // and antialiasing adds up to a pixel of fringe: 1.5 pixels either way.
+  struct Case {
+    FontKind font;
+    float anchorX, anchorY;
+  };
+  for (const Case c : {Case{FontKind::Regular, 0, 0}, Case{FontKind::Regular, 0.5f, 0.5f},
+                       Case{FontKind::Bold, 1, 1}, Case{FontKind::Bold, 0.5f, 0}}) {
+    SCOPED_TRACE(testing::Message() << (c.font == FontKind::Bold ? "bold" : "regular")
+                                    << " anchor " << c.anchorX << "," << c.anchorY);
+    constexpr double kSize = 40;
+    Group stage;
+    auto& text = stage.insert(std::make_unique<Text>(fonts, "HH", c.font, kSize));
+    text.fill = kBlack;
+    text.anchorX = c.anchorX;
+    text.anchorY = c.anchorY;
+    text.x = 120.3;
+    text.y = 70.6;
+    const Box box = contentBounds(text);
+
+    const FT_Face face = fonts.face(c.font);
+    ASSERT_EQ(FT_Load_Char(face, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    const double scale = kSize / face->units_per_EM;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    const double leftBearing = m.horiBearingX * scale;
+    const double rightBearing = (m.horiAdvance - m.horiBearingX - m.width) * scale;
+    const double baseline = box.yMin + fonts.ascent(c.font) * kSize;
+
+    const SurfaceHandle image = render(stage, 240, 140);
+    const Box ink = inkBox(image.get());
+    ASSERT_FALSE(ink.empty());
+    constexpr double kTolerance = 1.5;
+    EXPECT_NEAR(ink.xMin, box.xMin + leftBearing, kTolerance);
+    EXPECT_NEAR(ink.xMax, box.xMax - rightBearing, kTolerance);
+    EXPECT_NEAR(ink.yMin, baseline - m.horiBearingY * scale, kTolerance);
+    EXPECT_NEAR(ink.yMax, baseline, kTolerance);
+  }
+}
+
+TEST_F(CairoRendererTest, SpriteShowsTheSheetFrameForTheTimeInsideItsBox) {
+  cairo_surface_t* sheet = renderer.sheets().find("LoadingCircle.png");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(widthOf(sheet), 816);
+  ASSERT_EQ(heightOf(sheet), 102);
+  constexpr int kLeft = 20, kTop = 10;
+  // The sheet frame copied to where the sprite's box lies, in an image of the test's size.
+  const auto expected = [&](int frame) {
+    SurfaceHandle image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 140, 120));
+    const ContextHandle cr(cairo_create(image.get()));
+    cairo_set_source_surface(cr.get(), sheet, kLeft - (frame - 1) * 102, kTop);
+    cairo_rectangle(cr.get(), kLeft, kTop, 102, 102);
+    cairo_fill(cr.get());
+    cairo_surface_flush(image.get());
+    return image;
+  };
+  ASSERT_FALSE(samePixels(expected(2).get(), expected(3).get())) << "frames must differ";
+
+  struct Case {
+    double nowMs;
+    int frame;
+  };
+  for (const Case c : {Case{1000, 1}, Case{1125, 3}, Case{1399, 8}, Case{1400, 1}}) {
+    SCOPED_TRACE(testing::Message() << "at " << c.nowMs << " ms");
+    Group stage;
+    auto& sprite =
+        stage.insert(std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
+    sprite.x = kLeft + 51;
+    sprite.y = kTop + 51;
+    sprite.play(1000);
+    ASSERT_EQ(sprite.frameAt(c.nowMs), c.frame);
+    EXPECT_TRUE(samePixels(render(stage, 140, 120, c.nowMs).get(), expected(c.frame).get()));
+  }
+}
+
+TEST_F(CairoRendererTest, SpriteOfAnUnknownSheetDrawsNothing) {
+  Group stage;
+  auto& sprite = stage.insert(std::make_unique<Sprite>("Missing.png", 20, 20, loadingSequence()));
+  sprite.x = sprite.y = 20;
+  EXPECT_TRUE(inkBox(render(stage, 40, 40).get()).empty());
+}
+
+TEST_F(CairoRendererTest, LineIsStrokedThroughItsPointsWhateverItsAnchor) {
+  Group stage;
+  auto& group = stage.insert(std::make_unique<Group>());
+  group.x = group.y = 5;
+  auto& line = group.insert(std::make_unique<Line>(Point{10, 20}, Point{30, 20}));
+  line.strokeWidth = 4;
+  line.strokeColor = kBlack;
+  line.anchorX = line.anchorY = 0;
+
+  // Butt caps end the stroke at the end points; the width is centred on the line.
+  const Box ink = inkBox(render(stage, 50, 50).get());
+  EXPECT_EQ(ink.xMin, 15);
+  EXPECT_EQ(ink.xMax, 35);
+  EXPECT_EQ(ink.yMin, 23);
+  EXPECT_EQ(ink.yMax, 27);
+}
+
+TEST_F(CairoRendererTest, ObjectsWithNonFiniteValuesAreSkippedAndTheRestDrawn) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<DisplayObject>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"rect width", [&] { return solidRect(nan, 10); }},
+      {"rect x",
+       [&] {
+         auto r = solidRect(10, 10);
+         r->x = inf;
+         return r;
+       }},
+      {"stroke width",
+       [&] {
+         auto r = std::make_unique<Rect>(10, 10);
+         r->strokeWidth = static_cast<float>(inf);
+         return r;
+       }},
+      {"gradient colour",
+       [&] {
+         auto r = std::make_unique<Rect>(10, 10);
+         r->fill = Paint::gradient(kRed, Color{0, static_cast<float>(nan), 0, 1});
+         return r;
+       }},
+      {"line point",
+       [&] {
+         auto l = std::make_unique<Line>(Point{0, 0}, Point{10, 10});
+         l->append({nan, 5});
+         return l;
+       }},
+      {"text size", [&] { return std::make_unique<Text>(fonts, "H", FontKind::Regular, inf); }},
+      {"group y",
+       [&] {
+         auto g = std::make_unique<Group>();
+         g->y = nan;
+         g->insert(solidRect(10, 10));
+         return g;
+       }},
+  };
+  Group reference;
+  reference.insert(solidRect(10, 10, kBlue)).x = 30;
+  const SurfaceHandle expected = render(reference, 40, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group stage;
+    stage.insert(c.make());
+    stage.insert(solidRect(10, 10, kBlue)).x = 30;
+    // renderToImage throws if Cairo ended the frame in an error state.
+    EXPECT_TRUE(samePixels(render(stage, 40, 40).get(), expected.get()));
+  }
+}
+
+// A tree with every kind of object, for the file and repeatability checks.
+std::unique_ptr<Group> mixedScene(const FontSet& fonts) {
+  auto stage = std::make_unique<Group>();
+  auto& container = stage->insert(std::make_unique<Container>(64, 48));
+  container.anchorX = container.anchorY = 0;
+  container.insert(solidRect(64, 48, Color{1, 1, 1, 1}));
+  container.insert(solidRect(20, 30, kRed)).x = -15;
+  container.insert(std::make_unique<Rect>(10, -20)).fill = Paint::gradient(kRed, kBlue);
+  auto& line = container.insert(std::make_unique<Line>(Point{-30, 20}, Point{30, -20}));
+  line.append({30, 20});
+  line.strokeWidth = 2;
+  auto& text = container.insert(std::make_unique<Text>(fonts, "12d.", FontKind::Regular, 11));
+  text.fill = kBlack;
+  text.y = 15;
+  auto& sprite = container.insert(
+      std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
+  sprite.alpha = 0.5f;
+  sprite.play(0);
+  return stage;
+}
+
+TEST_F(CairoRendererTest, SameTreeGivesTheSamePictureAcrossRenderers) {
+  const auto stage = mixedScene(fonts);
+  const SurfaceHandle first = render(*stage, 64, 48, 130);
+  // A second font set and renderer, made after the first are gone, must draw alike.
+  SurfaceHandle second;
+  {
+    const FontSet otherFonts;
+    const CairoRenderer other(otherFonts);
+    second = renderToImage(other, *mixedScene(otherFonts), 130, 64, 48);
+  }
+  EXPECT_TRUE(samePixels(first.get(), second.get()));
+  EXPECT_TRUE(samePixels(first.get(), render(*stage, 64, 48, 130).get()));
+}
+
+class ImageFileTest : public CairoRendererTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chartview-render-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  static std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(ImageFileTest, WritesPngOrSvgByTheFileName) {
+  const auto stage = mixedScene(fonts);
+  const std::string png = dir / "frame.png", svg = dir / "frame.SVG", other = dir / "frame.out";
+  writeImage(renderer, *stage, 0, 64, 48, png);
+  writeImage(renderer, *stage, 0, 64, 48, svg);
+  writeImage(renderer, *stage, 0, 64, 48, other);
+
+  const SurfaceHandle read(cairo_image_surface_create_from_png(png.c_str()));
+  ASSERT_EQ(cairo_surface_status(read.get()), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(samePixels(read.get(), render(*stage, 64, 48).get()));
+  EXPECT_EQ(contents(other).substr(1, 3), "PNG");
+
+  const std::string text = contents(svg);
+  EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("width=\"64pt\" height=\"48pt\""), std::string::npos);
+  EXPECT_NE(text.find("rgb(100%,0%,0%)"), std::string::npos) << "the red rectangle is missing";
+  EXPECT_NE(text.find("</svg>"), std::string::npos);
+}
+
+TEST_F(ImageFileTest, FailuresThrowNamingTheFile) {
+  Group stage;
+  const std::string missing = (dir / "no-such-dir" / "frame").string();
+  for (const std::string& path : {missing + ".png", missing + ".svg"}) {
+    SCOPED_TRACE(path);
+    try {
+      writeImage(renderer, stage, 0, 10, 10, path);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(renderToImage(renderer, stage, 0, 0, 10), std::invalid_argument);
+  EXPECT_THROW(writePng(renderer, stage, 0, 10, -1, (dir / "x.png").string()),
+               std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace chartview

@@ -1,0 +1,54 @@
+#pragma once
+
+// An app whose console log and host-bound events are recorded, for tests.
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/host_records.h"
+
+namespace chartview::testing {
+
+inline Environment deviceEnvironment(double width = 1080, double height = 600) {
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = width;
+  env.contentHeight = env.viewableContentHeight = height;
+  env.epochSeconds = 1700000000;
+  return env;
+}
+
+struct RecordingApp {
+  explicit RecordingApp(Environment env = deviceEnvironment()) : app(env) {
+    app.platform().log.setSink([this](std::string_view line) { log.emplace_back(line); });
+    app.platform().host.setSink([this](std::string_view event) { host.emplace_back(event); });
+  }
+
+  Platform& platform() { return app.platform(); }
+  void send(const std::string& fields) {
+    platform().events.dispatch({kBarChartSetData, makePayload(fields)});
+  }
+  void sendWithoutFields() { platform().events.dispatch({kBarChartSetData, nullptr}); }
+  void advance(double ms) { platform().timers.advanceTo(platform().timers.now() + ms); }
+  // Lines logged since `from`.
+  std::vector<std::string> logSince(std::size_t from) const {
+    return {log.begin() + static_cast<std::ptrdiff_t>(from), log.end()};
+  }
+
+  App app;
+  std::vector<std::string> log;
+  std::vector<std::string> host;
+};
+
+// A bar list from JSON text of bar records, through the host bridge.
+inline std::string barsJson(const std::vector<double>& values) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) json += ',';
+    json += "{\"xLabel\":" + std::to_string(i + 1) + ",\"y\":" + numberText(values[i]) +
+            ",\"color1\":[0,0,255]}";
+  }
+  return json + "]";
+}
+
+}  // namespace chartview::testing
