@@ -1,0 +1,100 @@
+// A data event from the host's JSON to a built chart, and one full frame of it.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "render/cairo/output.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+namespace {
+
+// A sleep chart with a bar a minute, as a host sends it.
+std::string sleepEvent(int bars) {
+  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
+  const long long start = 1417794600000;
+  for (int i = 0; i < bars; ++i) {
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(start + 60000LL * i) + R"(,"y":)" +
+            std::to_string(i % 7) + R"(,"color1":[255,255,0]})";
+  }
+  return json + "]}}";
+}
+
+Environment environment() {
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = 640;
+  env.contentHeight = env.viewableContentHeight = 960;
+  return env;
+}
+
+// Peak resident memory so far, in bytes.
+double peakResident() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+void handleEvent(App& app, const std::shared_ptr<const std::string>& payload) {
+  app.platform().events.dispatch({kBarChartSetData, payload});
+  app.platform().timers.advanceTo(app.platform().timers.now() + 200);
+}
+
+void BM_ParseAndBuildSleepChart(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  const auto payload = makePayload(sleepEvent(bars));
+  App app(environment());
+  std::ofstream sink;
+  if (state.range(1)) {
+    sink.open("/tmp/chartview-bench-log.txt");
+    app.platform().log.setSink([&](std::string_view line) { sink << line << '\n'; });
+  }
+  app.start();
+  const double peakBefore = peakResident();
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  std::size_t heapBuilt = heapBefore;
+  for (auto _ : state) {
+    handleEvent(app, payload);
+    heapBuilt = mallinfo2().uordblks;
+  }
+  state.counters["bars"] = bars;
+  state.counters["heap_B_per_bar"] =
+      static_cast<double>(heapBuilt > heapBefore ? heapBuilt - heapBefore : 0) / bars;
+  state.counters["peak_rise_B_per_bar"] = (peakResident() - peakBefore) / bars;
+  state.SetLabel(state.range(1) ? "log to file" : "log to nowhere");
+}
+BENCHMARK(BM_ParseAndBuildSleepChart)->Args({144, 0})->Args({144, 1})->Unit(benchmark::kMicrosecond);
+// Each rebuild holds the old chart until the new one takes its place, so the peak of the
+// first build alone is the one to read.
+BENCHMARK(BM_ParseAndBuildSleepChart)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+void BM_FullFrameOfSleepChart(benchmark::State& state) {
+  App app(environment());
+  app.start();
+  handleEvent(app, makePayload(sleepEvent(144)));
+  CairoRenderer renderer(app.fonts());
+  for (auto _ : state) {
+    SurfaceHandle image = renderToImage(renderer, app.platform().stage, 1000, 640, 960);
+    benchmark::DoNotOptimize(image.get());
+  }
+}
+BENCHMARK(BM_FullFrameOfSleepChart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace chartview
