@@ -25,8 +25,7 @@ constexpr Rgb kHead{0.45, 0.20, 0.80};  // the bright dot
 constexpr Rgb kRest{0.86, 0.80, 0.95};  // the dots the tail has left
 
 Rgb mix(Rgb from, Rgb to, double t) {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
 }
 
 void drawFrame(cairo_t* cr, int frame) {
@@ -40,8 +39,8 @@ void drawFrame(cairo_t* cr, int frame) {
     // Dot 0 sits at twelve o'clock; y grows downward, so a growing angle turns clockwise.
     const double angle = -std::numbers::pi / 2 + dot * 2 * std::numbers::pi / kDots;
     cairo_new_path(cr);
-    cairo_arc(cr, cx + kRingRadius * std::cos(angle), cy + kRingRadius * std::sin(angle), radius,
-              0, 2 * std::numbers::pi);
+    cairo_arc(cr, cx + kRingRadius * std::cos(angle), cy + kRingRadius * std::sin(angle), radius, 0,
+              2 * std::numbers::pi);
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_fill(cr);
   }

@@ -18,7 +18,7 @@ string(REGEX REPLACE "(${line_of_hex})" "\\1\n" hex "${hex}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 get_filename_component(name "${INPUT}" NAME)
 
-file(WRITE "${OUTPUT}" "// Generated at build time from ${name}; edit the file, not this.
+file(WRITE "${OUTPUT}" "// Generated at build time from ${name} by embed_file.cmake; change that file instead.
 #include \"render/cairo/embedded_assets.h\"
 
 namespace chartview::embedded {

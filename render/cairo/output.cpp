@@ -12,8 +12,8 @@ namespace {
 
 void checkSize(int width, int height) {
   if (width < 1 || height < 1) {
-    throw std::invalid_argument("image size must be at least 1 x 1, not " +
-                                std::to_string(width) + " x " + std::to_string(height));
+    throw std::invalid_argument("image size must be at least 1 x 1, not " + std::to_string(width) +
+                                " x " + std::to_string(height));
   }
 }
 
@@ -24,8 +24,8 @@ void check(cairo_status_t status, const std::string& what) {
 }
 
 // Draws into the surface and reports what went wrong, if anything, as a Cairo status.
-cairo_status_t drawInto(cairo_surface_t* surface, const CairoRenderer& renderer,
-                        const Group& stage, double nowMs) {
+cairo_status_t drawInto(cairo_surface_t* surface, const CairoRenderer& renderer, const Group& stage,
+                        double nowMs) {
   const ContextHandle cr(cairo_create(surface));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairo_status(cr.get());
   renderer.draw(cr.get(), stage, nowMs);
@@ -35,10 +35,9 @@ cairo_status_t drawInto(cairo_surface_t* surface, const CairoRenderer& renderer,
 bool endsWithSvg(const std::string& path) {
   constexpr std::string_view kSuffix = ".svg";
   if (path.size() < kSuffix.size()) return false;
-  return std::equal(kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
-                    [](char a, char b) {
-                      return a == std::tolower(static_cast<unsigned char>(b));
-                    });
+  return std::equal(
+      kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
+      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 }  // namespace
@@ -47,8 +46,8 @@ SurfaceHandle renderToImage(const CairoRenderer& renderer, const Group& stage, d
                             int width, int height) {
   checkSize(width, height);
   SurfaceHandle surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  const std::string what = "cannot render a " + std::to_string(width) + " x " +
-                           std::to_string(height) + " image";
+  const std::string what =
+      "cannot render a " + std::to_string(width) + " x " + std::to_string(height) + " image";
   check(cairo_surface_status(surface.get()), what);
   check(drawInto(surface.get(), renderer, stage, nowMs), what);
   cairo_surface_flush(surface.get());

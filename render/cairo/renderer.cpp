@@ -18,10 +18,16 @@ template <class... T>
 bool allFinite(T... values) {
   return (std::isfinite(static_cast<double>(values)) && ...);
 }
-bool finiteColor(const Color& c) { return allFinite(c.r, c.g, c.b, c.a); }
-bool finiteBox(const Box& b) { return allFinite(b.xMin, b.yMin, b.xMax, b.yMax); }
+bool finiteColor(const Color& c) {
+  return allFinite(c.r, c.g, c.b, c.a);
+}
+bool finiteBox(const Box& b) {
+  return allFinite(b.xMin, b.yMin, b.xMax, b.yMax);
+}
 
-double opacity(float alpha) { return std::min(1.0, static_cast<double>(alpha)); }
+double opacity(float alpha) {
+  return std::min(1.0, static_cast<double>(alpha));
+}
 
 void setColor(cairo_t* cr, const Color& c, double alpha) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
@@ -32,7 +38,9 @@ void addStop(cairo_pattern_t* pattern, double offset, const Color& c, double alp
                                     std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
 }
 
-Box grown(const Box& b, double by) { return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by}; }
+Box grown(const Box& b, double by) {
+  return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by};
+}
 
 bool overlaps(const Box& a, const Box& b) {
   return !a.empty() && !b.empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
@@ -57,11 +65,11 @@ Box clipExtents(cairo_t* cr) {
 char32_t nextCodepoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
-  const int length = lead < 0x80          ? 1
-                     : (lead >> 5) == 6   ? 2
-                     : (lead >> 4) == 14  ? 3
-                     : (lead >> 3) == 30  ? 4
-                                          : 0;
+  const int length = lead < 0x80         ? 1
+                     : (lead >> 5) == 6  ? 2
+                     : (lead >> 4) == 14 ? 3
+                     : (lead >> 3) == 30 ? 4
+                                         : 0;
   if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
     ++i;
     return 0xFFFD;

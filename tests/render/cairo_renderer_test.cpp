@@ -40,8 +40,12 @@ Pixel pixelAt(cairo_surface_t* image, int x, int y) {
           static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
 }
 
-int widthOf(cairo_surface_t* image) { return cairo_image_surface_get_width(image); }
-int heightOf(cairo_surface_t* image) { return cairo_image_surface_get_height(image); }
+int widthOf(cairo_surface_t* image) {
+  return cairo_image_surface_get_width(image);
+}
+int heightOf(cairo_surface_t* image) {
+  return cairo_image_surface_get_height(image);
+}
 
 // The pixels with any ink, as a box of pixel edges (xMax and yMax exclusive); empty if none.
 Box inkBox(cairo_surface_t* image) {
@@ -75,7 +79,9 @@ std::unique_ptr<Rect> solidRect(double width, double height, Color color = kRed)
   return rect;
 }
 
-FrameSequence loadingSequence() { return {"loading", 1, 8, 400, 0}; }
+FrameSequence loadingSequence() {
+  return {"loading", 1, 8, 400, 0};
+}
 
 class CairoRendererTest : public ::testing::Test {
  protected:
@@ -244,8 +250,8 @@ TEST_F(CairoRendererTest, TextInkSitsInTheMeasuredBoxOnTheBaseline) {
   };
   for (const Case c : {Case{FontKind::Regular, 0, 0}, Case{FontKind::Regular, 0.5f, 0.5f},
                        Case{FontKind::Bold, 1, 1}, Case{FontKind::Bold, 0.5f, 0}}) {
-    SCOPED_TRACE(testing::Message() << (c.font == FontKind::Bold ? "bold" : "regular")
-                                    << " anchor " << c.anchorX << "," << c.anchorY);
+    SCOPED_TRACE(testing::Message() << (c.font == FontKind::Bold ? "bold" : "regular") << " anchor "
+                                    << c.anchorX << "," << c.anchorY);
     constexpr double kSize = 40;
     Group stage;
     auto& text = stage.insert(std::make_unique<Text>(fonts, "HH", c.font, kSize));
@@ -402,8 +408,8 @@ std::unique_ptr<Group> mixedScene(const FontSet& fonts) {
   auto& text = container.insert(std::make_unique<Text>(fonts, "12d.", FontKind::Regular, 11));
   text.fill = kBlack;
   text.y = 15;
-  auto& sprite = container.insert(
-      std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
+  auto& sprite =
+      container.insert(std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
   sprite.alpha = 0.5f;
   sprite.play(0);
   return stage;
@@ -430,7 +436,10 @@ class ImageFileTest : public CairoRendererTest {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 
   static std::string contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
