@@ -44,18 +44,25 @@ std::optional<dom::element> field(const dom::object& object, std::string_view ke
   return value;
 }
 
-double finiteNumber(const dom::element& e, const std::string& path, const char* what) {
+// Paths (callables giving the text) are spelled out only for a rejection: a million bars
+// must not pay for them.
+
+double finiteNumber(const dom::element& e, const auto& path, const char* what) {
   double value = 0;
   if (!e.is_number() || e.get_double().get(value) != simdjson::SUCCESS || !std::isfinite(value)) {
-    reject(path + " is not " + what);
+    reject(path() + " is not " + what);
   }
   return value;
+}
+
+auto named(std::string_view key) {
+  return [key] { return std::string(key); };
 }
 
 std::optional<double> optionalNumber(const dom::object& record, std::string_view key) {
   const auto value = field(record, key);
   if (!value) return std::nullopt;
-  return finiteNumber(*value, std::string(key), "a finite number");
+  return finiteNumber(*value, named(key), "a finite number");
 }
 
 std::optional<std::string> optionalText(const dom::object& record, std::string_view key) {
@@ -67,16 +74,18 @@ std::optional<std::string> optionalText(const dom::object& record, std::string_v
 }
 
 template <std::size_t N>
-std::array<double, N> numbers(const dom::element& e, const std::string& path, const char* what) {
+std::array<double, N> numbers(const dom::element& e, const auto& path, const char* what) {
   dom::array list;
-  if (e.get_array().get(list) != simdjson::SUCCESS || list.size() != N) reject(path + " is not " + what);
+  if (e.get_array().get(list) != simdjson::SUCCESS || list.size() != N) {
+    reject(path() + " is not " + what);
+  }
   std::array<double, N> out{};
   std::size_t i = 0;
   for (const dom::element item : list) out[i++] = finiteNumber(item, path, what);
   return out;
 }
 
-std::array<float, 3> colour(const dom::element& e, const std::string& path) {
+std::array<float, 3> colour(const dom::element& e, const auto& path) {
   const auto c = numbers<3>(e, path, "three numbers");
   // Components are passed on untested; only what a float cannot hold is brought into range.
   constexpr double kMax = std::numeric_limits<float>::max();
@@ -98,7 +107,8 @@ Scalar scalar(const dom::object& bar, std::string_view key, std::string& pool) {
   if (!value) return s;
   if (value->is_number()) {
     s.kind = Scalar::Kind::Number;
-    s.number = finiteNumber(*value, std::string(key), "a finite number");
+    // JSON numbers parse to finite doubles or not at all.
+    if (value->get_double().get(s.number) != simdjson::SUCCESS) s.kind = Scalar::Kind::Absent;
   } else if (value->is_string()) {
     s.kind = Scalar::Kind::Text;
     s.text = poolText(pool, std::string_view(*value));
@@ -110,6 +120,10 @@ std::string barPath(std::size_t index, std::string_view key = {}) {
   std::string path = "bars[" + std::to_string(index) + "]";
   if (!key.empty()) (path += '.') += key;
   return path;
+}
+
+auto barField(std::size_t index, std::string_view key) {
+  return [index, key] { return barPath(index, key); };
 }
 
 // The JSON text of every bar, as it arrived, in order.
@@ -145,15 +159,15 @@ std::shared_ptr<const BarList> readBars(const dom::element& value,
     Bar bar;
     const auto y = field(object, "y");
     if (!y) reject(barPath(index, "y") + " is missing");
-    bar.y = finiteNumber(*y, barPath(index, "y"), "a finite number");
+    bar.y = finiteNumber(*y, barField(index, "y"), "a finite number");
     bar.xLabel = scalar(object, "xLabel", pool);
     bar.time = scalar(object, "time", pool);
     if (const auto c1 = field(object, "color1")) {
-      bar.color1 = colour(*c1, barPath(index, "color1"));
+      bar.color1 = colour(*c1, barField(index, "color1"));
       bar.hasColor1 = true;
       // color2 is read only beside color1, as the fill rule uses it.
       if (const auto c2 = field(object, "color2")) {
-        bar.color2 = colour(*c2, barPath(index, "color2"));
+        bar.color2 = colour(*c2, barField(index, "color2"));
         bar.hasColor2 = true;
       }
     }
@@ -173,7 +187,7 @@ ChartParams readRecord(const dom::object& record, const std::shared_ptr<const st
                        ondemand::parser& spans) {
   ChartParams params;
   if (const auto padding = field(record, "visiblePadding")) {
-    params.visiblePadding = numbers<4>(*padding, "visiblePadding", "four numbers");
+    params.visiblePadding = numbers<4>(*padding, named("visiblePadding"), "four numbers");
   }
   params.labelTextsize = optionalNumber(record, "labelTextsize");
   params.historyLabelFontSize = optionalNumber(record, "historyLabelFontSize");
