@@ -1,9 +1,113 @@
 // The value grid: baseline, labelled grid lines and coloured zones.
 
+#include <cmath>
+#include <string>
+
 #include "barchart/bar_chart.h"
+#include "platform/number_text.h"
 
 namespace chartview {
 
-void BarChart::historyLinesBurchart() {}
+namespace {
+
+constexpr Color kLineGrey = Color::grey(0.7f);
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr float kZoneAlpha = 0.6f;
+
+// A band below the top of the plot area, in value units from the top.
+struct Zone {
+  double depth, height;
+  double r, g, b;  // 0..255
+};
+// Red, green, yellow and cyan, from the top down.
+constexpr Zone kZones[] = {{0, 15, 255, 158, 158},
+                           {15, 10, 218, 255, 220},
+                           {25, 15, 255, 245, 180},
+                           {40, 10, 205, 238, 243}};
+
+Line& addLine(Group& group, Point from, Point to, float width) {
+  auto line = std::make_unique<Line>(from, to);
+  line->strokeWidth = width;
+  line->strokeColor = kLineGrey;
+  return group.insert(std::move(line));
+}
+
+Text& addValueLabel(Group& group, const TextMeasurer& measurer, std::string text, double size,
+                    Point at) {
+  auto label = std::make_unique<Text>(measurer, std::move(text), FontKind::Regular, size);
+  label->anchorX = 1;
+  label->anchorY = 0.5f;
+  label->x = at.x;
+  label->y = at.y;
+  label->fill = kBlack;
+  return group.insert(std::move(label));
+}
+
+void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer) {
+  const double W = s.containerWidth, L = s.paddingLeft(), R = s.paddingRight();
+  const double M = s.maxHeight, step = s.historylineDiferent, k = s.barHeightCoeficient;
+  const double F = s.historyLabelFontSize;
+  const double left = L - 10, right = W - R;
+
+  addLine(group, {left, 2}, {right, 2}, 4);
+  addValueLabel(group, measurer, "0", F, {left, 2});
+
+  // The scaling keeps the step a whole number of at least 1, so the loop ends within about
+  // ten passes; a step that could not advance the counter draws no grid at all.
+  if (std::isfinite(M) && std::isfinite(step) && step >= 1) {
+    for (double n = 1; 1 + (n - 1) * step <= M; ++n) {
+      const double value = n * step;
+      const double y = -k * value;
+      Line& line = addLine(group, {left, y}, {right, y}, 2);
+      Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y});
+      if (value > M) {
+        // The next multiple beyond the top: it stays in the group, unseen.
+        line.alpha = 0;
+        label.alpha = 0;
+        break;
+      }
+    }
+  }
+
+  if (!s.isColoredBackground) return;
+  const double zoneLeft = L - 5, zoneWidth = W - zoneLeft - R, top = -s.plotHeight();
+  for (const Zone& zone : kZones) {
+    auto rect = std::make_unique<Rect>(zoneWidth, zone.height * k);
+    rect->anchorX = 0;
+    rect->anchorY = 0;
+    rect->x = zoneLeft;
+    rect->y = top + zone.depth * k;
+    Color fill = Color::rgb255(zone.r, zone.g, zone.b);
+    fill.a = kZoneAlpha;
+    rect->fill = Paint::solid(fill);
+    group.insert(std::move(rect));
+  }
+}
+
+void drawSleepLines(Group& group, const BarChartState& s) {
+  const double W = s.containerWidth;
+  addLine(group, {0, 2}, {W, 2}, 4);
+  if (s.isEmpty) {
+    const double top = -s.plotHeight();
+    addLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4);
+  }
+}
+
+}  // namespace
+
+void BarChart::historyLinesBurchart() {
+  Group& group = *groups_.historyline;
+  switch (state_.chartType) {
+    case ChartType::Usual:
+    case ChartType::Percent:
+      drawGrid(group, state_, platform_.text);
+      break;
+    case ChartType::Sleep:
+      drawSleepLines(group, state_);
+      break;
+    case ChartType::None:
+      break;
+  }
+}
 
 }  // namespace chartview

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the column axis puts its labels, in the axis group's coordinates (x from the left
+// edge of the first bar), worked out from the bar count and the bar step alone.
+
+#include <cstddef>
+#include <vector>
+
+#include "barchart/clock_text.h"
+#include "platform/color.h"
+#include "platform/display.h"
+
+namespace chartview {
+
+// A column line with its label under bar `bar` (counted from 1): every fourth bar.
+struct ColumnMark {
+  std::size_t bar;
+  double x;  // between the bar and the gap that follows it
+};
+
+std::vector<ColumnMark> columnMarks(std::size_t barCount, double step);
+
+// A sleep chart's time labels: the first bar, every 36th bar after it, and the last bar.
+inline constexpr std::size_t kBarsPerTimeLabel = 36;
+
+enum class TimeLabelRole { First, Loop, Last };
+
+struct TimeLabelSlot {
+  TimeLabelRole role;
+  std::size_t bar;  // counted from 1
+  double x;         // where the label's top edge is centred
+  ClockLabel clock;
+  FontKind font;
+  Color colour;
+};
+
+// Empty without bars: there is no moment to show.
+std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step);
+
+}  // namespace chartview

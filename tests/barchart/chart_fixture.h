@@ -1,0 +1,135 @@
+#pragma once
+
+// A bar chart on its own platform, built straight from typed records, for tests that look
+// at the display objects of one build.
+
+#include <time.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "barchart/bar_chart.h"
+#include "fonts/font_set.h"
+
+namespace chartview::testing {
+
+// A bar's `xLabel` or `time`: absent, a number or a text.
+using Field = std::variant<std::monostate, double, std::string>;
+
+struct BarSpec {
+  Field xLabel;
+  double y = 1;
+  Field time;
+};
+
+inline Scalar storeField(const Field& field, std::string& pool) {
+  Scalar scalar;
+  if (const double* number = std::get_if<double>(&field)) {
+    scalar.kind = Scalar::Kind::Number;
+    scalar.number = *number;
+  } else if (const std::string* text = std::get_if<std::string>(&field)) {
+    scalar.kind = Scalar::Kind::Text;
+    scalar.text = {static_cast<std::uint32_t>(pool.size()),
+                   static_cast<std::uint32_t>(text->size())};
+    pool += *text;
+  }
+  return scalar;
+}
+
+inline std::shared_ptr<const BarList> makeBars(const std::vector<BarSpec>& specs) {
+  std::string pool;
+  std::vector<Bar> bars;
+  for (const BarSpec& spec : specs) {
+    Bar bar;
+    bar.y = spec.y;
+    bar.xLabel = storeField(spec.xLabel, pool);
+    bar.time = storeField(spec.time, pool);
+    bar.color1 = {0, 0, 255};
+    bar.hasColor1 = true;
+    bars.push_back(bar);
+  }
+  return std::make_shared<const BarList>(std::make_shared<const std::string>(), std::move(pool),
+                                         std::move(bars));
+}
+
+// Bars with the given values, labelled 1, 2, 3, ...
+inline std::shared_ptr<const BarList> valueBars(const std::vector<double>& values) {
+  std::vector<BarSpec> specs;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    specs.push_back({static_cast<double>(i + 1), values[i], {}});
+  }
+  return makeBars(specs);
+}
+
+// `count` bars ten minutes apart from `startMs`, all of value `y`.
+inline std::shared_ptr<const BarList> nightBars(double startMs, std::size_t count, double y = 1) {
+  std::vector<BarSpec> specs;
+  for (std::size_t i = 0; i < count; ++i) {
+    specs.push_back({startMs + 600000.0 * static_cast<double>(i), y, {}});
+  }
+  return makeBars(specs);
+}
+
+class ChartFixture {
+ public:
+  explicit ChartFixture(double width = 720, double height = 600)
+      : platform_(environment(width, height), fonts_), chart_(platform_) {
+    platform_.log.setSink([this](std::string_view line) { log.emplace_back(line); });
+  }
+
+  Container& build(const ChartParams& params) { return chart_.getBarChart(&params); }
+
+  // The container's children: background, column axis, value grid, bars, top layer.
+  Group& axis() const { return static_cast<Group&>(chart_.container()->at(1)); }
+  Group& grid() const { return static_cast<Group&>(chart_.container()->at(2)); }
+  const BarChartState& state() const { return chart_.state(); }
+
+  std::vector<std::string> log;
+
+ private:
+  static Environment environment(double width, double height) {
+    Environment env;
+    env.contentWidth = env.viewableContentWidth = width;
+    env.contentHeight = env.viewableContentHeight = height;
+    return env;
+  }
+  FontSet fonts_;
+  Platform platform_;
+  BarChart chart_;
+};
+
+// Sets TZ for the life of the object and puts the previous setting back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (previous_) {
+      setenv("TZ", previous_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+template <class T>
+T& childAs(const Group& group, std::size_t index) {
+  return static_cast<T&>(group.at(index));
+}
+
+}  // namespace chartview::testing
