@@ -9,6 +9,7 @@
 #include "app/host_records.h"
 #include "barchart/bar_chart.h"
 #include "fonts/font_set.h"
+#include "linegraph/curvalo.h"
 #include "platform/platform.h"
 
 namespace chartview {
@@ -28,6 +29,7 @@ class App {
   Platform& platform() { return platform_; }
   const FontSet& fonts() const { return fonts_; }
   BarChart& barChart() { return barChart_; }
+  Curvalo& curvalo() { return curvalo_; }
   bool waitingForData() const { return isFirst_; }
 
  private:
@@ -38,6 +40,7 @@ class App {
   FontSet fonts_;
   Platform platform_;
   BarChart barChart_;
+  Curvalo curvalo_;
   HostRecordReader records_;
   bool isFirst_ = true;
   Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it

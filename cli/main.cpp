@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "cli/run_command.h"
+#include "cli/window_command.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: chartview run [options]   a headless session (chartview run --help)\n";
+    "usage: chartview run [options]      a headless session on a virtual clock\n"
+    "       chartview window [options]   the same in a real window, on the real clock\n";
 
 }  // namespace
 
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "run") return chartview::runCommand(rest);
+  if (args[0] == "window") return chartview::windowCommand(rest);
   std::cerr << "chartview: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;
 }

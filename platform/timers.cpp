@@ -25,7 +25,8 @@ std::optional<double> Timers::nextDue() const {
   return due_.begin()->first.first;
 }
 
-void Timers::advanceTo(double timeMs) {
+std::size_t Timers::advanceTo(double timeMs) {
+  std::size_t ran = 0;
   while (!due_.empty() && due_.begin()->first.first <= timeMs) {
     auto node = due_.extract(due_.begin());
     const auto [dueAt, id] = node.key();
@@ -46,8 +47,10 @@ void Timers::advanceTo(double timeMs) {
     auto task = timer.task;
     if (!last) due_.insert(std::move(node));
     task();
+    ++ran;
   }
   now_ = std::max(now_, timeMs);
+  return ran;
 }
 
 }  // namespace chartview

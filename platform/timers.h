@@ -21,8 +21,8 @@ class Timers {
   double now() const { return now_; }
   std::optional<double> nextDue() const;
   // Moves the clock to `timeMs`, running every timer due at or before it in due order
-  // (timers due together run in the order they were started).
-  void advanceTo(double timeMs);
+  // (timers due together run in the order they were started). Returns how many ran.
+  std::size_t advanceTo(double timeMs);
 
  private:
   struct Timer {

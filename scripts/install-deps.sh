@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata
-  libsimdjson-dev
+  libsimdjson-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,0 +1,105 @@
+#include "cli/session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/number_text.h"
+#include "platform/tree_dump.h"
+#include "render/cairo/output.h"
+
+namespace chartview {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Output files named by a script stay inside the output folder.
+fs::path outputPath(const std::string& outDir, const std::string& name, int line) {
+  const fs::path relative(name);
+  if (name.empty() || relative.is_absolute()) {
+    throw ScriptError(line, "output files are named relative to --out-dir");
+  }
+  for (const auto& part : relative) {
+    if (part == "..") throw ScriptError(line, "output file names may not contain '..'");
+  }
+  const fs::path path = fs::path(outDir) / relative;
+  fs::create_directories(path.parent_path());
+  return path;
+}
+
+}  // namespace
+
+bool Session::knownScene(const std::string& scene) { return scene == "app" || scene == "linegraph"; }
+
+Session::Session(const SessionOptions& options, std::ostream& log, std::ostream* hostOut)
+    : options_(options), app_(options.env), renderer_(app_.fonts()), hostOut_(hostOut) {
+  if (!knownScene(options.scene)) throw std::invalid_argument("unknown scene '" + options.scene + "'");
+  Platform& platform = app_.platform();
+  platform.log.setSink([&log](std::string_view line) { log << line << '\n'; });
+  platform.host.setSink([this](std::string_view event) { writeHostEvent(event); });
+  if (options.scene == "linegraph") {
+    calls_["zoomIn"] = [this](const ScriptEntry&) { app_.curvalo().zoomIn(); };
+    calls_["zoomOut"] = [this](const ScriptEntry&) { app_.curvalo().zoomOut(); };
+    calls_["appendData"] = [this](const ScriptEntry& e) { app_.curvalo().appendData(e.args); };
+  } else {
+    calls_["zoomIn"] = [this](const ScriptEntry&) { app_.barChart().zoomIn(); };
+    calls_["zoomOut"] = [this](const ScriptEntry&) { app_.barChart().zoomOut(); };
+  }
+}
+
+void Session::start() {
+  if (options_.scene == "linegraph") {
+    platform().stage.insert(app_.curvalo().getCurvalo(nullptr));
+  } else {
+    app_.start();
+  }
+}
+
+void Session::check(const ScriptEntry& entry) const {
+  if (entry.kind == ScriptEntry::Kind::Call && !calls_.contains(entry.name)) {
+    throw ScriptError(entry.line, "no operation \"" + entry.name + "\" on this screen");
+  }
+}
+
+void Session::perform(const ScriptEntry& entry) {
+  Platform& platform = app_.platform();
+  switch (entry.kind) {
+    case ScriptEntry::Kind::Event:
+      platform.events.dispatch({entry.name, entry.fields});
+      break;
+    case ScriptEntry::Kind::Touch:
+      platform.touch(entry.phase, {entry.x, entry.y});
+      break;
+    case ScriptEntry::Kind::Snapshot: {
+      const fs::path path = outputPath(options_.outDir, entry.name, entry.line);
+      writeImage(renderer_, platform.stage, platform.timers.now(),
+                 static_cast<int>(platform.env.contentWidth),
+                 static_cast<int>(platform.env.contentHeight), path.string());
+      break;
+    }
+    case ScriptEntry::Kind::Tree: {
+      const fs::path path = outputPath(options_.outDir, entry.name, entry.line);
+      std::ofstream out(path, std::ios::binary);
+      out << dumpTree(platform.stage, platform.timers.now()) << '\n';
+      if (!out) throw std::runtime_error("cannot write " + path.string());
+      break;
+    }
+    case ScriptEntry::Kind::Call:
+      calls_.at(entry.name)(entry);
+      break;
+  }
+}
+
+void Session::writeHostEvent(std::string_view event) {
+  if (!hostOut_) return;
+  // {"at":MS, ...the event's own fields}
+  std::string line = "{\"at\":";
+  appendNumberText(line, app_.platform().timers.now());
+  if (event.size() > 2) line += ',';
+  line += event.substr(1);
+  *hostOut_ << line << '\n';
+  hostOut_->flush();
+}
+
+}  // namespace chartview

@@ -1,0 +1,50 @@
+#pragma once
+
+// One running app with what a frontend needs around it: the screen it shows, the script
+// entries it performs, and where the console log and the host-bound events go.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "app/app.h"
+#include "cli/script.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+
+struct SessionOptions {
+  Environment env;
+  std::string scene = "app";  // "app" (the start-up screen) or "linegraph"
+  std::string outDir = ".";
+};
+
+class Session {
+ public:
+  // Throws std::invalid_argument for an unknown scene.
+  Session(const SessionOptions& options, std::ostream& log, std::ostream* hostOut);
+
+  static bool knownScene(const std::string& scene);
+
+  // Shows the scene: the start-up screen runs the app's start-up.
+  void start();
+  // Throws ScriptError for an entry this screen cannot perform.
+  void check(const ScriptEntry& entry) const;
+  void perform(const ScriptEntry& entry);
+
+  App& app() { return app_; }
+  Platform& platform() { return app_.platform(); }
+  const CairoRenderer& renderer() const { return renderer_; }
+
+ private:
+  void writeHostEvent(std::string_view event);
+
+  SessionOptions options_;
+  App app_;
+  CairoRenderer renderer_;
+  std::ostream* hostOut_;
+  std::map<std::string, std::function<void(const ScriptEntry&)>, std::less<>> calls_;
+};
+
+}  // namespace chartview

@@ -1,0 +1,46 @@
+// Appending one point: a segment, a marker and a label more, and a new grid; the rest of the
+// drawing and the scroll offset stay.
+
+#include "linegraph/coordinates.h"
+#include "linegraph/curvalo.h"
+#include "linegraph/settings_check.h"
+#include "platform/number_text.h"
+
+namespace chartview {
+
+bool Curvalo::appendData(std::span<const double> data) {
+  const Log& log = platform_.log;
+  if (!built()) {
+    log.write("appendData ignored: the line graph is not built");
+    return false;
+  }
+  if (data.size() != 2) {
+    log.write("appendData refused: it takes two numbers, x and y");
+    return false;
+  }
+  const double x = data[0], y = data[1];
+  if (!isUsableValue(x) || !isUsableValue(y)) {
+    log.write("appendData refused: x and y must be finite numbers of magnitude at most " +
+              numberText(kLargestValue));
+    return false;
+  }
+
+  groups_.historyline->clear();
+  groups_.historyLabel->clear();
+  settings_.points.push_back(x);
+  settings_.points.push_back(y);
+
+  const double z = settings_.zoomCoeficient;
+  const Point at = relativeTo(firstPoint_, x * z, y * z);
+  if (polyline_) polyline_->append(at);
+  groups_.polyline->insert(makeMarker(at, y));
+  groups_.polyline->insert(makeLabel(at, x));
+
+  extentAndBounds(pointsUpdateForZoomH(settings_.points));
+  std::vector<std::unique_ptr<Line>> grid = historyLines(extent_.maxForH, extent_.minForH);
+  groups_.historyline->reserve(grid.size());
+  for (auto& gridLine : grid) groups_.historyline->insert(std::move(gridLine));
+  return true;
+}
+
+}  // namespace chartview

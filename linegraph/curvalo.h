@@ -1,0 +1,123 @@
+#pragma once
+
+// The line graph component: a polyline through data points, with square markers, point
+// labels, a gradient background and labelled grid lines, anchored on its first point. The
+// user drags it within its scroll limits, zooms it with a full rebuild and appends points.
+//
+// The build and its steps live in curvalo.cpp, dragging and marker touches in touch.cpp,
+// zooming in zoom.cpp and appending in append.cpp. The pure arithmetic is in
+// coordinates.h, extent.h and grid.h.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "linegraph/extent.h"
+#include "linegraph/line_params.h"
+#include "platform/platform.h"
+
+namespace chartview {
+
+// What a label-touch listener receives: the touched point's y value, not zoomed.
+struct MarkerTouch {
+  double name = 0;
+};
+
+class Curvalo {
+ public:
+  using LabelTouchListener = std::function<void(const MarkerTouch&)>;
+
+  struct MarkersAndLabels {
+    std::vector<std::unique_ptr<Rect>> markers;
+    std::vector<std::unique_ptr<Text>> labels;
+  };
+
+  // The container defaults to the content width by the content height less 100.
+  explicit Curvalo(Platform& platform);
+  ~Curvalo();
+  Curvalo(const Curvalo&) = delete;
+  Curvalo& operator=(const Curvalo&) = delete;
+
+  // Applies the record (or none) and builds the graph; the caller inserts the container,
+  // whose top-left corner then lies at its parent's origin. A record that cannot be drawn is
+  // refused with one log line: the settings stay, the graph shown stays, and the result is
+  // null. A further build moves the graph into a new container and leaves the previous one
+  // empty and deaf to touches.
+  std::unique_ptr<Container> getCurvalo(const LineParams* params);
+
+  // Double or halve the zoom factor, log it and rebuild in the start position. The factor
+  // stays within kMinZoom..kMaxZoom: a step past the range is refused with a log line.
+  void zoomIn();
+  void zoomOut();
+  void zoomCurvalo();
+
+  // Appends the point (x, y) in data units; true when it was drawn. Anything other than
+  // two finite numbers, or a call before a build, is refused with a log line.
+  bool appendData(std::span<const double> data);
+
+  void addLabelTouchListener(LabelTouchListener listener);
+
+  // The container's drag handler (never handles the touch) and each marker's handler
+  // (always handles it).
+  bool container_touchH(const TouchEvent& event);
+  bool labelTouch(const TouchEvent& event);
+
+  // The steps of a build, shared with the rebuild and the append.
+  std::vector<double> pointsUpdateForZoomH(std::span<const double> points) const;
+  std::vector<double> pointsUpdate(std::span<const double> zoomed);
+  std::unique_ptr<Line> setPolyline(std::span<const double> zoomed) const;
+  MarkersAndLabels setLabels(std::span<const double> zoomed);
+  const Extent& extentAndBounds(std::span<const double> zoomed);
+  std::vector<std::unique_ptr<Line>> historyLines(double maxForH, double minForH);
+
+  const LineSettings& settings() const { return settings_; }
+  const Extent& extent() const { return extent_; }
+  const std::array<double, 4>& visibleBounds() const { return extent_.visibleBounds; }
+  Point firstPoint() const { return firstPoint_; }
+  bool built() const;
+  Container* container() const { return built() ? container_ : nullptr; }
+  Group& allGroup() const { return *groups_.all; }
+  Group& polylineGroup() const { return *groups_.polyline; }
+  Group& historylineGroup() const { return *groups_.historyline; }
+  Group& historyLabelGroup() const { return *groups_.historyLabel; }
+  Line* polyline() const { return polyline_; }
+
+ private:
+  // The four groups. Until a build moves them into its container, the component owns
+  // them; `polyline` always lies inside `all`.
+  struct Groups {
+    std::unique_ptr<Group> ownedAll, ownedHistoryline, ownedHistoryLabel;
+    Group* all = nullptr;
+    Group* polyline = nullptr;
+    Group* historyline = nullptr;
+    Group* historyLabel = nullptr;
+    static Groups makeEmpty();
+  };
+
+  void takeGroupsBack();
+  void drawGraph();
+  void placeGroups();
+  void returnToStart();
+  void logBounds() const;
+  std::unique_ptr<Rect> makeMarker(Point at, double value);
+  std::unique_ptr<Text> makeLabel(Point at, double value) const;
+  void zoomTo(double factor, const char* operation);
+  void labelTouchListenersInvoke(const MarkerTouch& touch) const;
+  // A touch handler that does nothing once this component is gone.
+  TouchListener handler(bool (Curvalo::*member)(const TouchEvent&));
+
+  Platform& platform_;
+  LineSettings settings_;
+  Extent extent_;
+  Point firstPoint_;
+  Groups groups_;
+  Container* container_ = nullptr;  // owned by the caller
+  std::weak_ptr<const void> containerAlive_;
+  Line* polyline_ = nullptr;  // owned by polylineGroup
+  double beginX_ = 0, beginY_ = 0;
+  std::vector<LabelTouchListener> labelTouchListeners_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace chartview

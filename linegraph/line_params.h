@@ -1,0 +1,44 @@
+#pragma once
+
+// The line graph's settings: the record a caller passes to a build, where every field is
+// optional, and the settings the component holds, where every field has its value.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace chartview {
+
+struct LineSettings {
+  double containerWidth = 640, containerHeight = 860;
+  std::array<double, 4> visiblePadding{50, 50, 100, 50};  // left, top, right, bottom
+  bool isVeticalScroll = true;
+  bool isHorizontalScroll = true;
+  double labelTextsize = 20;
+  double circleSize = 20;
+  double circleAndLabelDistance = 20;
+  double historylineDiferent = 50;  // grid spacing, in content units at every zoom
+  double historyLabelFontSize = 20;
+  std::vector<double> points{100, 40, 160, 840, 170, 250, 250, -650, 900, 200, 1500, -300};
+  double zoomCoeficient = 1;
+
+  double paddingLeft() const { return visiblePadding[0]; }
+  double paddingTop() const { return visiblePadding[1]; }
+  double paddingRight() const { return visiblePadding[2]; }
+  double paddingBottom() const { return visiblePadding[3]; }
+};
+
+struct LineParams {
+  std::optional<double> containerWidth, containerHeight;
+  std::optional<std::array<double, 4>> visiblePadding;
+  std::optional<bool> isVeticalScroll, isHorizontalScroll;
+  std::optional<double> labelTextsize, circleSize, circleAndLabelDistance;
+  std::optional<double> historylineDiferent, historyLabelFontSize;
+  std::optional<std::vector<double>> points;
+  std::optional<double> zoomCoeficient;
+};
+
+// The settings with every field that the record carries put in place of the current one.
+LineSettings withParams(LineSettings current, const LineParams& params);
+
+}  // namespace chartview

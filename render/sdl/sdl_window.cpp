@@ -1,0 +1,161 @@
+#include "render/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <stdexcept>
+
+namespace chartview {
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  Uint64 openedAt = 0;
+  bool mouseDown = false;
+  SDL_FingerID finger = 0;
+  bool fingerDown = false;
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+SdlWindow::SdlWindow(const std::string& title, double contentWidth, double contentHeight)
+    : impl_(std::make_unique<Impl>()), contentWidth_(contentWidth), contentHeight_(contentHeight) {
+  // Touches arrive as touches; the mouse events SDL would make of them are not wanted.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot start the window system: ") + SDL_GetError());
+  }
+  // Open at the content size, shrunk to fit a small screen.
+  SDL_Rect usable{0, 0, 1280, 1024};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const Letterbox fit = fitLetterbox(contentWidth, contentHeight, usable.w * 0.9, usable.h * 0.9);
+  const double scale = fit.scale < 1 ? fit.scale : 1;
+  impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   static_cast<int>(contentWidth * scale),
+                                   static_cast<int>(contentHeight * scale),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl_->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+  if (!impl_->renderer) {
+    throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+  }
+  impl_->openedAt = SDL_GetTicks64();
+}
+
+SdlWindow::~SdlWindow() = default;
+
+double SdlWindow::nowMs() const { return static_cast<double>(SDL_GetTicks64() - impl_->openedAt); }
+
+std::vector<WindowInput> SdlWindow::waitForInput(int timeoutMs) {
+  std::vector<WindowInput> inputs;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs > 0 ? timeoutMs : 1)) {
+    translate(&event, inputs);
+    while (SDL_PollEvent(&event)) translate(&event, inputs);
+  }
+  return inputs;
+}
+
+void SdlWindow::translate(const void* sdlEvent, std::vector<WindowInput>& out) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(impl_->window, &windowW, &windowH);
+  const Letterbox fit = fitLetterbox(contentWidth_, contentHeight_, windowW, windowH);
+  const auto touch = [&](TouchPhase phase, double x, double y) {
+    out.push_back({WindowInput::Kind::Touch, phase, windowToContent(fit, {x, y})});
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      out.push_back({WindowInput::Kind::Quit, {}, {}});
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE) out.push_back({WindowInput::Kind::Quit, {}, {}});
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        out.push_back({WindowInput::Kind::Exposed, {}, {}});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      impl_->mouseDown = true;
+      touch(TouchPhase::Began, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown) break;
+      touch(TouchPhase::Moved, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (!impl_->mouseDown) break;
+      impl_->mouseDown = false;
+      touch(TouchPhase::Ended, e.button.x, e.button.y);
+      break;
+    case SDL_FINGERDOWN:
+      // One finger is the pointer; others are ignored until it lifts.
+      if (impl_->fingerDown) break;
+      impl_->fingerDown = true;
+      impl_->finger = e.tfinger.fingerId;
+      touch(TouchPhase::Began, e.tfinger.x * windowW, e.tfinger.y * windowH);
+      break;
+    case SDL_FINGERMOTION:
+      if (!impl_->fingerDown || e.tfinger.fingerId != impl_->finger) break;
+      touch(TouchPhase::Moved, e.tfinger.x * windowW, e.tfinger.y * windowH);
+      break;
+    case SDL_FINGERUP:
+      if (!impl_->fingerDown || e.tfinger.fingerId != impl_->finger) break;
+      impl_->fingerDown = false;
+      touch(TouchPhase::Ended, e.tfinger.x * windowW, e.tfinger.y * windowH);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::present(const CairoRenderer& renderer, const Group& stage, double nowMs) {
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &outputW, &outputH);
+  if (outputW <= 0 || outputH <= 0) return;
+  if (!impl_->texture || outputW != impl_->textureWidth || outputH != impl_->textureHeight) {
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    // ARGB8888 is the memory layout of Cairo's ARGB32 on every machine SDL runs on.
+    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, outputW, outputH);
+    if (!impl_->texture) return;
+    SDL_SetTextureBlendMode(impl_->texture, SDL_BLENDMODE_NONE);
+    impl_->textureWidth = outputW;
+    impl_->textureHeight = outputH;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(impl_->texture, nullptr, &pixels, &pitch) != 0) return;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, outputW, outputH, pitch);
+  cairo_t* cr = cairo_create(surface);
+  const Letterbox fit = fitLetterbox(contentWidth_, contentHeight_, outputW, outputH);
+  // The bars at the sides are black; the content is drawn into its own box only.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_rectangle(cr, fit.offsetX, fit.offsetY, contentWidth_ * fit.scale, contentHeight_ * fit.scale);
+  cairo_clip(cr);
+  cairo_translate(cr, fit.offsetX, fit.offsetY);
+  cairo_scale(cr, fit.scale, fit.scale);
+  cairo_push_group(cr);
+  renderer.draw(cr, stage, nowMs);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  SDL_UnlockTexture(impl_->texture);
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+}  // namespace chartview

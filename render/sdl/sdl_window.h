@@ -1,0 +1,46 @@
+#pragma once
+
+// A real window: presents what the Cairo renderer draws, scaled into the window
+// letterBox-style, and turns the mouse and touch screens into touches in content
+// coordinates.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/touch.h"
+#include "render/cairo/renderer.h"
+#include "render/sdl/letterbox.h"
+
+namespace chartview {
+
+struct WindowInput {
+  enum class Kind { Touch, Quit, Exposed };
+  Kind kind = Kind::Exposed;
+  TouchPhase phase = TouchPhase::Began;
+  Point at;  // content coordinates
+};
+
+class SdlWindow {
+ public:
+  // Throws std::runtime_error when no window can be opened (no display, say).
+  SdlWindow(const std::string& title, double contentWidth, double contentHeight);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Waits at most `timeoutMs` for input, then collects everything pending.
+  std::vector<WindowInput> waitForInput(int timeoutMs);
+  void present(const CairoRenderer& renderer, const Group& stage, double nowMs);
+  // Milliseconds since the window opened.
+  double nowMs() const;
+
+ private:
+  void translate(const void* sdlEvent, std::vector<WindowInput>& out);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  double contentWidth_, contentHeight_;
+};
+
+}  // namespace chartview

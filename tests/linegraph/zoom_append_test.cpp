@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph_fixture.h"
+#include "linegraph/grid.h"
+#include "linegraph/settings_check.h"
+
+namespace chartview {
+namespace {
+
+using testing::GraphFixture;
+using testing::textAt;
+
+TEST(CurvaloZoom, InThenOutGivesBackTheSameTreeInTheStartPosition) {
+  GraphFixture f;
+  ASSERT_NE(f.build(), nullptr);
+  const std::string before = f.tree();
+  f.drag({300, 600}, {200, 650});
+  ASSERT_EQ(f.graph.allGroup().x, -50);
+  const std::size_t logged = f.log.size();
+
+  f.graph.zoomIn();
+  EXPECT_NE(f.tree(), before);
+  EXPECT_EQ(f.graph.visibleBounds(), (std::array<double, 4>{690, -1220, 3540, -1000}));
+  EXPECT_EQ(f.graph.firstPoint().x, 200);
+  EXPECT_EQ(f.graph.firstPoint().y, 80);
+  EXPECT_EQ(f.graph.historylineGroup().size(), 1 + 33 + 28u);
+  f.graph.zoomOut();
+  EXPECT_EQ(f.tree(), before);
+  EXPECT_EQ(f.logSince(logged), (std::vector<std::string>{"2", "1"}));
+}
+
+TEST(CurvaloZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
+  GraphFixture f;
+  ASSERT_NE(f.build(), nullptr);
+  const std::size_t logged = f.log.size();
+  const std::size_t gridCap = 2 * kMaxGridLinesPerRun + 1;
+  for (int press = 0; press < 40; ++press) {
+    f.graph.zoomIn();
+    ASSERT_LE(f.graph.historylineGroup().size(), gridCap) << press;
+    ASSERT_LE(f.graph.historyLabelGroup().size(), gridCap) << press;
+  }
+  EXPECT_EQ(f.graph.settings().zoomCoeficient, kMaxZoom);
+  const std::vector<std::string> lines = f.logSince(logged);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[0], "2");
+  EXPECT_EQ(lines[19], "1048576");
+  EXPECT_EQ(lines[20],
+            "zoomIn refused: the zoom factor stays at 1048576, within 9.5367431640625e-07 to "
+            "1048576");
+  EXPECT_EQ(lines[39], lines[20]);
+  // The graph at the largest factor is still whole where it is drawn.
+  EXPECT_EQ(f.graph.polylineGroup().size(), 13u);
+  EXPECT_EQ(f.graph.visibleBounds()[1], -800 * kMaxZoom + 430 - 50);
+
+  for (int press = 0; press < 60; ++press) {
+    f.graph.zoomOut();
+    ASSERT_LE(f.graph.historylineGroup().size(), gridCap) << press;
+  }
+  EXPECT_EQ(f.graph.settings().zoomCoeficient, kMinZoom);
+  EXPECT_EQ(f.log.back(),
+            "zoomOut refused: the zoom factor stays at 9.5367431640625e-07, within "
+            "9.5367431640625e-07 to 1048576");
+  // At the smallest factor each grid line steps by 50 * 2^20 data units.
+  EXPECT_EQ(textAt(f.graph.historyLabelGroup(), 1).text(), "52428840");
+}
+
+TEST(CurvaloAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
+  GraphFixture f;
+  ASSERT_NE(f.build(), nullptr);
+  f.graph.zoomIn();
+  f.drag({300, 600}, {200, 650});  // offset (-50, 50)
+  const Group& polyline = f.graph.polylineGroup();
+  const DisplayObject* earlierMarker = &polyline.at(1);
+
+  EXPECT_TRUE(f.graph.appendData(std::vector<double>{300, 2000}));
+  // (2x - firstPointX, firstPointY - 2y) with the first point at (200, 80).
+  const Line& line = *f.graph.polyline();
+  ASSERT_EQ(line.points().size(), 7u);
+  EXPECT_EQ(line.points()[6].x, 400);
+  EXPECT_EQ(line.points()[6].y, -3920);
+  ASSERT_EQ(polyline.size(), 15u);
+  EXPECT_EQ(&polyline.at(1), earlierMarker);
+  const DisplayObject& marker = polyline.at(13);
+  EXPECT_EQ(marker.x, 400);
+  EXPECT_EQ(marker.y, -3920);
+  EXPECT_EQ(std::get<double>(marker.name()), 2000);
+  EXPECT_EQ(textAt(polyline, 14).text(), "300");
+  EXPECT_EQ(textAt(polyline, 14).x, 420);
+
+  // The scroll stays; the new grid reaches the new point and shows at the current scroll.
+  EXPECT_EQ(f.graph.allGroup().x, -50);
+  EXPECT_EQ(f.graph.allGroup().y, 50);
+  EXPECT_EQ(f.graph.historylineGroup().y, 50);
+  EXPECT_EQ(f.graph.visibleBounds(), (std::array<double, 4>{690, -3920 + 430 - 50, 3540, -1000}));
+  EXPECT_EQ(f.graph.historylineGroup().size(), 1 + 79 + 28u);  // up to -3950
+  EXPECT_EQ(f.graph.historyLabelGroup().size(), 1 + 79 + 28u);
+
+  f.graph.zoomOut();
+  // At zoom 1 the appended point is drawn with the others: (300 - 100, 40 - 2000).
+  ASSERT_EQ(f.graph.polyline()->points().size(), 7u);
+  EXPECT_EQ(f.graph.polyline()->points()[6].x, 200);
+  EXPECT_EQ(f.graph.polyline()->points()[6].y, -1960);
+  EXPECT_EQ(f.graph.allGroup().x, 50);
+  EXPECT_EQ(f.graph.allGroup().y, 0);
+}
+
+TEST(CurvaloAppend, TouchingAnAppendedMarkerReportsItsValue) {
+  GraphFixture f;
+  ASSERT_NE(f.build(), nullptr);
+  f.graph.zoomIn();
+  // (2 * 150 - 200, 80 - 2 * 100) = (100, -120) from the first point: on the stage at
+  // (70 + 100, 430 - 120).
+  EXPECT_TRUE(f.graph.appendData(std::vector<double>{150, 100}));
+  f.platform.touch(TouchPhase::Began, {170, 310});
+  EXPECT_EQ(f.touched, std::vector<double>{100});
+  // A point left of the first one or on another one gets its own segment and marker.
+  EXPECT_TRUE(f.graph.appendData(std::vector<double>{0, 40}));
+  EXPECT_TRUE(f.graph.appendData(std::vector<double>{0, 40}));
+  EXPECT_EQ(f.graph.polyline()->points().size(), 9u);
+  EXPECT_EQ(f.graph.polylineGroup().size(), 1 + 2 * 9u);
+  EXPECT_EQ(f.graph.visibleBounds()[2], 3540);
+}
+
+TEST(CurvaloAppend, RefusesAnythingButTwoUsableNumbers) {
+  const std::string two = "appendData refused: it takes two numbers, x and y";
+  const std::string usable =
+      "appendData refused: x and y must be finite numbers of magnitude at most 1e+15";
+  const struct {
+    std::vector<double> data;
+    std::string line;
+  } cases[] = {
+      {{}, two},
+      {{1}, two},
+      {{1, 2, 3}, two},
+      {{std::nan(""), 1}, usable},
+      {{1, HUGE_VAL}, usable},
+      {{1e16, 0}, usable},
+  };
+  GraphFixture f;
+  EXPECT_FALSE(f.graph.appendData(std::vector<double>{1, 2}));
+  EXPECT_EQ(f.log.back(), "appendData ignored: the line graph is not built");
+  ASSERT_NE(f.build(), nullptr);
+  const std::string shown = f.tree();
+  for (const auto& c : cases) {
+    const std::size_t logged = f.log.size();
+    EXPECT_FALSE(f.graph.appendData(c.data));
+    EXPECT_EQ(f.logSince(logged), std::vector<std::string>{c.line});
+    EXPECT_EQ(f.tree(), shown);
+  }
+  EXPECT_EQ(f.graph.settings().points.size(), 12u);
+}
+
+}  // namespace
+}  // namespace chartview
