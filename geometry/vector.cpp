@@ -13,7 +13,8 @@ double distance(double x1, double y1, double x2, double y2) {
 double angleBetween2Points(double x1, double y1, double x2, double y2) {
   const double theta = std::atan2(y2 - y1, x2 - x1) * 180 / std::numbers::pi;
   if (theta < 0) return -theta;
-  if (theta > 0) return 360 - theta;
+  // For a direction a hair above rightwards, 360 - theta rounds to 360, outside the range.
+  if (theta > 0) return 360 - theta < 360 ? 360 - theta : 0;
   return 0;
 }
 

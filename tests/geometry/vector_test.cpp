@@ -33,6 +33,12 @@ TEST(Vector, AngleBetween2PointsCountsCounterClockwiseOnAScreen) {
   const double almost = angleBetween2Points(0, 0, 1, 1e-3);
   EXPECT_GT(almost, 359.9);
   EXPECT_LT(almost, 360);
+  // So close to it that a full turn less the angle rounds to 360: the result stays in range.
+  for (const auto& [x, y] : {std::pair{1.0, 1e-300}, std::pair{1e16, 1.0}}) {
+    const double hair = angleBetween2Points(0, 0, x, y);
+    EXPECT_GE(hair, 0);
+    EXPECT_LT(hair, 360);
+  }
 }
 
 TEST(Vector, PointInRectangleCountsEdgesAsInside) {
