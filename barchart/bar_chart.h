@@ -33,6 +33,8 @@ class BarChart {
   void zoomIn();
   void zoomOut();
   void addLabelTouchListener(LabelTouchListener listener);
+  // Streams one more bar onto the chart shown (append.cpp).
+  void appendData(double value);
 
   // Why the record cannot be drawn, if it cannot; the chart shown stays as it is.
   std::optional<std::string> rejectionOf(const ChartParams& record) const;
