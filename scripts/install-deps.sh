@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata
   libsimdjson-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils
 )
 
 missing=()
