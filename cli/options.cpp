@@ -27,7 +27,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
       return args[++i];
     };
-    if (arg == "--simulator") {
+    if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--simulator") {
       options.simulator = true;
     } else if (arg == "--size") {
       const std::string& size = value();

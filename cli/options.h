@@ -21,6 +21,7 @@ struct RunOptions {
   std::optional<std::string> hostOut;
   std::string outDir = ".";
   std::string scene = "app";
+  bool help = false;
 };
 
 // Throws UsageError for anything it does not take.

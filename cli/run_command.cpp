@@ -47,6 +47,10 @@ int runCommand(const std::vector<std::string>& args) {
   std::vector<ScriptEntry> entries;
   try {
     options = parseRunOptions(args);
+    if (options.help) {
+      std::cout << kRunUsage;
+      return 0;
+    }
     if (!Session::knownScene(options.scene)) throw UsageError("unknown scene '" + options.scene + "'");
     entries = readScript(options);
   } catch (const UsageError& e) {
