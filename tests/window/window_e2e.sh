@@ -58,7 +58,10 @@ grep -q '"message":"touch-up"' "$work/host.jsonl" || { echo "no touch-up"; cat "
 grep -q '"message":"chart-initialized"' "$work/host.jsonl"
 
 # The pointer line stands at the finger (content x 150): red there, not at x 400.
-pixel() { convert "$work/shot.png" -format "%[fx:int(255*u.r)],%[fx:int(255*u.g)],%[fx:int(255*u.b)]" -crop "1x1+$1+$2" info:; }
+# ImageMagick's own binary, not whatever else answers to "convert" on the PATH.
+magick=/usr/bin/convert-im6.q16
+[ -x "$magick" ] || magick=/usr/bin/convert
+pixel() { "$magick" "$work/shot.png" -format "%[fx:int(255*u.r)],%[fx:int(255*u.g)],%[fx:int(255*u.b)]" -crop "1x1+$1+$2" info:; }
 red=$(pixel "$(at 150)" "$(at 300)")
 elsewhere=$(pixel "$(at 400)" "$(at 30)")
 echo "pointer pixel $red, background pixel $elsewhere"
