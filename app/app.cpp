@@ -23,8 +23,8 @@ void App::start() {
   sprite->play(platform_.timers.now());
   loadSprite_ = &platform_.stage.insert(std::move(sprite));
 
-  platform_.events.addListener(kBarChartSetData,
-                               [this](const RuntimeEvent& event) { barChartSetDataListener(event); });
+  platform_.events.addListener(
+      kBarChartSetData, [this](const RuntimeEvent& event) { barChartSetDataListener(event); });
   if (platform_.env.simulator) runSelfTestFeed();
 
   platform_.host.send(R"({"message":"chart-initialized"})");

@@ -24,8 +24,8 @@ void App::runSelfTestFeed() {
   const std::string newBars = sleepBars(false);
   const std::string newBars2 = sleepBars(true);
   platform_.log.write("Runtime dispatch");
-  platform_.events.dispatch(
-      {kBarChartSetData, makePayload(R"({"otherKey":{"bars":)" + newBars + R"(,"chartType":"sleep"}})")});
+  platform_.events.dispatch({kBarChartSetData, makePayload(R"({"otherKey":{"bars":)" + newBars +
+                                                           R"(,"chartType":"sleep"}})")});
 
   // Both delays count from start-up.
   auto later = [this](double delayMs, std::string fields) {
@@ -33,7 +33,8 @@ void App::runSelfTestFeed() {
       platform_.events.dispatch({kBarChartSetData, payload});
     });
   };
-  later(5000, R"({"otherKey":{"bars":)" + newBars2 + R"(,"chartType":"sleep","containerHeight":300}})");
+  later(5000,
+        R"({"otherKey":{"bars":)" + newBars2 + R"(,"chartType":"sleep","containerHeight":300}})");
   later(8000, R"({"otherKey":{"bars":)" + newBars2 + R"(,"chartType":"sleep"}})");
 }
 

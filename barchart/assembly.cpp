@@ -58,10 +58,9 @@ void BarChart::logBounds(const std::vector<double>& zoomingPoints) {
   }
   const double topExtent = highest > H ? highest : 0;
   const double bottomExtent = lowest;
-  state_.visibleBounds = {state_.paddingLeft() + W,
-                          H / 2 - topExtent - state_.paddingTop() - state_.labelTextsize,
-                          state_.maxW + W + state_.paddingRight(),
-                          H / 2 + bottomExtent - state_.paddingBottom()};
+  state_.visibleBounds = {
+      state_.paddingLeft() + W, H / 2 - topExtent - state_.paddingTop() - state_.labelTextsize,
+      state_.maxW + W + state_.paddingRight(), H / 2 + bottomExtent - state_.paddingBottom()};
   const Log& log = platform_.log;
   log.write(Log::Labelled{"Boundbottom:", bottomExtent});
   log.write(Log::Labelled{"left:", state_.visibleBounds[0]});

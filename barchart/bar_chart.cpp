@@ -51,8 +51,12 @@ void BarChart::addLabelTouchListener(LabelTouchListener listener) {
   labelTouchListeners_.push_back(std::move(listener));
 }
 
-void BarChart::zoomIn() { zoomBy(2, 1); }
-void BarChart::zoomOut() { zoomBy(0.5, -1); }
+void BarChart::zoomIn() {
+  zoomBy(2, 1);
+}
+void BarChart::zoomOut() {
+  zoomBy(0.5, -1);
+}
 
 void BarChart::zoomBy(double factor, int direction) {
   BarChartState zoomed = state_;

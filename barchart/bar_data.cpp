@@ -23,9 +23,9 @@ std::shared_ptr<const BarList> BarList::builtIn() {
   std::vector<Bar> bars;
   for (int position = 1; position <= 12; ++position) {
     const Preset& preset = kPresets[(position - 1) % 4];
-    const std::string source = "{\"xLabel\":" + std::to_string(position) + ",\"y\":" +
-                               std::to_string(static_cast<int>(preset.y)) + ",\"color1\":" +
-                               preset.colorText + "}";
+    const std::string source = "{\"xLabel\":" + std::to_string(position) +
+                               ",\"y\":" + std::to_string(static_cast<int>(preset.y)) +
+                               ",\"color1\":" + preset.colorText + "}";
     Bar bar;
     bar.y = preset.y;
     bar.xLabel = {Scalar::Kind::Number, static_cast<double>(position), {}};

@@ -32,7 +32,7 @@ struct Bar {
   double y = 0;
   Scalar xLabel;
   Scalar time;
-  TextRef source;  // the bar record's JSON text as the host sent it
+  TextRef source;                           // the bar record's JSON text as the host sent it
   std::array<float, 3> color1{}, color2{};  // components 0..255
   bool hasColor1 = false, hasColor2 = false;
 };

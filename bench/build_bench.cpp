@@ -74,7 +74,10 @@ void BM_ParseAndBuildSleepChart(benchmark::State& state) {
   state.counters["peak_rise_B_per_bar"] = (peakResident() - peakBefore) / bars;
   state.SetLabel(state.range(1) ? "log to file" : "log to nowhere");
 }
-BENCHMARK(BM_ParseAndBuildSleepChart)->Args({144, 0})->Args({144, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseAndBuildSleepChart)
+    ->Args({144, 0})
+    ->Args({144, 1})
+    ->Unit(benchmark::kMicrosecond);
 // Each rebuild holds the old chart until the new one takes its place, so the peak of the
 // first build alone is the one to read.
 BENCHMARK(BM_ParseAndBuildSleepChart)

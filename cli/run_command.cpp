@@ -51,7 +51,8 @@ int runCommand(const std::vector<std::string>& args) {
       std::cout << kRunUsage;
       return 0;
     }
-    if (!Session::knownScene(options.scene)) throw UsageError("unknown scene '" + options.scene + "'");
+    if (!Session::knownScene(options.scene))
+      throw UsageError("unknown scene '" + options.scene + "'");
     entries = readScript(options);
   } catch (const UsageError& e) {
     std::cerr << "chartview run: " << e.what() << '\n' << kRunUsage;

@@ -21,7 +21,8 @@ double number(const dom::object& entry, std::string_view key, int line) {
 
 std::string text(const dom::element& e, std::string_view key, int line) {
   std::string_view value;
-  if (e.get_string().get(value)) throw ScriptError(line, "\"" + std::string(key) + "\" must be a text");
+  if (e.get_string().get(value))
+    throw ScriptError(line, "\"" + std::string(key) + "\" must be a text");
   return std::string(value);
 }
 

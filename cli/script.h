@@ -17,7 +17,7 @@ struct ScriptEntry {
   Kind kind = Kind::Event;
   double at = 0;
   int line = 0;
-  std::string name;  // event name, output file, or call name
+  std::string name;                           // event name, output file, or call name
   std::shared_ptr<const std::string> fields;  // an event's whole record, as written
   TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;

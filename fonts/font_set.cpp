@@ -14,7 +14,11 @@ namespace {
 char32_t nextCodepoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  int length = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
   if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
     ++i;
     return 0xFFFD;
@@ -92,7 +96,9 @@ const FontSet::Face& FontSet::faceOf(FontKind font) const {
   return font == FontKind::Bold ? *bold_ : *regular_;
 }
 
-FT_Face FontSet::face(FontKind font) const { return faceOf(font).face; }
+FT_Face FontSet::face(FontKind font) const {
+  return faceOf(font).face;
+}
 
 double FontSet::ascent(FontKind font) const {
   const Face& f = faceOf(font);

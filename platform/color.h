@@ -11,7 +11,8 @@ struct Color {
   static constexpr Color grey(float level, float alpha = 1) { return {level, level, level, alpha}; }
   // The host's and the system's colours come as three components 0..255.
   static constexpr Color rgb255(double r, double g, double b) {
-    return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255), 1};
+    return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255),
+            1};
   }
   friend bool operator==(const Color&, const Color&) = default;
 };

@@ -37,7 +37,9 @@ const ObjectName& DisplayObject::name() const {
   return extras_ ? extras_->name : kNoName;
 }
 
-void DisplayObject::setName(ObjectName name) { extras().name = std::move(name); }
+void DisplayObject::setName(ObjectName name) {
+  extras().name = std::move(name);
+}
 
 const TouchListener& DisplayObject::touchListener() const {
   static const TouchListener kNone;
@@ -96,11 +98,14 @@ std::unique_ptr<DisplayObject> Group::release(const DisplayObject& child) {
 void Group::addListenersBelow(std::ptrdiff_t delta) {
   if (delta == 0) return;
   for (Group* g = this; g; g = g->parent_) {
-    g->listenersBelow_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->listenersBelow_) + delta);
+    g->listenersBelow_ =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->listenersBelow_) + delta);
   }
 }
 
-void Group::remove(const DisplayObject& child) { release(child); }
+void Group::remove(const DisplayObject& child) {
+  release(child);
+}
 
 void Group::clear() {
   addListenersBelow(-static_cast<std::ptrdiff_t>(listenersBelow_));
@@ -134,7 +139,9 @@ Box Rect::localBox() const {
 
 Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), points_{from, to} {}
 
-void Line::append(Point p) { points_.push_back(p); }
+void Line::append(Point p) {
+  points_.push_back(p);
+}
 
 Box Line::localBox() const {
   Box box;

@@ -55,7 +55,7 @@ class Log {
     append(line, first, std::string_view(text));
   }
   template <class N>
-    requires std::integral<N> || std::floating_point<N>
+  requires std::integral<N> || std::floating_point<N>
   static void append(std::string& line, bool& first, N value) {
     separate(line, first);
     appendNumberText(line, static_cast<double>(value));

@@ -85,12 +85,18 @@ class TreeWriter {
 
   static const char* typeName(ObjectKind kind) {
     switch (kind) {
-      case ObjectKind::Group: return "group";
-      case ObjectKind::Container: return "container";
-      case ObjectKind::Rect: return "rect";
-      case ObjectKind::Line: return "line";
-      case ObjectKind::Text: return "text";
-      case ObjectKind::Sprite: return "sprite";
+      case ObjectKind::Group:
+        return "group";
+      case ObjectKind::Container:
+        return "container";
+      case ObjectKind::Rect:
+        return "rect";
+      case ObjectKind::Line:
+        return "line";
+      case ObjectKind::Text:
+        return "text";
+      case ObjectKind::Sprite:
+        return "sprite";
     }
     return "?";
   }
@@ -229,6 +235,8 @@ class TreeWriter {
 
 }  // namespace
 
-std::string dumpTree(const Group& stage, double nowMs) { return TreeWriter(nowMs).stage(stage); }
+std::string dumpTree(const Group& stage, double nowMs) {
+  return TreeWriter(nowMs).stage(stage);
+}
 
 }  // namespace chartview

@@ -8,7 +8,8 @@ Letterbox fitLetterbox(double contentWidth, double contentHeight, double windowW
                        double windowHeight) {
   if (contentWidth <= 0 || contentHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {};
   const double scale = std::min(windowWidth / contentWidth, windowHeight / contentHeight);
-  return {scale, (windowWidth - contentWidth * scale) / 2, (windowHeight - contentHeight * scale) / 2};
+  return {scale, (windowWidth - contentWidth * scale) / 2,
+          (windowHeight - contentHeight * scale) / 2};
 }
 
 Point windowToContent(const Letterbox& fit, Point window) {

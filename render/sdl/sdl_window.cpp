@@ -41,7 +41,8 @@ SdlWindow::SdlWindow(const std::string& title, double contentWidth, double conte
                                    static_cast<int>(contentWidth * scale),
                                    static_cast<int>(contentHeight * scale),
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!impl_->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (!impl_->window)
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
   if (!impl_->renderer) {
     throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -51,7 +52,9 @@ SdlWindow::SdlWindow(const std::string& title, double contentWidth, double conte
 
 SdlWindow::~SdlWindow() = default;
 
-double SdlWindow::nowMs() const { return static_cast<double>(SDL_GetTicks64() - impl_->openedAt); }
+double SdlWindow::nowMs() const {
+  return static_cast<double>(SDL_GetTicks64() - impl_->openedAt);
+}
 
 std::vector<WindowInput> SdlWindow::waitForInput(int timeoutMs) {
   std::vector<WindowInput> inputs;
@@ -79,7 +82,8 @@ void SdlWindow::translate(const void* sdlEvent, std::vector<WindowInput>& out) {
       if (e.key.keysym.sym == SDLK_ESCAPE) out.push_back({WindowInput::Kind::Quit, {}, {}});
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         out.push_back({WindowInput::Kind::Exposed, {}, {}});
       }
       break;
@@ -143,7 +147,8 @@ void SdlWindow::present(const CairoRenderer& renderer, const Group& stage, doubl
   // The bars at the sides are black; the content is drawn into its own box only.
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  cairo_rectangle(cr, fit.offsetX, fit.offsetY, contentWidth_ * fit.scale, contentHeight_ * fit.scale);
+  cairo_rectangle(cr, fit.offsetX, fit.offsetY, contentWidth_ * fit.scale,
+                  contentHeight_ * fit.scale);
   cairo_clip(cr);
   cairo_translate(cr, fit.offsetX, fit.offsetY);
   cairo_scale(cr, fit.scale, fit.scale);

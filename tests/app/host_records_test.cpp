@@ -11,8 +11,10 @@ using testing::RecordingApp;
 
 TEST(HostRecords, BarsKeepTheirOwnTextExactly) {
   HostRecordReader reader;
-  const std::string bar = R"({"time":"22:10", "xLabel":1417794600000,"y":12.50,"note":{"a":[1,2]}})";
-  const HostRecord r = reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[)" + bar + "]}}"));
+  const std::string bar =
+      R"({"time":"22:10", "xLabel":1417794600000,"y":12.50,"note":{"a":[1,2]}})";
+  const HostRecord r =
+      reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[)" + bar + "]}}"));
   ASSERT_TRUE(r.accepted) << r.rejection;
   const BarList& bars = *r.record->bars;
   ASSERT_EQ(bars.size(), 1u);
@@ -46,7 +48,8 @@ TEST(HostRecords, AnEventWithoutOtherKeyCarriesNoRecord) {
 }
 
 std::string nested(int depth) {
-  return R"({"otherKey":{"bars":[{"y":1,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
+  return R"({"otherKey":{"bars":[{"y":1,"deep":)" +
+         std::string(static_cast<std::size_t>(depth), '[') +
          std::string(static_cast<std::size_t>(depth), ']') + "}]}}";
 }
 

@@ -12,7 +12,8 @@ TEST(Startup, OnADeviceWithoutDataTheIndicatorTurnsForGood) {
   RecordingApp app;
   app.app.start();
   app.advance(60000);
-  EXPECT_EQ(app.log, (std::vector<std::string>{"creating purple circle", "sent chart-initialized event"}));
+  EXPECT_EQ(app.log,
+            (std::vector<std::string>{"creating purple circle", "sent chart-initialized event"}));
   EXPECT_EQ(app.host, (std::vector<std::string>{R"({"message":"chart-initialized"})"}));
   ASSERT_EQ(app.platform().stage.size(), 2u);  // white background, loading indicator
   const auto& sprite = static_cast<const Sprite&>(app.platform().stage.at(1));

@@ -16,7 +16,9 @@ void show(RecordingApp& app, const std::string& record) {
   app.advance(200);
 }
 
-Group& barGroupOf(RecordingApp& app) { return app.app.barChart().barGroup(); }
+Group& barGroupOf(RecordingApp& app) {
+  return app.app.barChart().barGroup();
+}
 
 TEST(Assembly, BarsOfTheWorkedExampleStandWhereTheyShould) {
   RecordingApp app;
@@ -40,8 +42,8 @@ TEST(Assembly, BuildLogsTheBoundsInOrder) {
   show(app, R"({"bars":)" + barsJson({12.5, 1, 2, 3, 4, 5, 6}) + "}");
   const auto entering = std::find(app.log.begin(), app.log.end(), "entering getBarChart");
   ASSERT_NE(entering, app.log.end());
-  const std::vector<std::string> expected = {"Boundbottom:0", "left:1130", "top:240",
-                                             "right:2210", "bottom:250"};
+  const std::vector<std::string> expected = {"Boundbottom:0", "left:1130", "top:240", "right:2210",
+                                             "bottom:250"};
   EXPECT_EQ(std::vector<std::string>(entering + 1, entering + 6), expected);
 }
 

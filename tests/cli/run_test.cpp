@@ -40,7 +40,8 @@ class RunCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("chartview-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("chartview-run-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -65,14 +66,18 @@ TEST_F(RunCommand, SimulatorPrintsTheStartUpLinesInOrder) {
 }
 
 TEST_F(RunCommand, ScriptedEventsSnapshotsAndHostEvents) {
-  const fs::path s = script(
-      R"({"at":0,"event":"barChartSetData","otherKey":{"bars":[{"xLabel":1,"y":3}]}})" "\n"
-      "\n"
-      R"({"at":250,"snapshot":"frames/a.png"})" "\n"
-      R"({"at":250,"snapshot":"a.svg"})" "\n"
-      R"({"at":250,"tree":"tree.json"})" "\n");
+  const fs::path s =
+      script(R"({"at":0,"event":"barChartSetData","otherKey":{"bars":[{"xLabel":1,"y":3}]}})"
+             "\n"
+             "\n"
+             R"({"at":250,"snapshot":"frames/a.png"})"
+             "\n"
+             R"({"at":250,"snapshot":"a.svg"})"
+             "\n"
+             R"({"at":250,"tree":"tree.json"})"
+             "\n");
   const RunResult run = chartview("run --size 300x200 --script " + s.string() + " --out-dir " +
-                            dir.string() + " --host-out " + (dir / "host.jsonl").string());
+                                  dir.string() + " --host-out " + (dir / "host.jsonl").string());
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(fs::file_size(dir / "frames" / "a.png") > 0);
   EXPECT_NE(readFile(dir / "a.svg").find("<svg"), std::string::npos);

@@ -9,7 +9,8 @@
 namespace chartview {
 namespace {
 
-std::unique_ptr<Rect> rect(double x, double y, double w, double h, float ax = 0.5f, float ay = 0.5f) {
+std::unique_ptr<Rect> rect(double x, double y, double w, double h, float ax = 0.5f,
+                           float ay = 0.5f) {
   auto r = std::make_unique<Rect>(w, h);
   r->x = x;
   r->y = y;
@@ -46,7 +47,7 @@ TEST(Display, ContainerPlacesChildrenFromItsCentreWhateverItsAnchor) {
 
 TEST(Display, GroupSizeIsTheBoxOfItsChildrenAndNegativeHeightsSpanDownward) {
   Group group;
-  group.insert(rect(0, 0, 10, 30, 0, 1));   // y -30..0
+  group.insert(rect(0, 0, 10, 30, 0, 1));    // y -30..0
   group.insert(rect(20, 0, 10, -15, 0, 1));  // y 0..15
   EXPECT_DOUBLE_EQ(group.width(), 30);
   EXPECT_DOUBLE_EQ(group.height(), 45);
