@@ -194,11 +194,13 @@ int Sprite::frameAt(double nowMs) const {
   if (!playing_ || sequence_.durationMs <= 0) return sequence_.start + pausedFrame_;
   const double frameMs = sequence_.durationMs / count;
   const double elapsed = std::max(0.0, nowMs - playStartMs_);
-  auto step = static_cast<long long>(std::floor(elapsed / frameMs));
+  // Counted in doubles: a clock far in the future must not overflow a whole number.
+  double step = std::floor(elapsed / frameMs);
   if (sequence_.loopCount > 0) {
-    step = std::min<long long>(step, static_cast<long long>(count) * sequence_.loopCount - 1);
+    step = std::min(step, static_cast<double>(count) * sequence_.loopCount - 1);
   }
-  return sequence_.start + static_cast<int>(step % count);
+  if (!std::isfinite(step)) return sequence_.start;
+  return sequence_.start + static_cast<int>(std::fmod(step, count));
 }
 
 // ---- coordinate conversion

@@ -23,6 +23,9 @@ TEST(Startup, OnADeviceWithoutDataTheIndicatorTurnsForGood) {
   EXPECT_EQ(sprite.frameAt(0), 1);
   EXPECT_EQ(sprite.frameAt(175), 4);  // 50 ms a frame
   EXPECT_EQ(sprite.frameAt(425), 1);  // the turn repeats every 400 ms
+  const int far = sprite.frameAt(1e300);  // a clock far beyond any whole-number count
+  EXPECT_GE(far, 1);
+  EXPECT_LE(far, 8);
   EXPECT_TRUE(app.platform().statusBarHidden);
 }
 
