@@ -1,0 +1,291 @@
+// The C entry points: a thin shim that checks the host's arguments, runs the same App as the
+// headless runner, and turns every C++ failure into a result code. No behaviour of the view
+// lives here.
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/app.h"
+#include "app/host_records.h"
+#include "chartview/chartview.h"
+#include "render/cairo/cairo_handles.h"
+#include "render/cairo/renderer.h"
+
+struct chartview_view {
+  explicit chartview_view(const chartview::Environment& env) : app(env), renderer(app.fonts()) {}
+
+  chartview::App app;
+  chartview::CairoRenderer renderer;
+  chartview_host_event_callback hostCallback = nullptr;
+  void* hostUser = nullptr;
+  chartview_log_callback logCallback = nullptr;
+  void* logUser = nullptr;
+  bool started = false;
+  bool busy = false;  // a call on this view is running, its callbacks included
+};
+
+namespace {
+
+using chartview::Environment;
+using chartview::Point;
+using chartview::TouchPhase;
+
+constexpr double kMaxContentSize = 16384;
+constexpr int kMaxPixelSize = 32767;  // Cairo's limit for an image surface
+// Up to 2^53 ms every whole millisecond is exact, and frame numbers stay far from overflow.
+constexpr double kMaxClockMs = 9007199254740992.0;
+
+bool positiveFinite(double value) {
+  return std::isfinite(value) && value > 0;
+}
+
+// Runs `body` on the view unless the view is missing or already inside a call; no exception
+// gets past it.
+template <class Body>
+chartview_result onView(chartview_view* view, Body&& body) {
+  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  if (view->busy) return CHARTVIEW_ERROR_INVALID_STATE;
+  view->busy = true;
+  chartview_result result = CHARTVIEW_ERROR_INTERNAL;
+  try {
+    result = std::forward<Body>(body)(*view);
+  } catch (const std::bad_alloc&) {
+    result = CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  } catch (...) {
+    result = CHARTVIEW_ERROR_INTERNAL;
+  }
+  view->busy = false;
+  return result;
+}
+
+std::optional<TouchPhase> touchPhaseOf(int phase) {
+  switch (phase) {
+    case CHARTVIEW_TOUCH_BEGAN:
+      return TouchPhase::Began;
+    case CHARTVIEW_TOUCH_MOVED:
+      return TouchPhase::Moved;
+    case CHARTVIEW_TOUCH_ENDED:
+      return TouchPhase::Ended;
+    case CHARTVIEW_TOUCH_CANCELED:
+      return TouchPhase::Canceled;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The callbacks get NUL-terminated text; the app's views into its strings are not.
+template <class Callback>
+void deliver(Callback callback, void* user, std::string_view text) {
+  const std::string copy(text);
+  callback(copy.c_str(), copy.size(), user);
+}
+
+chartview_result fromCairo(cairo_status_t status) {
+  if (status == CAIRO_STATUS_SUCCESS) return CHARTVIEW_OK;
+  return status == CAIRO_STATUS_NO_MEMORY ? CHARTVIEW_ERROR_OUT_OF_MEMORY
+                                          : CHARTVIEW_ERROR_INTERNAL;
+}
+
+// Cairo's ARGB32 is one native-endian 32-bit word per pixel; the host asked for a byte order.
+void reorderPixels(unsigned char* pixels, int width, int height, std::size_t stride, int format) {
+  const bool wantBgra = format == CHARTVIEW_PIXEL_BGRA8888;
+  if (wantBgra && std::endian::native == std::endian::little) return;
+  for (int row = 0; row < height; ++row) {
+    unsigned char* p = pixels + static_cast<std::size_t>(row) * stride;
+    for (int column = 0; column < width; ++column, p += 4) {
+      std::uint32_t argb;
+      std::memcpy(&argb, p, 4);
+      const auto a = static_cast<unsigned char>(argb >> 24);
+      const auto r = static_cast<unsigned char>(argb >> 16);
+      const auto g = static_cast<unsigned char>(argb >> 8);
+      const auto b = static_cast<unsigned char>(argb);
+      p[0] = wantBgra ? b : r;
+      p[1] = g;
+      p[2] = wantBgra ? r : b;
+      p[3] = a;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* chartview_result_text(int result) {
+  switch (result) {
+    case CHARTVIEW_OK:
+      return "ok";
+    case CHARTVIEW_ERROR_NULL_ARGUMENT:
+      return "a required pointer argument is NULL";
+    case CHARTVIEW_ERROR_INVALID_ARGUMENT:
+      return "an argument is out of range";
+    case CHARTVIEW_ERROR_INVALID_STATE:
+      return "the view cannot take this call now";
+    case CHARTVIEW_ERROR_OUT_OF_MEMORY:
+      return "out of memory";
+    case CHARTVIEW_ERROR_INTERNAL:
+      return "internal error";
+    default:
+      return "unknown result code";
+  }
+}
+
+chartview_result chartview_view_create(double content_width, double content_height, int environment,
+                                       double density_dpi, double epoch_seconds,
+                                       chartview_view** out_view) {
+  if (!out_view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  *out_view = nullptr;
+  if (!positiveFinite(content_width) || !positiveFinite(content_height) ||
+      content_width > kMaxContentSize || content_height > kMaxContentSize ||
+      !positiveFinite(density_dpi) || !std::isfinite(epoch_seconds) ||
+      (environment != CHARTVIEW_ENVIRONMENT_DEVICE &&
+       environment != CHARTVIEW_ENVIRONMENT_SIMULATOR)) {
+    return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+  }
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = content_width;
+  env.contentHeight = env.viewableContentHeight = content_height;
+  env.simulator = environment == CHARTVIEW_ENVIRONMENT_SIMULATOR;
+  env.horizontalDpi = density_dpi;
+  env.epochSeconds = epoch_seconds;
+  try {
+    *out_view = new chartview_view(env);
+    return CHARTVIEW_OK;
+  } catch (const std::bad_alloc&) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  } catch (...) {
+    return CHARTVIEW_ERROR_INTERNAL;
+  }
+}
+
+chartview_result chartview_view_destroy(chartview_view* view) {
+  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  if (view->busy) return CHARTVIEW_ERROR_INVALID_STATE;
+  delete view;
+  return CHARTVIEW_OK;
+}
+
+chartview_result chartview_view_set_host_event_callback(chartview_view* view,
+                                                        chartview_host_event_callback callback,
+                                                        void* user) {
+  return onView(view, [&](chartview_view& v) {
+    v.hostCallback = callback;
+    v.hostUser = user;
+    if (!callback) {
+      v.app.platform().host.setSink(nullptr);
+    } else {
+      v.app.platform().host.setSink(
+          [&v](std::string_view event) { deliver(v.hostCallback, v.hostUser, event); });
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_set_log_callback(chartview_view* view,
+                                                 chartview_log_callback callback, void* user) {
+  return onView(view, [&](chartview_view& v) {
+    v.logCallback = callback;
+    v.logUser = user;
+    if (!callback) {
+      v.app.platform().log.setSink(nullptr);
+    } else {
+      v.app.platform().log.setSink(
+          [&v](std::string_view text) { deliver(v.logCallback, v.logUser, text); });
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_start(chartview_view* view) {
+  return onView(view, [](chartview_view& v) {
+    if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+    v.started = true;
+    v.app.start();
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_send_event(chartview_view* view, const char* name,
+                                           const char* fields_json) {
+  if (!name || !fields_json) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    v.app.platform().events.dispatch({name, chartview::makePayload(fields_json)});
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_touch(chartview_view* view, int phase, double x, double y) {
+  return onView(view, [&](chartview_view& v) {
+    const std::optional<TouchPhase> touchPhase = touchPhaseOf(phase);
+    if (!touchPhase || !std::isfinite(x) || !std::isfinite(y)) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    v.app.platform().touch(*touchPhase, Point{x, y});
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_advance(chartview_view* view, double milliseconds) {
+  return onView(view, [&](chartview_view& v) {
+    if (!std::isfinite(milliseconds) || milliseconds < 0) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    chartview::Timers& timers = v.app.platform().timers;
+    const double until = timers.now() + milliseconds;
+    if (!(until <= kMaxClockMs)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    timers.advanceTo(until);
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_render(chartview_view* view, void* pixels, int width, int height,
+                                       size_t stride, int format) {
+  if (!pixels) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    const bool knownFormat =
+        format == CHARTVIEW_PIXEL_RGBA8888 || format == CHARTVIEW_PIXEL_BGRA8888;
+    if (!knownFormat || width < 1 || height < 1 || width > kMaxPixelSize ||
+        height > kMaxPixelSize || stride < static_cast<size_t>(width) * 4 || stride % 4 != 0 ||
+        stride > static_cast<size_t>(INT_MAX) ||
+        reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    auto* bytes = static_cast<unsigned char*>(pixels);
+    const chartview::SurfaceHandle surface(cairo_image_surface_create_for_data(
+        bytes, CAIRO_FORMAT_ARGB32, width, height, static_cast<int>(stride)));
+    if (const chartview_result r = fromCairo(cairo_surface_status(surface.get()));
+        r != CHARTVIEW_OK) {
+      return r;
+    }
+    {
+      const chartview::ContextHandle cr(cairo_create(surface.get()));
+      if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
+        return r;
+      }
+      // One factor for both axes, the content centred: the view's "letterBox" scale mode.
+      const chartview::Environment& env = v.app.platform().env;
+      const double scale = std::min(width / env.contentWidth, height / env.contentHeight);
+      cairo_translate(cr.get(), (width - env.contentWidth * scale) / 2,
+                      (height - env.contentHeight * scale) / 2);
+      cairo_scale(cr.get(), scale, scale);
+      v.renderer.draw(cr.get(), v.app.platform().stage, v.app.platform().timers.now());
+      if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
+        return r;
+      }
+    }
+    cairo_surface_flush(surface.get());
+    reorderPixels(bytes, width, height, stride, format);
+    return CHARTVIEW_OK;
+  });
+}
+
+}  // extern "C"

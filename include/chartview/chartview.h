@@ -1,0 +1,151 @@
+/*
+ * chartview: an embeddable interactive bar-chart view, for native hosts.
+ *
+ * The host creates a view, starts it, feeds it runtime events and touches, drives its clock
+ * and asks it for pixels; the view calls the host back with host-bound events and console log
+ * lines. Every function returns a chartview_result; none of them aborts or throws on bad
+ * arguments.
+ *
+ * Threads: a view is used from one thread at a time (any thread, but never two at once), and
+ * its callbacks run on the thread that made the call. Views are fully independent of each
+ * other: two views in one process, on one thread or on two, share no state.
+ *
+ * Memory: the library frees everything it allocates; strings passed in are copied before the
+ * call returns, and strings passed to callbacks live only until the callback returns.
+ *
+ * Re-entry: while a call on a view runs (its callbacks included), that view takes no other
+ * call: every function given it returns CHARTVIEW_ERROR_INVALID_STATE. A host that wants to
+ * answer an event queues the answer and sends it once the call has returned.
+ */
+#ifndef CHARTVIEW_CHARTVIEW_H
+#define CHARTVIEW_CHARTVIEW_H
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#if defined(CHARTVIEW_BUILDING_LIBRARY)
+#define CHARTVIEW_API __declspec(dllexport)
+#else
+#define CHARTVIEW_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define CHARTVIEW_API __attribute__((visibility("default")))
+#else
+#define CHARTVIEW_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A view: one running chart app with its own display, clock, event bus and callbacks. */
+typedef struct chartview_view chartview_view;
+
+typedef enum chartview_result {
+  CHARTVIEW_OK = 0,
+  /* A pointer argument that must not be NULL was NULL. */
+  CHARTVIEW_ERROR_NULL_ARGUMENT = 1,
+  /* A number, size or enum value outside what the function takes. */
+  CHARTVIEW_ERROR_INVALID_ARGUMENT = 2,
+  /* The view cannot take the call now: it has already started, or a call on it is running. */
+  CHARTVIEW_ERROR_INVALID_STATE = 3,
+  CHARTVIEW_ERROR_OUT_OF_MEMORY = 4,
+  /* Anything else that went wrong inside, e.g. the system fonts could not be loaded. After it
+     (and after CHARTVIEW_ERROR_OUT_OF_MEMORY) the view may be left part-way through a step;
+     destroying it is always safe. */
+  CHARTVIEW_ERROR_INTERNAL = 5
+} chartview_result;
+
+/* Where the view believes it runs. In the simulator the app feeds itself test data. */
+typedef enum chartview_environment {
+  CHARTVIEW_ENVIRONMENT_DEVICE = 0,
+  CHARTVIEW_ENVIRONMENT_SIMULATOR = 1
+} chartview_environment;
+
+typedef enum chartview_touch_phase {
+  CHARTVIEW_TOUCH_BEGAN = 0,
+  CHARTVIEW_TOUCH_MOVED = 1,
+  CHARTVIEW_TOUCH_ENDED = 2,
+  CHARTVIEW_TOUCH_CANCELED = 3
+} chartview_touch_phase;
+
+/* Byte order of a pixel in memory, whatever the machine's endianness. Colours are
+   premultiplied by alpha. */
+typedef enum chartview_pixel_format {
+  CHARTVIEW_PIXEL_RGBA8888 = 0,
+  CHARTVIEW_PIXEL_BGRA8888 = 1
+} chartview_pixel_format;
+
+/* A host-bound event: the JSON text of a record such as {"message":"touch-up"} or
+   {"data":{...the selected bar...}}, NUL-terminated, `length` bytes without the NUL. */
+typedef void (*chartview_host_event_callback)(const char* event_json, size_t length, void* user);
+
+/* One console log entry, NUL-terminated, `length` bytes without the NUL: a line whose fields
+   are separated by tabs, or a pretty-printed record of several lines written at once. */
+typedef void (*chartview_log_callback)(const char* text, size_t length, void* user);
+
+/* A short English text for a result code; never NULL, also for an unknown code. */
+CHARTVIEW_API const char* chartview_result_text(int result);
+
+/* Creates a view of content_width x content_height content units (finite, above 0, at most
+   16384), in `environment` (a chartview_environment), with the display's horizontal density
+   in dpi (finite, above 0; it is only logged) and the wall-clock time at view time 0 in
+   seconds since 1970 (finite). The view's clock starts at 0 ms. On success *out_view holds
+   the view, else NULL. Nothing runs until chartview_view_start. */
+CHARTVIEW_API chartview_result chartview_view_create(double content_width, double content_height,
+                                                     int environment, double density_dpi,
+                                                     double epoch_seconds,
+                                                     chartview_view** out_view);
+
+/* Destroys the view and everything it holds; its callbacks are not called again. */
+CHARTVIEW_API chartview_result chartview_view_destroy(chartview_view* view);
+
+/* Sets the function that receives host-bound events, with `user` passed back to it; NULL
+   stops the delivery. Set it before chartview_view_start to receive "chart-initialized". */
+CHARTVIEW_API chartview_result chartview_view_set_host_event_callback(
+    chartview_view* view, chartview_host_event_callback callback, void* user);
+
+/* Sets the function that receives console log entries, with `user` passed back to it; NULL
+   stops the log (and its formatting). */
+CHARTVIEW_API chartview_result chartview_view_set_log_callback(chartview_view* view,
+                                                               chartview_log_callback callback,
+                                                               void* user);
+
+/* Runs the app's start-up once: the waiting screen, the data listener and, last, the
+   host-bound message "chart-initialized". A second call gives CHARTVIEW_ERROR_INVALID_STATE.
+   Events sent before it reach no listener and are dropped. */
+CHARTVIEW_API chartview_result chartview_view_start(chartview_view* view);
+
+/* Sends the runtime event `name` (any name; the app listens for "barChartSetData") with the
+   JSON text of the event's fields, e.g. {"otherKey":{"bars":[...],"chartType":"usual"}}, or
+   {} for an event without fields. Both texts are copied. The app reads the fields when it
+   handles the event, 200 ms of view time after it arrives: text that is not valid JSON, or a
+   record it refuses, is not an error here; the app writes one log line and keeps the chart it
+   shows. */
+CHARTVIEW_API chartview_result chartview_view_send_event(chartview_view* view, const char* name,
+                                                         const char* fields_json);
+
+/* Delivers a touch in `phase` (a chartview_touch_phase) at x, y in content coordinates
+   (finite). A host that renders scaled converts its own pixels back into content units. */
+CHARTVIEW_API chartview_result chartview_view_touch(chartview_view* view, int phase, double x,
+                                                    double y);
+
+/* Moves the view's clock forward by `milliseconds` (finite, 0 or more, and the clock stays
+   at most 2^53 ms), running every timer that falls due on the way, in due order. The view has
+   no clock of its own: the host calls this from its frame loop. */
+CHARTVIEW_API chartview_result chartview_view_advance(chartview_view* view, double milliseconds);
+
+/* Draws the view as it is at its current time into the caller's buffer of width x height
+   pixels (each 1 to 32767), `stride` bytes from one row to the next (a multiple of 4 and at
+   least 4 x width), in `format` (a chartview_pixel_format). `pixels` must be aligned to 4
+   bytes. The content is scaled by one factor to fit the buffer and centred in it; what lies
+   outside the content is transparent. A buffer of the content size, for whole content sizes,
+   shows the content pixel for pixel. */
+CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void* pixels, int width,
+                                                     int height, size_t stride, int format);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CHARTVIEW_CHARTVIEW_H */

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the library into a fresh prefix, builds the example host in C against the installed
+# copy through pkg-config and through find_package(chartview), runs both, and checks what the
+# host received.
+#   example_host_test.sh BUILD_DIR SOURCE_DIR [EXTRA_C_FLAGS]
+set -euo pipefail
+
+build=$1
+source=$2
+extra_cflags=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" --component chartview >/dev/null
+
+lib=$(find "$prefix" -name 'libchartview.so.0' -print -quit)
+[ -n "$lib" ] || fail "libchartview.so.0 is not installed"
+[ -f "$prefix/include/chartview/chartview.h" ] || fail "the header is not installed"
+
+# Nothing but the C entry points leaves the library.
+exported=$(nm -D --defined-only "$lib" | awk '{print $3}')
+[ -n "$exported" ] || fail "the library exports nothing"
+if stray=$(grep -v '^chartview_' <<<"$exported"); then
+  fail "symbols besides chartview_* are exported: $(head -5 <<<"$stray")"
+fi
+for f in create destroy start send_event touch advance render set_host_event_callback \
+         set_log_callback; do
+  grep -qx "chartview_view_$f" <<<"$exported" || fail "chartview_view_$f is not exported"
+done
+
+# The header stands alone, in old C and in C++.
+for std in "-x c -std=c89 -pedantic-errors" "-x c++ -std=c++11 -pedantic-errors"; do
+  # shellcheck disable=SC2086
+  echo '#include <chartview/chartview.h>' |
+    cc $std -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" - ||
+    fail "the header does not compile with $std"
+done
+
+check_output() {
+  local name=$1 out=$2 png=$3
+  grep -qxF 'host event: {"message":"chart-initialized"}' "$out" ||
+    fail "$name: no chart-initialized"
+  grep -qxF 'host event: {"data":{"xLabel":4,"y":9,"color1":[255,160,0],"note":"longest run"}}' \
+    "$out" || fail "$name: the tapped bar did not come back whole"
+  grep -qxF 'host event: {"message":"touch-up"}' "$out" || fail "$name: no touch-up"
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "$name: $png is not a PNG"
+}
+
+# pkg-config, as a Makefile host would.
+export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name chartview.pc -print -quit)")
+libdir=$(pkg-config --variable=libdir chartview)
+# shellcheck disable=SC2046,SC2086
+cc -std=c89 -Wall -Wextra -Werror $extra_cflags $(pkg-config --cflags chartview cairo) \
+  "$source/examples/host.c" -o "$work/host-pkgconfig" \
+  $(pkg-config --libs chartview cairo) -Wl,-rpath,"$libdir"
+(cd "$work" && ./host-pkgconfig pkgconfig.png >pkgconfig.out 2>pkgconfig.log) ||
+  fail "the pkg-config host failed: $(tail -3 "$work/pkgconfig.log")"
+check_output pkg-config "$work/pkgconfig.out" "$work/pkgconfig.png"
+
+# find_package, as a CMake host would.
+cmake -S "$source/tests/abi/find_package" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DHOST_SOURCE="$source/examples/host.c" -DCMAKE_C_FLAGS="$extra_cflags" >/dev/null
+cmake --build "$work/cmake-host" >/dev/null
+(cd "$work" && ./cmake-host/host cmake.png >cmake.out 2>cmake.log) ||
+  fail "the find_package host failed: $(tail -3 "$work/cmake.log")"
+check_output find_package "$work/cmake.out" "$work/cmake.png"
+
+echo "example host: installed, built two ways, ran"
