@@ -13,8 +13,16 @@ namespace ondemand = simdjson::ondemand;
 
 struct HostRecordReader::Parsers {
   dom::parser validating;
+  dom::document document;  // the validated event, apart from the parser's own buffers
   ondemand::parser spans;
 };
+
+namespace {
+// Parser buffers grow to the largest event and would stay that large; beyond this size they
+// go as soon as their phase of the reading is over, so that a huge event leaves nothing
+// behind and its phases do not add up (the tape alone takes 8 bytes a token).
+constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
+}  // namespace
 
 HostRecordReader::HostRecordReader() : parsers_(std::make_unique<Parsers>()) {}
 HostRecordReader::~HostRecordReader() = default;
@@ -63,6 +71,31 @@ std::optional<double> optionalNumber(const dom::object& record, std::string_view
   const auto value = field(record, key);
   if (!value) return std::nullopt;
   return finiteNumber(*value, named(key), "a finite number");
+}
+
+// Bar values and paddings enter sums and products of the layout (scale, grid, zones). Past
+// 1e15 a double no longer tells whole units apart, so larger magnitudes draw nothing a
+// person could read; refusing them keeps every derived coordinate far from overflow.
+constexpr double kLargestMagnitude = 1e15;
+
+double drawable(double value, const auto& path) {
+  if (!(std::fabs(value) <= kLargestMagnitude)) {
+    reject(path() + " is larger in magnitude than 1e15");
+  }
+  return value;
+}
+
+// FreeType draws a glyph at most 65535 pixels to the em; leaving room for a screen up to 16
+// times denser than the content, no label larger than this can be drawn at all.
+constexpr double kLargestFontSize = 4096;
+
+std::optional<double> optionalFontSize(const dom::object& record, std::string_view key) {
+  const auto size = optionalNumber(record, key);
+  if (size && !(*size >= 0 && *size <= kLargestFontSize)) {
+    reject(std::string(key) + " is not a font size from 0 to " +
+           std::to_string(static_cast<int>(kLargestFontSize)));
+  }
+  return size;
 }
 
 std::optional<std::string> optionalText(const dom::object& record, std::string_view key) {
@@ -126,31 +159,39 @@ auto barField(std::size_t index, std::string_view key) {
   return [index, key] { return barPath(index, key); };
 }
 
-// The JSON text of every bar, as it arrived, in order.
-std::vector<std::string_view> barSources(ondemand::parser& parser, const std::string& payload) {
-  std::vector<std::string_view> sources;
-  ondemand::document doc;
-  ondemand::array bars;
-  if (parser.iterate(payload.data(), payload.size(), payload.capacity()).get(doc) ||
-      doc["otherKey"]["bars"].get_array().get(bars)) {
-    reject("bars could not be read");
-  }
-  for (auto item : bars) {
-    ondemand::object bar;
-    std::string_view source;
-    if (item.get_object().get(bar) || bar.raw_json().get(source)) reject("bars could not be read");
-    sources.push_back(source);
-  }
-  return sources;
-}
-
-std::shared_ptr<const BarList> readBars(const dom::element& value,
-                                        const std::shared_ptr<const std::string>& payload,
-                                        ondemand::parser& spans) {
-  dom::array list;
-  if (value.get_array().get(list) != simdjson::SUCCESS) reject("bars is not a list");
+// The bars read from the validated event, still without their own JSON texts.
+struct ReadBars {
   std::string pool;
   std::vector<Bar> bars;
+};
+
+// Points every bar at its JSON text as it arrived, in order.
+void findSources(ondemand::parser& parser, const std::string& payload, std::vector<Bar>& bars) {
+  ondemand::document doc;
+  ondemand::array list;
+  if (parser.iterate(payload.data(), payload.size(), payload.capacity()).get(doc) ||
+      doc["otherKey"]["bars"].get_array().get(list)) {
+    reject("bars could not be read");
+  }
+  std::size_t i = 0;
+  for (auto item : list) {
+    ondemand::object bar;
+    std::string_view source;
+    if (i == bars.size() || item.get_object().get(bar) || bar.raw_json().get(source)) {
+      reject("bars could not be read");
+    }
+    bars[i++].source = {static_cast<std::uint32_t>(source.data() - payload.data()),
+                        static_cast<std::uint32_t>(source.size())};
+  }
+  if (i != bars.size()) reject("bars could not be read");
+}
+
+ReadBars readBars(const dom::element& value) {
+  dom::array list;
+  if (value.get_array().get(list) != simdjson::SUCCESS) reject("bars is not a list");
+  ReadBars read;
+  std::string& pool = read.pool;
+  std::vector<Bar>& bars = read.bars;
   bars.reserve(list.size());
   std::size_t index = 0;
   for (const dom::element item : list) {
@@ -159,7 +200,8 @@ std::shared_ptr<const BarList> readBars(const dom::element& value,
     Bar bar;
     const auto y = field(object, "y");
     if (!y) reject(barPath(index, "y") + " is missing");
-    bar.y = finiteNumber(*y, barField(index, "y"), "a finite number");
+    const auto yPath = barField(index, "y");
+    bar.y = drawable(finiteNumber(*y, yPath, "a finite number"), yPath);
     bar.xLabel = scalar(object, "xLabel", pool);
     bar.time = scalar(object, "time", pool);
     if (const auto c1 = field(object, "color1")) {
@@ -174,24 +216,19 @@ std::shared_ptr<const BarList> readBars(const dom::element& value,
     bars.push_back(bar);
     ++index;
   }
-  const std::vector<std::string_view> sources = barSources(spans, *payload);
-  if (sources.size() != bars.size()) reject("bars could not be read");
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    bars[i].source = {static_cast<std::uint32_t>(sources[i].data() - payload->data()),
-                      static_cast<std::uint32_t>(sources[i].size())};
-  }
-  return std::make_shared<const BarList>(payload, std::move(pool), std::move(bars));
+  pool.shrink_to_fit();
+  return read;
 }
 
-ChartParams readRecord(const dom::object& record, const std::shared_ptr<const std::string>& payload,
-                       ondemand::parser& spans) {
+ChartParams readRecord(const dom::object& record, std::optional<ReadBars>& bars) {
   ChartParams params;
   if (const auto padding = field(record, "visiblePadding")) {
     params.visiblePadding = numbers<4>(*padding, named("visiblePadding"), "four numbers");
+    for (const double p : *params.visiblePadding) drawable(p, named("visiblePadding"));
   }
   params.labelTextsize = optionalNumber(record, "labelTextsize");
-  params.historyLabelFontSize = optionalNumber(record, "historyLabelFontSize");
-  if (const auto bars = field(record, "bars")) params.bars = readBars(*bars, payload, spans);
+  params.historyLabelFontSize = optionalFontSize(record, "historyLabelFontSize");
+  if (const auto list = field(record, "bars")) bars = readBars(*list);
   params.zoomCoeficient = optionalNumber(record, "zoomCoeficient");
   params.xName = optionalText(record, "xName");
   params.yName = optionalText(record, "yName");
@@ -227,23 +264,38 @@ HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::stri
         reject(std::string("out of memory for the event: ") + simdjson::error_message(error));
       }
     }
+    const bool huge = fields->size() > kKeptBufferBytes;
+    dom::document& document = parsers_->document;
     dom::element root;
-    if (const auto error = parser.parse(fields->data(), fields->size(), false).get(root)) {
+    const auto parsed = parser.parse_into_document(
+        document, reinterpret_cast<const std::uint8_t*>(fields->data()), fields->size(), false);
+    // The validated document holds all that is read from here on.
+    if (huge) parser = dom::parser();
+    if (const auto error = parsed.get(root)) {
       if (error == simdjson::DEPTH_ERROR) reject("nesting deeper than " + std::to_string(kMaxDepth));
       reject(std::string("not valid JSON (") + simdjson::error_message(error) + ")");
     }
     dom::object event;
     if (root.get_object().get(event) != simdjson::SUCCESS) reject("the event is not a record");
+    std::optional<ReadBars> bars;
     if (const auto otherKey = field(event, "otherKey")) {
       dom::object record;
       if (otherKey->get_object().get(record) != simdjson::SUCCESS) reject("otherKey is not a record");
-      result.record = readRecord(record, fields, parsers_->spans);
+      result.record = readRecord(record, bars);
+    }
+    if (huge) document = dom::document();
+    if (bars) {
+      findSources(parsers_->spans, *fields, bars->bars);
+      if (huge) parsers_->spans = ondemand::parser();
+      result.record->bars =
+          std::make_shared<const BarList>(fields, std::move(bars->pool), std::move(bars->bars));
     }
     result.accepted = true;
   } catch (const Rejected& r) {
     result.rejection = r.reason;
     result.record.reset();
   }
+  if (fields->size() > kKeptBufferBytes) *parsers_ = Parsers();
   return result;
 }
 

@@ -30,6 +30,7 @@ std::optional<std::string> BarChart::rejectionOf(const ChartParams& record) cons
 
 Container& BarChart::getBarChart(const ChartParams* record) {
   const Log& log = platform_.log;
+  forgetRemovedContainer();
   if (record) log.write("reading params WOOT");
   if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
   state_ = settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight);
@@ -38,7 +39,20 @@ Container& BarChart::getBarChart(const ChartParams* record) {
     const BarList& bars = *state_.bars;
     log.writeText(prettyList(bars.size(), [&](std::size_t i) { return bars.source(bars[i]); }));
   }
-  return build();
+  build();
+  watchContainer();
+  return *container_;
+}
+
+void BarChart::watchContainer() {
+  containerAlive_ = container_ ? container_->lifetimeToken() : std::weak_ptr<const void>();
+  containerWatched_ = !containerAlive_.expired();
+}
+
+void BarChart::forgetRemovedContainer() {
+  if (!containerWatched_ || !containerAlive_.expired()) return;
+  container_ = nullptr;
+  containerWatched_ = false;
 }
 
 Container& BarChart::setData(const ChartParams* record) {
@@ -65,6 +79,7 @@ void BarChart::zoomBy(double factor, int direction) {
     platform_.log.write("zoom refused: " + *reason);
     return;
   }
+  forgetRemovedContainer();
   state_.zoomCoeficient = zoomed.zoomCoeficient;
   state_.lastZoom = direction;
   platform_.log.write(state_.zoomCoeficient);

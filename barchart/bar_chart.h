@@ -55,6 +55,10 @@ class BarChart {
   };
 
   Container& build();
+  // A screen that held the chart may have been removed with all it holds: the chart then
+  // counts as not built, and the next build goes on the stage.
+  void watchContainer();
+  void forgetRemovedContainer();
   std::vector<double> pointsUpdateForZoom(const BarList& bars) const;
   void setBarChart(const std::vector<double>& zoomingPoints);
   void placeBar(Rect& rect, std::size_t position, double zoomedValue) const;
@@ -76,6 +80,9 @@ class BarChart {
   Groups groups_;
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage
+  // Only a container that takes touches can be watched.
+  std::weak_ptr<const void> containerAlive_;
+  bool containerWatched_ = false;
   std::optional<std::size_t> pointerBarIndex_;
   std::vector<LabelTouchListener> labelTouchListeners_;
 };

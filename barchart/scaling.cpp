@@ -89,6 +89,25 @@ void scale(BarChartState& s) {
   }
 }
 
+// Every bar carries its gap, so with more bars than about half the plot width the usual
+// formula leaves no width for the bars. Only then do gap and bar share each bar's slot
+// instead: the gap becomes min(gap, slot / 2) and the bar the rest of the slot, so that bars
+// and gaps still fill the plot width. Wherever the formula gives a positive width, it stands.
+void settleBarWidth(BarChartState& s) {
+  const auto n = static_cast<double>(s.bars->size());
+  // Without bars there is no bar width; nothing draws with it then.
+  if (!(n > 0)) {
+    s.barSize = 0;
+    return;
+  }
+  s.barSize = (s.containerWidth - n * s.barDiferent - s.paddingLeft() - s.paddingRight()) / n;
+  const double plot = s.containerWidth - s.paddingLeft() - s.paddingRight();
+  if (s.barSize > 0 || !(plot > 0)) return;
+  const double slot = plot / n;
+  s.barDiferent = std::min(s.barDiferent, slot / 2);
+  s.barSize = slot - s.barDiferent;
+}
+
 }  // namespace
 
 BarChartState settleChart(const BarChartState& previous, const ChartParams* record,
@@ -102,10 +121,7 @@ BarChartState settleChart(const BarChartState& previous, const ChartParams* reco
   applyPreset(s);
   findMaximum(s);
   scale(s);
-  const auto n = static_cast<double>(s.bars->size());
-  // Without bars there is no bar width; nothing draws with it then.
-  s.barSize = n > 0 ? (s.containerWidth - n * s.barDiferent - s.paddingLeft() - s.paddingRight()) / n
-                    : 0;
+  settleBarWidth(s);
   return s;
 }
 

@@ -29,6 +29,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kRunUsage =
     "usage: chartview run [--simulator] [--size WxH] [--script FILE|-] [--until MS]\n"
-    "                     [--epoch SECONDS] [--dpi N] [--host-out FILE] [--out-dir DIR]\n";
+    "                     [--epoch SECONDS] [--dpi N] [--host-out FILE] [--out-dir DIR]\n"
+    "                     [--scene app|linegraph|view1|view2]\n";
 
 }  // namespace chartview

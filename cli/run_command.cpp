@@ -3,7 +3,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "cli/options.h"
 #include "cli/script.h"
@@ -13,10 +12,20 @@ namespace chartview {
 
 namespace {
 
+// A script may carry a huge event: a file is read straight into one string of its size,
+// with room to spare for the JSON parser's padding, so that the text is held only once.
 std::string readAll(std::istream& in) {
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) text.reserve(static_cast<std::size_t>(size) + 64);
+  in.clear();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
 }
 
 }  // namespace

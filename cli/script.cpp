@@ -26,10 +26,18 @@ std::string text(const dom::element& e, std::string_view key, int line) {
   return std::string(value);
 }
 
-ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, int line) {
-  auto payload = makePayload(lineText);
+// `readable` says how many bytes past the line's start may be read: the JSON parser reads a
+// little beyond the end of what it parses.
+ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, std::size_t readable,
+                       int line) {
+  // The line is parsed where it lies unless it ends too close to the end of the text.
+  std::shared_ptr<const std::string> copy;
+  if (readable < lineText.size() + simdjson::SIMDJSON_PADDING) {
+    copy = makePayload(lineText);
+    lineText = *copy;
+  }
   dom::element root;
-  if (const auto error = parser.parse(payload->data(), payload->size(), false).get(root)) {
+  if (const auto error = parser.parse(lineText.data(), lineText.size(), false).get(root)) {
     throw ScriptError(line, std::string("not valid JSON (") + simdjson::error_message(error) + ")");
   }
   dom::object entry;
@@ -44,7 +52,6 @@ ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, int line)
     ++actions;
     out.kind = ScriptEntry::Kind::Event;
     out.name = text(value, "event", line);
-    out.fields = payload;  // every other field travels with the event
   }
   if (!entry["touch"].get(value)) {
     ++actions;
@@ -85,6 +92,11 @@ ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, int line)
   if (actions != 1) {
     throw ScriptError(line, "an entry needs exactly one of event, touch, snapshot, tree, call");
   }
+  if (out.kind == ScriptEntry::Kind::Event) {
+    // A huge line leaves the parser's buffers (8 bytes a token) before its text is copied.
+    if (lineText.size() > (std::size_t{1} << 20)) parser = dom::parser();
+    out.fields = copy ? copy : makePayload(lineText);  // every other field travels with it
+  }
   return out;
 }
 
@@ -102,7 +114,8 @@ std::vector<ScriptEntry> parseScript(const std::string& text) {
     ++line;
     start = end + 1;
     if (lineText.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    ScriptEntry entry = parseEntry(parser, lineText, line);
+    ScriptEntry entry =
+        parseEntry(parser, lineText, text.capacity() - (lineText.data() - text.data()), line);
     if (!entries.empty() && entry.at < entries.back().at) {
       throw ScriptError(line, "\"at\" must not decrease");
     }

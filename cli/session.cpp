@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
+#include "demo/view1.h"
+#include "demo/view2.h"
 #include "platform/number_text.h"
 #include "platform/tree_dump.h"
 #include "render/cairo/output.h"
@@ -28,20 +31,34 @@ fs::path outputPath(const std::string& outDir, const std::string& name, int line
   return path;
 }
 
+bool isDemoScreen(const std::string& scene) {
+  return scene == "view1" || scene == "view2";
+}
+
 }  // namespace
 
-bool Session::knownScene(const std::string& scene) { return scene == "app" || scene == "linegraph"; }
+bool Session::knownScene(const std::string& scene) {
+  return scene == "app" || scene == "linegraph" || isDemoScreen(scene);
+}
 
 Session::Session(const SessionOptions& options, std::ostream& log, std::ostream* hostOut)
     : options_(options), app_(options.env), renderer_(app_.fonts()), hostOut_(hostOut) {
-  if (!knownScene(options.scene)) throw std::invalid_argument("unknown scene '" + options.scene + "'");
+  if (!knownScene(options.scene))
+    throw std::invalid_argument("unknown scene '" + options.scene + "'");
   Platform& platform = app_.platform();
   platform.log.setSink([&log](std::string_view line) { log << line << '\n'; });
   platform.host.setSink([this](std::string_view event) { writeHostEvent(event); });
-  if (options.scene == "linegraph") {
+  platform.scenes.defineScene(
+      "view1", [this] { return std::make_unique<View1>(app_.platform(), app_.curvalo()); });
+  platform.scenes.defineScene(
+      "view2", [this] { return std::make_unique<View2>(app_.platform(), app_.barChart()); });
+  // The calls act on the component on screen, as the demo screens' buttons do.
+  if (options.scene == "linegraph" || options.scene == "view1") {
     calls_["zoomIn"] = [this](const ScriptEntry&) { app_.curvalo().zoomIn(); };
     calls_["zoomOut"] = [this](const ScriptEntry&) { app_.curvalo().zoomOut(); };
-    calls_["appendData"] = [this](const ScriptEntry& e) { app_.curvalo().appendData(e.args); };
+    if (options.scene == "linegraph") {
+      calls_["appendData"] = [this](const ScriptEntry& e) { app_.curvalo().appendData(e.args); };
+    }
   } else {
     calls_["zoomIn"] = [this](const ScriptEntry&) { app_.barChart().zoomIn(); };
     calls_["zoomOut"] = [this](const ScriptEntry&) { app_.barChart().zoomOut(); };
@@ -50,7 +67,10 @@ Session::Session(const SessionOptions& options, std::ostream& log, std::ostream*
 
 void Session::start() {
   if (options_.scene == "linegraph") {
-    platform().stage.insert(app_.curvalo().getCurvalo(nullptr));
+    // A graph the component refuses (a content too small for it) is not drawn; the log says why.
+    if (auto graph = app_.curvalo().getCurvalo(nullptr)) platform().stage.insert(std::move(graph));
+  } else if (isDemoScreen(options_.scene)) {
+    platform().scenes.gotoScene(options_.scene);
   } else {
     app_.start();
   }

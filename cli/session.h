@@ -16,7 +16,8 @@ namespace chartview {
 
 struct SessionOptions {
   Environment env;
-  std::string scene = "app";  // "app" (the start-up screen) or "linegraph"
+  // "app" (the start-up screen), "linegraph", or a demo screen: "view1" or "view2"
+  std::string scene = "app";
   std::string outDir = ".";
 };
 
@@ -27,7 +28,8 @@ class Session {
 
   static bool knownScene(const std::string& scene);
 
-  // Shows the scene: the start-up screen runs the app's start-up.
+  // Shows the scene: the start-up screen runs the app's start-up, a demo screen is gone to
+  // through the scene manager.
   void start();
   // Throws ScriptError for an entry this screen cannot perform.
   void check(const ScriptEntry& entry) const;

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/chart_layer.h"
 #include "app/config.h"
 #include "cli/run_command.h"
+#include "render/cairo/layered_frame.h"
 #include "render/sdl/sdl_window.h"
 
 namespace chartview {
@@ -59,6 +61,10 @@ int windowCommand(const std::vector<std::string>& args) {
     SdlWindow window("chartview", env.contentWidth, env.contentHeight);
     Timers& timers = session.platform().timers;
     session.start();
+    // Frames after a touch on the chart take the chart from the kept layer and draw only the
+    // pointer line anew; everything else the session does counts as a change of the chart.
+    ChartLayer layer(session.app());
+    LayeredFrame frame(session.renderer());
 
     std::size_t next = 0;
     bool dirty = true;
@@ -69,12 +75,18 @@ int windowCommand(const std::vector<std::string>& args) {
       for (; next < entries.size() && entries[next].at <= now; ++next) {
         timers.advanceTo(entries[next].at);
         session.perform(entries[next]);
+        layer.changed();
         dirty = true;
       }
-      if (timers.advanceTo(now) > 0) dirty = true;
+      if (timers.advanceTo(now) > 0) {
+        layer.changed();
+        dirty = true;
+      }
       const bool moving = animating(session.platform().stage);
       if ((dirty || moving) && now - lastFrame >= kFrameMs) {
-        window.present(session.renderer(), session.platform().stage, now);
+        window.present([&](cairo_t* cr) {
+          frame.draw(cr, session.platform().stage, now, layer.revision(), layer.end());
+        });
         std::cout.flush();
         lastFrame = now;
         dirty = false;
@@ -91,8 +103,8 @@ int windowCommand(const std::vector<std::string>& args) {
           return 0;
         }
         if (input.kind == WindowInput::Kind::Touch) {
-          timers.advanceTo(window.nowMs());
-          session.platform().touch(input.phase, input.at);
+          if (timers.advanceTo(window.nowMs()) > 0) layer.changed();
+          layer.touch(input.phase, input.at);
         }
         dirty = true;
       }

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/system.h"
 #include "platform/timers.h"
 #include "platform/touch.h"
@@ -27,6 +28,7 @@ struct Platform {
   Log log;
   Random random;
   TouchInput touchInput;
+  Scenes scenes{stage, log};
   bool statusBarHidden = false;
 
   void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }

@@ -10,7 +10,13 @@ namespace chartview {
 template <class ItemText>
 std::string prettyList(std::size_t count, ItemText&& itemText) {
   if (count == 0) return "[]";
-  std::string out = "[\n";
+  // Sized up front: a list of a million records is tens of megabytes, and growing it by
+  // doubling would copy it over and over and hold up to three times its size at once.
+  std::size_t size = 3;
+  for (std::size_t i = 0; i < count; ++i) size += std::string_view(itemText(i)).size() + 4;
+  std::string out;
+  out.reserve(size);
+  out += "[\n";
   for (std::size_t i = 0; i < count; ++i) {
     out += "  ";
     out += std::string_view(itemText(i));

@@ -1,5 +1,6 @@
 #include "platform/touch.h"
 
+#include <cmath>
 #include <vector>
 
 namespace chartview {
@@ -66,6 +67,9 @@ bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
 }  // namespace
 
 void TouchInput::dispatch(Group& stage, TouchPhase phase, Point at) {
+  // A point that is not finite lies nowhere on the screen: it touches nothing, and it must
+  // not become the start that the gesture's later events report.
+  if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
   if (phase == TouchPhase::Began) start_ = at;
   std::vector<Candidate> candidates;
   collect(stage, {0, 0}, at, false, candidates);

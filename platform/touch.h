@@ -21,7 +21,8 @@ struct TouchEvent {
 
 // Offers each touch to the objects under it that have a touch listener, from the top-most
 // down, until one reports it handled. Objects with alpha 0 and groups without children take
-// no touches, and a container passes on nothing that lies outside its box.
+// no touches, and a container passes on nothing that lies outside its box. A touch at a
+// point that is not finite is dropped whole.
 class TouchInput {
  public:
   void dispatch(Group& stage, TouchPhase phase, Point at);

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "render/cairo/png_file.h"
+
 namespace chartview {
 
 namespace {
@@ -57,7 +59,7 @@ SurfaceHandle renderToImage(const CairoRenderer& renderer, const Group& stage, d
 void writePng(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
               int height, const std::string& path) {
   const SurfaceHandle image = renderToImage(renderer, stage, nowMs, width, height);
-  check(cairo_surface_write_to_png(image.get(), path.c_str()), "cannot write PNG " + path);
+  writePngFile(image.get(), path);
 }
 
 void writeSvg(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,

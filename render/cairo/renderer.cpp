@@ -2,11 +2,14 @@
 
 #include <cairo-ft.h>
 #include <ft2build.h>
+
+#include "render/cairo/column_merge.h"
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -144,10 +147,11 @@ struct CairoRenderer::Faces {
 struct CairoRenderer::Frame {
   Box visible;  // in the current user space; objects wholly outside it are not drawn
   double nowMs;
+  LayerDependence* dependence;
 };
 
-CairoRenderer::CairoRenderer(const FontSet& fonts)
-    : fonts_(fonts), faces_(std::make_unique<Faces>()) {
+CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
+    : fonts_(fonts), options_(options), faces_(std::make_unique<Faces>()) {
   auto library = std::make_shared<SharedLibrary>();
   if (FT_Init_FreeType(&library->library) != 0) {
     library->library = nullptr;
@@ -169,14 +173,32 @@ void CairoRenderer::draw(cairo_t* cr, const Group& stage, double nowMs) const {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(cr);
+  cairo_restore(cr);
+  drawRange(cr, stage, 0, stage.size(), nowMs);
+}
+
+LayerDependence CairoRenderer::drawRange(cairo_t* cr, const Group& stage, std::size_t first,
+                                         std::size_t last, double nowMs) const {
+  LayerDependence dependence;
+  cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_font_options(cr, fontOptions_.get());
-  drawObject(cr, stage, Frame{clipExtents(cr), nowMs});
+  drawStage(cr, stage, first, last, Frame{clipExtents(cr), nowMs, &dependence});
   cairo_restore(cr);
   assert(cairo_status(cr) == CAIRO_STATUS_SUCCESS && "a frame left Cairo in an error state");
+  return dependence;
+}
+
+void CairoRenderer::drawStage(cairo_t* cr, const Group& stage, std::size_t first, std::size_t last,
+                              const Frame& frame) const {
+  last = std::min(last, stage.size());
+  if (first >= last) return;
+  if (!allFinite(stage.x, stage.y, stage.anchorX, stage.anchorY, stage.alpha)) return;
+  if (!(stage.alpha > 0)) return;
+  drawGroup(cr, stage, stage.children().subspan(first, last - first), frame);
 }
 
 void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const {
@@ -184,9 +206,11 @@ void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const F
   if (!(object.alpha > 0)) return;
   switch (object.kind()) {
     case ObjectKind::Group:
-    case ObjectKind::Container:
-      drawGroup(cr, static_cast<const Group&>(object), frame);
+    case ObjectKind::Container: {
+      const auto& group = static_cast<const Group&>(object);
+      drawGroup(cr, group, group.children(), frame);
       break;
+    }
     case ObjectKind::Rect:
       drawRect(cr, static_cast<const Rect&>(object), frame);
       break;
@@ -202,8 +226,9 @@ void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const F
   }
 }
 
-void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, const Frame& frame) const {
-  if (group.size() == 0) return;
+void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, Children children,
+                              const Frame& frame) const {
+  if (children.empty()) return;
   const Point origin = group.childOrigin();
   if (!allFinite(origin.x, origin.y)) return;
   cairo_save(cr);
@@ -222,13 +247,66 @@ void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, const Frame& fram
   const bool layered = alpha < 1;
   if (layered) cairo_push_group(cr);
   cairo_translate(cr, origin.x, origin.y);
-  const Frame inner{visible.offset(-origin.x, -origin.y), frame.nowMs};
-  for (const auto& child : group.children()) drawObject(cr, *child, inner);
+  const Frame inner{visible.offset(-origin.x, -origin.y), frame.nowMs, frame.dependence};
+  drawChildren(cr, children, inner);
   if (layered) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
   }
   cairo_restore(cr);
+}
+
+namespace {
+
+// A rectangle that the column merge can take: one drawObject would draw, or skip for its
+// alpha, with finite values throughout.
+const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge) {
+  if (object.kind() != ObjectKind::Rect) return nullptr;
+  const auto& rect = static_cast<const Rect&>(object);
+  if (!allFinite(rect.x, rect.y, rect.anchorX, rect.anchorY, rect.alpha, rect.width, rect.height,
+                 rect.strokeWidth)) {
+    return nullptr;
+  }
+  return merge.thin(rect) ? &rect : nullptr;
+}
+
+}  // namespace
+
+void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& frame) const {
+  // The merge needs the device mapping, worked out only once a group holds two rectangles.
+  std::optional<ColumnMerge> merge;
+  bool mergeTried = !options_.mergeThinRects;
+  const std::size_t count = children.size();
+  for (std::size_t i = 0; i < count;) {
+    const DisplayObject& child = *children[i];
+    if (!mergeTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
+        children[i + 1]->kind() == ObjectKind::Rect) {
+      merge = ColumnMerge::under(cr);
+      mergeTried = true;
+    }
+    // A single thin rectangle is drawn as it is; from two on they are merged.
+    if (!merge || i + 1 == count || !mergeCandidate(child, *merge) ||
+        !mergeCandidate(*children[i + 1], *merge)) {
+      drawObject(cr, child, frame);
+      ++i;
+      continue;
+    }
+    // One pass over the run, with the rectangles ahead on their way from memory: a million
+    // of them, each apart on the heap, would otherwise wait for memory one after the other.
+    constexpr std::size_t kAhead = 16;
+    for (; i < count; ++i) {
+      if (i + kAhead < count) {
+        const auto* ahead = reinterpret_cast<const char*>(children[i + kAhead].get());
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+      }
+      const Rect* rect = mergeCandidate(*children[i], *merge);
+      if (!rect) break;
+      if (rect->alpha > 0) merge->add(*rect, opacity(rect->alpha));
+    }
+    merge->draw(cr);
+  }
 }
 
 void CairoRenderer::drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const {
@@ -317,6 +395,7 @@ void CairoRenderer::drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& f
   if (!sheet || !allFinite(width, height, frame.nowMs) || !(width > 0) || !(height > 0)) return;
   const Box box = sprite.localBox();
   if (!finiteBox(box) || !overlaps(box, frame.visible)) return;
+  if (sprite.playing()) frame.dependence->time = true;
   const int index = sprite.frameAt(frame.nowMs);
   const double left = (index - 1) * width;
   if (index < 1 || left + width > cairo_image_surface_get_width(sheet) ||

@@ -5,7 +5,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <memory>
+#include <span>
 
 #include "fonts/font_set.h"
 #include "platform/display.h"
@@ -14,11 +16,22 @@
 
 namespace chartview {
 
+struct RenderOptions {
+  // Runs of rectangles thinner than a device pixel are drawn merged per pixel column (see
+  // column_merge.h); off, each is drawn on its own.
+  bool mergeThinRects = true;
+};
+
+// What drawing a part of the stage depended on besides the tree.
+struct LayerDependence {
+  bool time = false;  // a playing sprite was drawn: the picture changes with the clock
+};
+
 class CairoRenderer {
  public:
   // `fonts` measures the texts of the trees it draws and must outlive the renderer. Throws
   // std::runtime_error when a font or a built-in image sheet cannot be loaded.
-  explicit CairoRenderer(const FontSet& fonts);
+  explicit CairoRenderer(const FontSet& fonts, RenderOptions options = {});
   ~CairoRenderer();
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
@@ -27,6 +40,11 @@ class CairoRenderer {
   // coordinates under the context's current transform. The context's state is left as it
   // was. `nowMs` chooses the frames of the sprites.
   void draw(cairo_t* cr, const Group& stage, double nowMs) const;
+  // Draws the stage's top-level children from `first` up to `last` over what the target
+  // already holds, as `draw` would draw them: a frame drawn as layers, one range after the
+  // other onto a cleared target, is the frame `draw` gives.
+  LayerDependence drawRange(cairo_t* cr, const Group& stage, std::size_t first, std::size_t last,
+                            double nowMs) const;
 
   const ImageSheets& sheets() const { return sheets_; }
 
@@ -34,13 +52,18 @@ class CairoRenderer {
   struct Faces;
   struct Frame;
   void drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const;
-  void drawGroup(cairo_t* cr, const Group& group, const Frame& frame) const;
+  using Children = std::span<const std::unique_ptr<DisplayObject>>;
+  void drawGroup(cairo_t* cr, const Group& group, Children children, const Frame& frame) const;
+  void drawChildren(cairo_t* cr, Children children, const Frame& frame) const;
+  void drawStage(cairo_t* cr, const Group& stage, std::size_t first, std::size_t last,
+                 const Frame& frame) const;
   void drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const;
   void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
   void drawText(cairo_t* cr, const Text& text, const Frame& frame) const;
   void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
 
   const FontSet& fonts_;
+  RenderOptions options_;
   std::unique_ptr<Faces> faces_;
   FontOptionsHandle fontOptions_;
   ImageSheets sheets_;

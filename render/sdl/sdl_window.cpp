@@ -124,6 +124,15 @@ void SdlWindow::translate(const void* sdlEvent, std::vector<WindowInput>& out) {
 }
 
 void SdlWindow::present(const CairoRenderer& renderer, const Group& stage, double nowMs) {
+  present([&](cairo_t* cr) {
+    cairo_push_group(cr);
+    renderer.draw(cr, stage, nowMs);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  });
+}
+
+void SdlWindow::present(const std::function<void(cairo_t*)>& draw) {
   int outputW = 0, outputH = 0;
   SDL_GetRendererOutputSize(impl_->renderer, &outputW, &outputH);
   if (outputW <= 0 || outputH <= 0) return;
@@ -152,10 +161,7 @@ void SdlWindow::present(const CairoRenderer& renderer, const Group& stage, doubl
   cairo_clip(cr);
   cairo_translate(cr, fit.offsetX, fit.offsetY);
   cairo_scale(cr, fit.scale, fit.scale);
-  cairo_push_group(cr);
-  renderer.draw(cr, stage, nowMs);
-  cairo_pop_group_to_source(cr);
-  cairo_paint(cr);
+  draw(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   SDL_UnlockTexture(impl_->texture);

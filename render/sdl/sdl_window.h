@@ -4,6 +4,7 @@
 // letterBox-style, and turns the mouse and touch screens into touches in content
 // coordinates.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class SdlWindow {
   // Waits at most `timeoutMs` for input, then collects everything pending.
   std::vector<WindowInput> waitForInput(int timeoutMs);
   void present(const CairoRenderer& renderer, const Group& stage, double nowMs);
+  // Presents what `draw` draws in content coordinates into the window's pixels.
+  void present(const std::function<void(cairo_t*)>& draw);
   // Milliseconds since the window opened.
   double nowMs() const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace chartview {
 namespace {
@@ -58,6 +59,29 @@ TEST(Scaling, WorkedExamples) {
     EXPECT_DOUBLE_EQ(s.barHeightCoeficient, c.coefficient);
     EXPECT_DOUBLE_EQ(s.historylineDiferent, c.step);
     EXPECT_DOUBLE_EQ(s.barSize, c.barSize);
+  }
+}
+
+TEST(Scaling, MoreBarsThanThePlotHasRoomForShareEachSlotWithASmallerGap) {
+  // The plot is 1080 - 50 - 50 = 980 wide on usual charts, 1080 - 70 - 50 = 960 on percent
+  // charts; a gap of 2 per bar leaves bars of width 0 or less from 490 (480) bars on.
+  const std::tuple<ChartType, int, double, double> cases[] = {
+      // type, bars, bar width, gap
+      {ChartType::Usual, 489, (980.0 - 489 * 2) / 489, 2},  // still a positive width: as it was
+      {ChartType::Usual, 490, 1, 1},
+      {ChartType::Usual, 1000, 0.49, 0.49},
+      {ChartType::Usual, 1'000'000, 0.00049, 0.00049},
+      {ChartType::Percent, 960, 0.5, 0.5},
+      {ChartType::Sleep, 1'000'000, 930.0 / 1'000'000, 0},
+  };
+  for (const auto& [type, count, width, gap] : cases) {
+    SCOPED_TRACE(count);
+    const BarChartState s = settled(type, std::vector<double>(static_cast<std::size_t>(count), 1));
+    EXPECT_DOUBLE_EQ(s.barSize, width);
+    EXPECT_DOUBLE_EQ(s.barDiferent, gap);
+    const double plot = s.containerWidth - s.paddingLeft() - s.paddingRight();
+    EXPECT_NEAR(count * (s.barSize + s.barDiferent), plot, 1e-6);
+    EXPECT_FALSE(nonFiniteLayout(s));
   }
 }
 

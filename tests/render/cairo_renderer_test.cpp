@@ -23,29 +23,16 @@
 #include "platform/display.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
+#include "tests/support/pixels.h"
 
 namespace chartview {
 namespace {
 
-struct Pixel {
-  int r, g, b, a;  // premultiplied, 0..255
-};
-
-Pixel pixelAt(cairo_surface_t* image, int x, int y) {
-  const unsigned char* row =
-      cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-  std::uint32_t argb;
-  std::memcpy(&argb, row + 4 * x, 4);
-  return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-          static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
-}
-
-int widthOf(cairo_surface_t* image) {
-  return cairo_image_surface_get_width(image);
-}
-int heightOf(cairo_surface_t* image) {
-  return cairo_image_surface_get_height(image);
-}
+using testing::heightOf;
+using testing::Pixel;
+using testing::pixelAt;
+using testing::samePixels;
+using testing::widthOf;
 
 // The pixels with any ink, as a box of pixel edges (xMax and yMax exclusive); empty if none.
 Box inkBox(cairo_surface_t* image) {
@@ -56,17 +43,6 @@ Box inkBox(cairo_surface_t* image) {
     }
   }
   return box;
-}
-
-bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
-  if (widthOf(a) != widthOf(b) || heightOf(a) != heightOf(b)) return false;
-  for (int y = 0; y < heightOf(a); ++y) {
-    for (int x = 0; x < widthOf(a); ++x) {
-      const Pixel p = pixelAt(a, x, y), q = pixelAt(b, x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
-    }
-  }
-  return true;
 }
 
 constexpr Color kRed{1, 0, 0, 1};
@@ -116,7 +92,7 @@ TEST_F(CairoRendererTest, ContainerPlacesChildrenAroundItsCentreWhateverItsAncho
     float anchorX, anchorY;
   };
   for (const Case c : {Case{0, 0}, Case{0.5f, 0.5f}, Case{1, 1}, Case{0, 1}}) {
-    SCOPED_TRACE(testing::Message() << "container anchor " << c.anchorX << "," << c.anchorY);
+    SCOPED_TRACE(::testing::Message() << "container anchor " << c.anchorX << "," << c.anchorY);
     Group stage;
     auto& container = stage.insert(std::make_unique<Container>(40, 30));
     container.anchorX = c.anchorX;
@@ -250,8 +226,8 @@ TEST_F(CairoRendererTest, TextInkSitsInTheMeasuredBoxOnTheBaseline) {
   };
   for (const Case c : {Case{FontKind::Regular, 0, 0}, Case{FontKind::Regular, 0.5f, 0.5f},
                        Case{FontKind::Bold, 1, 1}, Case{FontKind::Bold, 0.5f, 0}}) {
-    SCOPED_TRACE(testing::Message() << (c.font == FontKind::Bold ? "bold" : "regular") << " anchor "
-                                    << c.anchorX << "," << c.anchorY);
+    SCOPED_TRACE(::testing::Message() << (c.font == FontKind::Bold ? "bold" : "regular")
+                                      << " anchor " << c.anchorX << "," << c.anchorY);
     constexpr double kSize = 40;
     Group stage;
     auto& text = stage.insert(std::make_unique<Text>(fonts, "HH", c.font, kSize));
@@ -304,7 +280,7 @@ TEST_F(CairoRendererTest, SpriteShowsTheSheetFrameForTheTimeInsideItsBox) {
     int frame;
   };
   for (const Case c : {Case{1000, 1}, Case{1125, 3}, Case{1399, 8}, Case{1400, 1}}) {
-    SCOPED_TRACE(testing::Message() << "at " << c.nowMs << " ms");
+    SCOPED_TRACE(::testing::Message() << "at " << c.nowMs << " ms");
     Group stage;
     auto& sprite =
         stage.insert(std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));

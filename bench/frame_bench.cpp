@@ -1,0 +1,143 @@
+// Frames on a phone-sized screen (1080 x 1920): a full frame of a million-bar sleep chart, a
+// full frame of the 144-bar sleep chart beside the same rectangles drawn straight with
+// Cairo, and a finger's "moved" event turned into a frame composed from the kept chart layer,
+// on a usual chart of seven bars and on one of a million.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/chart_layer.h"
+#include "render/cairo/cairo_handles.h"
+#include "render/cairo/layered_frame.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+Environment phone() {
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = kWidth;
+  env.contentHeight = env.viewableContentHeight = kHeight;
+  env.epochSeconds = 1417794600;
+  return env;
+}
+
+// Nights of sleep, a bar a minute: stages of 10 to 49 minutes, deep stages darker.
+std::string sleepEvent(int bars) {
+  static constexpr const char* kStageColours[] = {"[255,170,60]", "[120,170,255]", "[60,90,220]",
+                                                  "[30,30,140]"};
+  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
+  unsigned seed = 7;
+  int stage = 0, left = 0;
+  for (int i = 0; i < bars; ++i) {
+    if (left-- == 0) {
+      seed = seed * 1103515245 + 12345;
+      stage = static_cast<int>((seed >> 16) % 4);
+      left = 10 + static_cast<int>((seed >> 8) % 40);
+    }
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
+            std::to_string(stage + 1) + R"(,"color1":)" + kStageColours[stage] + "}";
+  }
+  return json + "]}}";
+}
+
+std::string usualEvent(int bars) {
+  std::string json = R"({"otherKey":{"bars":[)";
+  for (int i = 0; i < bars; ++i) {
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(i + 1) + R"(,"y":)" + std::to_string(1 + i % 13) +
+            R"(,"color1":[40,90,250]})";
+  }
+  return json + "]}}";
+}
+
+// An app showing the chart of one event, and a screen-sized image to draw it into.
+struct Screen {
+  explicit Screen(const std::string& event) : app(phone()), renderer(app.fonts()) {
+    app.start();
+    app.platform().events.dispatch({kBarChartSetData, makePayload(event)});
+    app.platform().timers.advanceTo(200);
+  }
+  App app;
+  CairoRenderer renderer;
+  SurfaceHandle image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)};
+  ContextHandle cr{cairo_create(image.get())};
+};
+
+void BM_PhoneFrameOfSleepChart(benchmark::State& state) {
+  Screen screen(sleepEvent(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    screen.renderer.draw(screen.cr.get(), screen.app.platform().stage, 300);
+    cairo_surface_flush(screen.image.get());
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(screen.image.get()));
+  }
+  state.counters["bars"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PhoneFrameOfSleepChart)
+    ->Arg(144)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick for the frame above: white, then each bar's rectangle filled in its colour,
+// straight with Cairo, from the boxes the chart's build laid out.
+void BM_SameRectanglesStraightWithCairo(benchmark::State& state) {
+  Screen screen(sleepEvent(144));
+  struct Filled {
+    Box box;
+    Color colour;
+  };
+  std::vector<Filled> rects;
+  for (const auto& child : screen.app.barChart().barGroup().children()) {
+    rects.push_back({contentBounds(*child), static_cast<const Rect&>(*child).fill.top});
+  }
+  cairo_t* cr = screen.cr.get();
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const Filled& r : rects) {
+      cairo_set_source_rgba(cr, r.colour.r, r.colour.g, r.colour.b, r.colour.a);
+      cairo_rectangle(cr, r.box.xMin, r.box.yMin, r.box.width(), r.box.height());
+      cairo_fill(cr);
+    }
+    cairo_surface_flush(screen.image.get());
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(screen.image.get()));
+  }
+  state.counters["bars"] = static_cast<double>(rects.size());
+}
+BENCHMARK(BM_SameRectanglesStraightWithCairo)->Unit(benchmark::kMillisecond);
+
+// A finger sliding over a usual chart: each "moved" event, then the frame it needs, composed
+// from the kept chart layer and the pointer line.
+void BM_TouchMovedToComposedFrame(benchmark::State& state) {
+  Screen screen(usualEvent(static_cast<int>(state.range(0))));
+  ChartLayer layer(screen.app);
+  LayeredFrame frame(screen.renderer);
+  const Group& stage = screen.app.platform().stage;
+  layer.touch(TouchPhase::Began, {300, 1000});
+  frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
+  double x = 60;
+  std::size_t reused = 0, frames = 0;
+  for (auto _ : state) {
+    x = x > kWidth - 60 ? 60 : x + 3.7;
+    layer.touch(TouchPhase::Moved, {x, 1000});
+    frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
+    cairo_surface_flush(screen.image.get());
+    reused += frame.reusedLayer();
+    ++frames;
+  }
+  layer.touch(TouchPhase::Ended, {x, 1000});
+  state.counters["bars"] = static_cast<double>(state.range(0));
+  state.counters["layer_reused"] = static_cast<double>(reused) / static_cast<double>(frames);
+}
+BENCHMARK(BM_TouchMovedToComposedFrame)->Arg(7)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace chartview

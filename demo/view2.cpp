@@ -1,0 +1,57 @@
+#include "demo/view2.h"
+
+#include "demo/screen_parts.h"
+
+namespace chartview {
+
+View2::View2(Platform& platform, BarChart& barChart) : platform_(platform), barChart_(barChart) {}
+
+View2::~View2() {
+  if (timer_) platform_.timers.cancel(*timer_);
+}
+
+void View2::create(Group& view) {
+  // Without a record the chart draws its defaults. The build puts it on the stage, or where
+  // an earlier build's container was.
+  Container& chart = barChart_.getBarChart(nullptr);
+  const std::weak_ptr<const void> alive = alive_;
+  barChart_.addLabelTouchListener([this, alive](const std::string& selectionText) {
+    if (!alive.expired()) dwdccx(selectionText);
+  });
+  if (Group* parent = chart.parent()) view.insert(parent->release(chart));
+  // The chart fills the screen, its baseline labels run along the buttons' line, and only
+  // the top padding above its grid is free.
+  status_ = &demo::addStatusText(platform_, view, {{chart.width - 10, 2}, 1, kStatusFontSize});
+
+  const Log& log = platform_.log;
+  demo::addTextButton(platform_, "ZoomIn", demo::kZoomInAt,
+                      demo::whileScreenLives(alive, log, "ZoomIn", [this](const TouchEvent& e) {
+                        return zoomInButtonPressWWW(e);
+                      }));
+  demo::addTextButton(platform_, "ZoomOut", demo::kZoomOutAt,
+                      demo::whileScreenLives(alive, log, "ZoomOut", [this](const TouchEvent& e) {
+                        return zoomOutButtonPressWWW(e);
+                      }));
+  timer_ = platform_.timers.start(kAppendEveryMs, 0, [this] { appendNext(); });
+}
+
+void View2::appendNext() {
+  barChart_.appendData(x_);
+  x_ += kValueStep;
+}
+
+bool View2::zoomInButtonPressWWW(const TouchEvent& event) {
+  if (event.phase == TouchPhase::Ended) barChart_.zoomIn();
+  return false;
+}
+
+bool View2::zoomOutButtonPressWWW(const TouchEvent& event) {
+  if (event.phase == TouchPhase::Ended) barChart_.zoomOut();
+  return false;
+}
+
+void View2::dwdccx(const std::string& selectionText) {
+  if (status_) status_->setText(platform_.text, selectionText);
+}
+
+}  // namespace chartview

@@ -1,0 +1,139 @@
+#include "render/cairo/column_merge.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chartview {
+
+namespace {
+
+struct Rgba {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+// As Cairo takes a source colour: every component brought into 0..1.
+Rgba premultiplied(const Color& c, double opacity) {
+  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  const double alpha = unit(c.a) * opacity;
+  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
+}
+
+bool finite(const Color& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+}  // namespace
+
+std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return std::nullopt;
+  ColumnMerge merge;
+  merge.scaleX_ = m.xx;
+  merge.scaleY_ = m.yy;
+  merge.offsetX_ = m.x0;
+  merge.offsetY_ = m.y0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_restore(cr);
+  merge.clipTop_ = y0;
+  merge.clipBottom_ = y1;
+  if (x1 > x0 && y1 > y0) {
+    merge.firstColumn_ = static_cast<int>(std::floor(x0));
+    merge.columns_.resize(static_cast<std::size_t>(std::ceil(x1) - std::floor(x0)));
+  }
+  return merge;
+}
+
+bool ColumnMerge::thin(const Rect& rect) const {
+  return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
+}
+
+void ColumnMerge::add(const Rect& rect, double opacity) {
+  const Paint& fill = rect.fill;
+  if (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom)) return;
+  // The rectangle's box, as Rect::localBox spans it, without the virtual call.
+  const Box box = Box::spanning(rect.x - rect.anchorX * rect.width,
+                                rect.y - rect.anchorY * rect.height, rect.width, rect.height);
+  double left = box.xMin * scaleX_ + offsetX_, right = box.xMax * scaleX_ + offsetX_;
+  double top = box.yMin * scaleY_ + offsetY_, bottom = box.yMax * scaleY_ + offsetY_;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  top = std::max(top, clipTop_);
+  bottom = std::min(bottom, clipBottom_);
+  if (!(right > left) || !(bottom > top)) return;
+
+  Rgba colour = premultiplied(fill.top, opacity);
+  if (fill.kind == Paint::Kind::Gradient) {
+    const Rgba end = premultiplied(fill.bottom, opacity);
+    colour = {(colour.red + end.red) / 2, (colour.green + end.green) / 2,
+              (colour.blue + end.blue) / 2, (colour.alpha + end.alpha) / 2};
+  }
+
+  const double height = bottom - top;
+  const double count = static_cast<double>(columns_.size());
+  const double first = std::max(std::floor(left) - firstColumn_, 0.0);
+  const double last = std::min(std::ceil(right) - firstColumn_, count);
+  for (double c = first; c < last; ++c) {
+    const double x = c + firstColumn_;
+    const double width = std::min(right, x + 1) - std::max(left, x);
+    if (!(width > 0)) continue;
+    Column& column = columns_[static_cast<std::size_t>(c)];
+    if (column.area > 0) {
+      column.top = std::min(column.top, top);
+      column.bottom = std::max(column.bottom, bottom);
+    } else {
+      column.top = top;
+      column.bottom = bottom;
+    }
+    const double area = width * height;
+    column.area += area;
+    column.red += colour.red * area;
+    column.green += colour.green * area;
+    column.blue += colour.blue * area;
+    column.alpha += colour.alpha * area;
+    column.cover += width;
+    anything_ = true;
+  }
+}
+
+void ColumnMerge::draw(cairo_t* cr) {
+  if (!anything_) return;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  // Neighbouring columns of one colour go to Cairo as one path.
+  Rgba pathColour;  // straight, as Cairo takes it
+  bool pathOpen = false;
+  const auto fillPath = [&] {
+    if (!pathOpen) return;
+    const double a = pathColour.alpha;
+    cairo_set_source_rgba(cr, pathColour.red, pathColour.green, pathColour.blue, a);
+    cairo_fill(cr);
+    pathOpen = false;
+  };
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    Column& column = columns_[i];
+    if (column.area > 0 && column.alpha > 0) {
+      // Straight colour for Cairo; the coverage of the width becomes opacity.
+      const Rgba colour{column.red / column.alpha, column.green / column.alpha,
+                        column.blue / column.alpha,
+                        column.alpha / column.area * std::min(column.cover, 1.0)};
+      const bool same = pathOpen && colour.red == pathColour.red &&
+                        colour.green == pathColour.green && colour.blue == pathColour.blue &&
+                        colour.alpha == pathColour.alpha;
+      if (!same) fillPath();
+      pathColour = colour;
+      pathOpen = true;
+      cairo_rectangle(cr, static_cast<double>(firstColumn_) + static_cast<double>(i), column.top, 1,
+                      column.bottom - column.top);
+    }
+    column = Column{};
+  }
+  fillPath();
+  cairo_restore(cr);
+  anything_ = false;
+}
+
+}  // namespace chartview

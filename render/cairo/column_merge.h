@@ -1,0 +1,52 @@
+#pragma once
+
+// Rectangles thinner than a device pixel, drawn as one rectangle per pixel column.
+//
+// Drawn one by one, a million bars on a thousand pixel columns each add a thousandth of a
+// pixel's coverage, which rounds to nothing: the chart comes out blank, and slowly. Merged,
+// each column shows the tallest extent of the bars that fall into it, in the average of
+// their colours weighted by the area each covers there, with an opacity given by how much
+// of the column's width they cover. The cost then follows the width of the picture, not
+// the number of bars.
+
+#include <cairo.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace chartview {
+
+class ColumnMerge {
+ public:
+  // Ready to merge rectangles given in the context's current user space, within its
+  // current clip; none when that space is rotated or skewed against the pixel grid.
+  static std::optional<ColumnMerge> under(cairo_t* cr);
+
+  // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
+  // that merging loses nothing of it. The rectangle's values must be finite.
+  bool thin(const Rect& rect) const;
+  // Adds a thin rectangle drawn at the given opacity. A gradient counts with the mean of
+  // its two colours, the colour it shows on average over its height.
+  void add(const Rect& rect, double opacity);
+  // Fills the merged columns into the context and starts over.
+  void draw(cairo_t* cr);
+
+ private:
+  struct Column {
+    double top = 0, bottom = 0;  // device rows, where area > 0
+    double area = 0;             // device pixels covered, summed over the rectangles
+    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
+    double cover = 0;  // fraction of the column's width covered, summed
+  };
+  ColumnMerge() = default;
+
+  double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;  // user to device
+  double clipTop_ = 0, clipBottom_ = 0;
+  int firstColumn_ = 0;
+  std::vector<Column> columns_;
+  bool anything_ = false;
+};
+
+}  // namespace chartview

@@ -1,0 +1,57 @@
+#pragma once
+
+// Frames drawn as two layers: the lower one, the chart, kept as pixels from frame to frame
+// while nothing in it changes, and the upper one, the pointer line that follows the finger,
+// drawn afresh over it. A finger sliding over a chart of a million bars then costs a copy
+// of the kept pixels and one line a frame, not the chart.
+//
+// The display tree does not say when it changed; the caller does, with a revision number
+// that it changes whenever anything in the lower layer may have changed (a build, a zoom,
+// a timer that ran). Changes of the target's pixel grid are seen here.
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/display.h"
+#include "render/cairo/cairo_handles.h"
+#include "render/cairo/renderer.h"
+
+namespace chartview {
+
+class LayeredFrame {
+ public:
+  // `renderer` must outlive the frame.
+  explicit LayeredFrame(const CairoRenderer& renderer) : renderer_(renderer) {}
+
+  // Draws the stage into the context as CairoRenderer::draw does, to the same pixels. The
+  // stage's first `layerEnd` top-level children make the lower layer; it is drawn again
+  // only when `revision` or `layerEnd` differ from the last frame's, when the target's
+  // size, transform or clip box differ, or when it shows something that moves by itself (a
+  // playing sprite). Targets other than image surfaces are drawn whole every time.
+  void draw(cairo_t* cr, const Group& stage, double nowMs, std::uint64_t revision,
+            std::size_t layerEnd);
+  // Drops the kept layer: the next frame draws it again.
+  void forget();
+  // Whether the last frame took the lower layer as it was kept.
+  bool reusedLayer() const { return reused_; }
+
+ private:
+  struct Key {
+    std::uint64_t revision = 0;
+    std::size_t layerEnd = 0;
+    const Group* stage = nullptr;
+    cairo_matrix_t matrix{};
+    int left = 0, top = 0, width = 0, height = 0;  // the clip's box in device pixels
+    bool operator==(const Key& other) const;
+  };
+
+  const CairoRenderer& renderer_;
+  SurfaceHandle layer_;
+  Key key_;
+  bool moving_ = false;  // the kept layer shows a playing sprite
+  bool reused_ = false;
+};
+
+}  // namespace chartview

@@ -1,0 +1,86 @@
+// Host numbers that are finite yet cannot be drawn: refused where the record enters, with one
+// log line, the chart shown staying as it was. What lies just inside the limits still draws.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/tree_dump.h"
+#include "render/cairo/output.h"
+#include "render/cairo/renderer.h"
+#include "support/finite_tree.h"
+#include "support/recording_app.h"
+
+namespace chartview {
+namespace {
+
+using testing::RecordingApp;
+
+std::string record(const std::string& keys, const std::string& y = "500") {
+  return R"({"otherKey":{)" + keys + R"("bars":[{"xLabel":1,"y":5},{"xLabel":2,"y":)" + y + "}]}}";
+}
+
+// Each of these was taken before and drew what no screen can show: a font size whose text
+// measures infinite, or one that FreeType refuses, leaving every frame's Cairo context in an
+// error state; a value so near the largest double that the grid line above it lies at
+// infinity; a padding so large that the coloured zones became infinitely tall.
+TEST(HostRecordLimits, NumbersBeyondWhatCanBeDrawnAreRefusedAndTheChartStays) {
+  const std::string fontSize = "historyLabelFontSize is not a font size from 0 to 4096";
+  const std::pair<std::string, std::string> cases[] = {
+      {record(R"("historyLabelFontSize":1.7e308,)"), fontSize},
+      {record(R"("historyLabelFontSize":70000,)"), fontSize},
+      {record(R"("historyLabelFontSize":4096.5,)"), fontSize},
+      {record(R"("historyLabelFontSize":-1,)"), fontSize},
+      {record("", "1.7976931348623157e308"), "bars[1].y is larger in magnitude than 1e15"},
+      {record("", "-1.000001e15"), "bars[1].y is larger in magnitude than 1e15"},
+      {record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-1.7e308],)", "1"),
+       "visiblePadding is larger in magnitude than 1e15"},
+  };
+  RecordingApp app;
+  app.app.start();
+  app.send(record(""));
+  app.advance(200);
+  const std::string shown = dumpTree(app.platform().stage, app.platform().timers.now());
+  for (const auto& [payload, reason] : cases) {
+    SCOPED_TRACE(payload);
+    const std::size_t from = app.log.size();
+    app.send(payload);
+    app.advance(200);
+    const auto lines = app.logSince(from);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "rejected barChartSetData: " + reason);
+    EXPECT_EQ(dumpTree(app.platform().stage, app.platform().timers.now()), shown);
+  }
+}
+
+TEST(HostRecordLimits, TheLargestNumbersTakenStillDraw) {
+  const std::string cases[] = {
+      record(R"("historyLabelFontSize":4096,)"),
+      record(R"("historyLabelFontSize":0,)"),
+      record("", "1e15"),
+      record("", "-1e15"),
+      record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-1e15],)"),
+      record(R"("chartType":"percent","isColoredBackground":true,"visiblePadding":[0,0,0,1e15],)"),
+  };
+  RecordingApp app;
+  app.app.start();
+  const CairoRenderer renderer(app.app.fonts());
+  for (const std::string& payload : cases) {
+    SCOPED_TRACE(payload);
+    const std::size_t from = app.log.size();
+    app.send(payload);
+    app.advance(200);
+    ASSERT_GE(app.logSince(from).size(), 2u);
+    EXPECT_EQ(app.logSince(from)[1].rfind("rejected", 0), std::string::npos)
+        << app.logSince(from)[1];
+    EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
+    const SurfaceHandle image =
+        renderToImage(renderer, app.platform().stage, app.platform().timers.now(), 1080, 600);
+    EXPECT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS);
+  }
+}
+
+}  // namespace
+}  // namespace chartview

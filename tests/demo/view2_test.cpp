@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo_fixture.h"
+
+namespace chartview {
+namespace {
+
+using testing::DemoApp;
+using Lines = std::vector<std::string>;
+
+const Rect& barAt(const BarChart& chart, std::size_t index) {
+  return static_cast<const Rect&>(chart.barGroup().at(index));
+}
+
+TEST(View2, TheButtonsZoomTheBarChartInPlace) {
+  DemoApp f;
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  BarChart& chart = f.app.barChart();
+  ASSERT_EQ(chart.container()->parent(), f.scenes().view("view2"));
+  const std::string first = f.tree();
+  const Rect& second = barAt(chart, 1);
+  const double x = second.x, width = second.width, height = second.height;
+  const std::size_t mark = f.log.size();
+
+  f.tap(testing::kZoomIn);
+  EXPECT_EQ(f.logSince(mark), Lines{"2"});
+  EXPECT_EQ(second.x, 2 * x);
+  EXPECT_EQ(second.width, 2 * width);
+  EXPECT_EQ(second.height, 2 * height);
+
+  f.tap(testing::kZoomOut);
+  EXPECT_EQ(f.logSince(mark), (Lines{"2", "1"}));
+  EXPECT_EQ(f.tree(), first);
+}
+
+TEST(View2, TheSelectionTextShowsInTheStatusText) {
+  DemoApp f;
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  EXPECT_EQ(f.status("view2").text(), "");
+  f.tap({90, 850});  // the first bar: 1, 200
+  EXPECT_EQ(f.status("view2").text(), "1d./200km.");
+  EXPECT_EQ(f.host.front(), R"({"data":{"xLabel":1,"y":200,"color1":[255,255,0]}})");
+}
+
+TEST(View2, EveryTwoSecondsABarOfTheNextValueJoinsTheChartOfTheSameType) {
+  DemoApp f;
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  BarChart& chart = f.app.barChart();
+  f.advance(1999);
+  ASSERT_EQ(chart.state().bars->size(), 12u);
+  f.advance(1);
+  const BarList* bars = chart.state().bars.get();
+  ASSERT_EQ(bars->size(), 13u);
+  EXPECT_EQ((*bars)[12].y, 100);
+  EXPECT_EQ(bars->source((*bars)[12]), R"({"xLabel":13,"y":100,"color1":[255,255,0]})");
+  EXPECT_EQ(chart.barGroup().size(), 13u);
+  EXPECT_EQ(chart.container()->parent(), f.scenes().view("view2"));
+  EXPECT_EQ(&f.scenes().view("view2")->at(0), chart.container());
+
+  // A percent chart stays one as the bars stream in.
+  ChartParams percent;
+  percent.chartType = ChartType::Percent;
+  chart.setData(&percent);
+  f.advance(2000);
+  bars = chart.state().bars.get();
+  ASSERT_EQ(bars->size(), 14u);
+  EXPECT_EQ((*bars)[13].y, 200);
+  EXPECT_EQ(chart.state().chartType, ChartType::Percent);
+  EXPECT_EQ(chart.state().maxHeight, 100);
+}
+
+TEST(View2, ARemovedScreenTakesItsTimerAlongAndItsLeftoverButtonsOnlyLog) {
+  DemoApp f;
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  ASSERT_TRUE(f.scenes().removeScene("view2"));
+  const std::size_t mark = f.log.size();
+  f.advance(4000);
+  EXPECT_TRUE(f.logSince(mark).empty());
+  f.tap(testing::kZoomIn);
+  EXPECT_EQ(f.logSince(mark), Lines{"ZoomIn ignored: its screen is removed"});
+  // The chart went with the view: the component knows it, and builds anew on the next visit.
+  f.app.barChart().appendData(5);
+  EXPECT_EQ(f.log.back(), "appendData ignored: the bar chart is not built");
+  f.app.barChart().zoomIn();
+  EXPECT_EQ(f.log.back(), "2");
+
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  EXPECT_EQ(f.app.barChart().container()->parent(), f.scenes().view("view2"));
+  f.advance(2000);
+  EXPECT_EQ(f.app.barChart().state().bars->size(), 13u);
+}
+
+TEST(DemoButtons, ATouchThatOnlyBeginsOnAButtonDoesNothing) {
+  for (const char* screen : {"view1", "view2"}) {
+    for (const Point at : {testing::kZoomIn, testing::kZoomOut}) {
+      DemoApp f;
+      ASSERT_TRUE(f.scenes().gotoScene(screen));
+      const std::string first = f.tree();
+      const std::size_t mark = f.log.size();
+      f.platform().touch(TouchPhase::Began, at);
+      EXPECT_TRUE(f.logSince(mark).empty()) << screen << " " << at.x;
+      EXPECT_EQ(f.tree(), first) << screen << " " << at.x;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chartview

@@ -1,0 +1,133 @@
+// Frames composed from the kept chart layer must be the frames a full draw gives, and the
+// layer must be drawn again whenever the caller, the target or the clock says it changed.
+
+#include "render/cairo/layered_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fonts/font_set.h"
+#include "render/cairo/output.h"
+#include "tests/support/pixels.h"
+
+namespace chartview {
+namespace {
+
+using testing::samePixels;
+
+constexpr int kWidth = 120, kHeight = 90;
+
+// A chart under a pointer line: background, a container of bars and text, then the line.
+struct Scene {
+  explicit Scene(const FontSet& fonts) {
+    stage.insert(std::make_unique<Rect>(kWidth, kHeight)).fill = Paint::solid({1, 1, 1, 1});
+    static_cast<Rect&>(stage.at(0)).x = kWidth / 2.0;
+    static_cast<Rect&>(stage.at(0)).y = kHeight / 2.0;
+    auto& container = stage.insert(std::make_unique<Container>(kWidth, kHeight));
+    container.anchorX = container.anchorY = 0;
+    for (int i = 0; i < 12; ++i) {
+      auto& bar = container.insert(std::make_unique<Rect>(7.5, 10 + 5 * i));
+      bar.anchorX = 0;
+      bar.anchorY = 1;
+      bar.x = -55 + 9.3 * i;
+      bar.y = 35;
+      bar.fill = Paint::gradient({1, 0, 0.3f, 1}, {0.2f, 0, 1, 1});
+    }
+    container.insert(std::make_unique<Text>(fonts, "4am", FontKind::Regular, 11)).y = 40;
+    movePointer(30);
+  }
+  void movePointer(double x) {
+    if (pointer) stage.remove(*pointer);
+    pointer = &stage.insert(std::make_unique<Line>(Point{x, 0}, Point{x, 80}));
+    pointer->strokeWidth = 5;
+    pointer->strokeColor = {1, 0, 0, 1};
+  }
+  Rect& bar(std::size_t i) { return static_cast<Rect&>(static_cast<Group&>(stage.at(1)).at(i)); }
+
+  Group stage;
+  Line* pointer = nullptr;
+  static constexpr std::size_t kLayerEnd = 2;  // the background and the container
+};
+
+class LayeredFrameTest : public ::testing::Test {
+ protected:
+  // A frame drawn through `frame` into a fresh image, under `scale`.
+  SurfaceHandle composed(std::uint64_t revision, double nowMs = 0, double scale = 1) {
+    SurfaceHandle image(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale)));
+    const ContextHandle cr(cairo_create(image.get()));
+    cairo_scale(cr.get(), scale, scale);
+    frame.draw(cr.get(), scene.stage, nowMs, revision, Scene::kLayerEnd);
+    cairo_surface_flush(image.get());
+    return image;
+  }
+  SurfaceHandle full(double nowMs = 0, double scale = 1) {
+    SurfaceHandle image(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale)));
+    const ContextHandle cr(cairo_create(image.get()));
+    cairo_scale(cr.get(), scale, scale);
+    renderer.draw(cr.get(), scene.stage, nowMs);
+    cairo_surface_flush(image.get());
+    return image;
+  }
+
+  FontSet fonts;
+  CairoRenderer renderer{fonts};
+  Scene scene{fonts};
+  LayeredFrame frame{renderer};
+};
+
+TEST_F(LayeredFrameTest, PointerFramesFromTheKeptLayerMatchFullFrames) {
+  EXPECT_TRUE(samePixels(composed(1).get(), full().get()));
+  EXPECT_FALSE(frame.reusedLayer());
+  for (const double x : {10.0, 57.3, 111.0}) {
+    SCOPED_TRACE(x);
+    scene.movePointer(x);
+    EXPECT_TRUE(samePixels(composed(1).get(), full().get()));
+    EXPECT_TRUE(frame.reusedLayer());
+  }
+}
+
+TEST_F(LayeredFrameTest, TheLayerIsDrawnAgainForANewRevisionOrPixelGrid) {
+  composed(1);
+  scene.bar(4).height = 70;
+  scene.bar(4).fill = Paint::solid({0, 0.6f, 0, 1});
+  // Until the caller says so, the kept layer stands: it really is reused.
+  EXPECT_FALSE(samePixels(composed(1).get(), full().get()));
+  EXPECT_TRUE(samePixels(composed(2).get(), full().get()));
+  EXPECT_FALSE(frame.reusedLayer());
+  // A target at twice the density needs the layer at twice the density.
+  EXPECT_TRUE(samePixels(composed(2, 0, 2).get(), full(0, 2).get()));
+  EXPECT_FALSE(frame.reusedLayer());
+  frame.forget();
+  EXPECT_TRUE(samePixels(composed(2, 0, 2).get(), full(0, 2).get()));
+  EXPECT_FALSE(frame.reusedLayer());
+}
+
+TEST_F(LayeredFrameTest, APlayingSpriteInTheLayerKeepsItFresh) {
+  auto& container = static_cast<Group&>(scene.stage.at(1));
+  auto& sprite = container.insert(
+      std::make_unique<Sprite>("LoadingCircle.png", 102, 102, FrameSequence{"l", 1, 8, 400, 0}));
+  sprite.play(0);
+  composed(1, 0);
+  // 60 ms on the sprite shows its second frame, though nothing else changed.
+  EXPECT_TRUE(samePixels(composed(1, 60).get(), full(60).get()));
+  EXPECT_FALSE(frame.reusedLayer());
+  sprite.pause(60);
+  composed(1, 60);
+  composed(1, 500);
+  EXPECT_TRUE(frame.reusedLayer());
+}
+
+TEST_F(LayeredFrameTest, VectorTargetsAreDrawnWhole) {
+  const SurfaceHandle recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+  const ContextHandle cr(cairo_create(recording.get()));
+  frame.draw(cr.get(), scene.stage, 0, 1, Scene::kLayerEnd);
+  frame.draw(cr.get(), scene.stage, 0, 1, Scene::kLayerEnd);
+  EXPECT_FALSE(frame.reusedLayer());
+  EXPECT_EQ(cairo_status(cr.get()), CAIRO_STATUS_SUCCESS);
+}
+
+}  // namespace
+}  // namespace chartview

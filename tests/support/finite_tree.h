@@ -1,0 +1,141 @@
+#pragma once
+
+// Walks a display tree and names the first number in it that is not finite: no input, from
+// the host or the finger, may ever put NaN or infinity into a display object.
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/display.h"
+
+namespace chartview::testing {
+
+namespace finite_tree_detail {
+
+inline const char* kindName(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::Group:
+      return "group";
+    case ObjectKind::Container:
+      return "container";
+    case ObjectKind::Rect:
+      return "rect";
+    case ObjectKind::Line:
+      return "line";
+    case ObjectKind::Text:
+      return "text";
+    case ObjectKind::Sprite:
+      return "sprite";
+  }
+  return "object";
+}
+
+// Checks one object and what it holds; the path to a bad number is spelled out only once
+// one is found, so that a tree of many bars costs little to walk.
+class Walker {
+ public:
+  std::optional<std::string> visit(const DisplayObject& object) {
+    bad_.reset();
+    own(object);
+    if (bad_) return std::string(kindName(object.kind())) + "." + *bad_;
+    if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
+      const auto& group = static_cast<const Group&>(object);
+      std::size_t i = 0;
+      for (const auto& child : group.children()) {
+        if (auto below = visit(*child)) {
+          return std::string(kindName(object.kind())) + "[" + std::to_string(i) + "]/" + *below;
+        }
+        ++i;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void own(const DisplayObject& object) {
+    number("x", object.x);
+    number("y", object.y);
+    number("anchorX", object.anchorX);
+    number("anchorY", object.anchorY);
+    number("alpha", object.alpha);
+    if (const double* name = std::get_if<double>(&object.name())) number("name", *name);
+    switch (object.kind()) {
+      case ObjectKind::Group:
+        break;
+      case ObjectKind::Container: {
+        const auto& c = static_cast<const Container&>(object);
+        number("width", c.width);
+        number("height", c.height);
+        break;
+      }
+      case ObjectKind::Rect: {
+        const auto& r = static_cast<const Rect&>(object);
+        number("width", r.width);
+        number("height", r.height);
+        number("strokeWidth", r.strokeWidth);
+        if (r.fill.kind != Paint::Kind::None) {
+          color("fill.top", r.fill.top);
+          color("fill.bottom", r.fill.bottom);
+        }
+        color("strokeColor", r.strokeColor);
+        break;
+      }
+      case ObjectKind::Line: {
+        const auto& l = static_cast<const Line&>(object);
+        number("strokeWidth", l.strokeWidth);
+        color("strokeColor", l.strokeColor);
+        for (const Point p : l.points()) {
+          number("point.x", p.x);
+          number("point.y", p.y);
+        }
+        break;
+      }
+      case ObjectKind::Text: {
+        const auto& t = static_cast<const Text&>(object);
+        number("fontSize", t.fontSize());
+        number("width", t.width());
+        number("height", t.height());
+        color("fill", t.fill);
+        break;
+      }
+      case ObjectKind::Sprite: {
+        const auto& s = static_cast<const Sprite&>(object);
+        number("frameWidth", s.frameWidth());
+        number("frameHeight", s.frameHeight());
+        break;
+      }
+    }
+    // The box that layout and hit tests work with, made from the numbers above.
+    if (object.kind() != ObjectKind::Group && object.kind() != ObjectKind::Container) {
+      const Box box = object.localBox();
+      if (!box.empty()) {
+        number("box.xMin", box.xMin);
+        number("box.yMin", box.yMin);
+        number("box.xMax", box.xMax);
+        number("box.yMax", box.yMax);
+      }
+    }
+  }
+  void number(const char* what, double value) {
+    if (!bad_ && !std::isfinite(value)) bad_ = std::string(what) + " is " + std::to_string(value);
+  }
+  void color(const char* what, const Color& c) {
+    if (bad_ ||
+        (std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a))) {
+      return;
+    }
+    bad_ = std::string(what) + " is not a finite colour";
+  }
+  std::optional<std::string> bad_;
+};
+
+}  // namespace finite_tree_detail
+
+// The path and value of the first number in the tree that is NaN or infinite, or none.
+inline std::optional<std::string> firstNonFinite(const Group& stage) {
+  return finite_tree_detail::Walker().visit(stage);
+}
+
+}  // namespace chartview::testing
