@@ -120,6 +120,7 @@ std::unique_ptr<Group> BarChart::xLinesHistory() {
       drawColumns(*axis, state_, platform_.text);
       break;
     case ChartType::Sleep:
+      refreshTimeZone();
       drawTimeLabels(*axis, state_, platform_.text, platform_.log);
       break;
     case ChartType::None:

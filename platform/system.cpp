@@ -25,6 +25,8 @@ std::int64_t wallSeconds(const Environment& env, double clockMs) {
   return static_cast<std::int64_t>(std::floor(env.epochSeconds + clockMs / 1000));
 }
 
+void refreshTimeZone() { tzset(); }
+
 std::optional<std::string> formatLocalTime(double msSince1970, const char* format) {
   if (!std::isfinite(msSince1970)) return std::nullopt;
   const double seconds = std::floor(msSince1970 / 1000);
@@ -33,7 +35,6 @@ std::optional<std::string> formatLocalTime(double msSince1970, const char* forma
   if (seconds < -kLimit || seconds > kLimit) return std::nullopt;
   const auto moment = static_cast<time_t>(seconds);
   tm parts{};
-  tzset();
   if (!localtime_r(&moment, &parts)) return std::nullopt;
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   char buffer[64];

@@ -30,9 +30,13 @@ class Random {
 // The wall-clock time in whole seconds at clock time `clockMs`.
 std::int64_t wallSeconds(const Environment& env, double clockMs);
 
-// Formats the moment `msSince1970` (UTC) broken down in the local time zone (TZ) with a
-// strftime format in the C locale, whatever the process's locale. No text for a moment that
-// is not finite or that the time functions cannot break down.
+// Reads the local time zone (TZ) afresh. The formatting below uses the zone last read, so a
+// build that formats many times reads it once, first.
+void refreshTimeZone();
+
+// Formats the moment `msSince1970` (UTC) broken down in the local time zone with a strftime
+// format in the C locale, whatever the process's locale. No text for a moment that is not
+// finite or that the time functions cannot break down.
 std::optional<std::string> formatLocalTime(double msSince1970, const char* format);
 
 }  // namespace chartview
