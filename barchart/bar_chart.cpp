@@ -46,13 +46,10 @@ Container& BarChart::getBarChart(const ChartParams* record) {
 
 void BarChart::watchContainer() {
   containerAlive_ = container_ ? container_->lifetimeToken() : std::weak_ptr<const void>();
-  containerWatched_ = !containerAlive_.expired();
 }
 
 void BarChart::forgetRemovedContainer() {
-  if (!containerWatched_ || !containerAlive_.expired()) return;
-  container_ = nullptr;
-  containerWatched_ = false;
+  if (container_ && containerAlive_.expired()) container_ = nullptr;
 }
 
 Container& BarChart::setData(const ChartParams* record) {

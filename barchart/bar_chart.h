@@ -40,7 +40,9 @@ class BarChart {
   std::optional<std::string> rejectionOf(const ChartParams& record) const;
 
   const BarChartState& state() const { return state_; }
-  Container* container() const { return container_; }
+  // The container of the chart shown; none before the first build, or once whatever held
+  // it was removed.
+  Container* container() const { return containerAlive_.expired() ? nullptr : container_; }
   Group& barGroup() const { return *groups_.bar; }
 
  private:
@@ -80,9 +82,7 @@ class BarChart {
   Groups groups_;
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage
-  // Only a container that takes touches can be watched.
   std::weak_ptr<const void> containerAlive_;
-  bool containerWatched_ = false;
   std::optional<std::size_t> pointerBarIndex_;
   std::vector<LabelTouchListener> labelTouchListeners_;
 };

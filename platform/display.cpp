@@ -50,7 +50,6 @@ void DisplayObject::setTouchListener(TouchListener listener) {
   Extras& e = extras();
   const bool had = static_cast<bool>(e.touch);
   e.touch = std::move(listener);
-  if (!e.alive) e.alive = std::make_shared<char>(0);
   const bool has = static_cast<bool>(e.touch);
   if (parent_ && had != has) parent_->addListenersBelow(has ? 1 : -1);
 }
@@ -65,8 +64,10 @@ std::size_t listenersInSubtree(const DisplayObject& object) {
 }
 }  // namespace
 
-std::weak_ptr<const void> DisplayObject::lifetimeToken() const {
-  return extras_ ? std::weak_ptr<const void>(extras_->alive) : std::weak_ptr<const void>();
+std::weak_ptr<const void> DisplayObject::lifetimeToken() {
+  Extras& e = extras();
+  if (!e.alive) e.alive = std::make_shared<char>(0);
+  return e.alive;
 }
 
 // ---- Group and Container

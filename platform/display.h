@@ -73,9 +73,9 @@ class DisplayObject {
   bool hasTouchListener() const { return extras_ && extras_->touch; }
   const TouchListener& touchListener() const;
   void setTouchListener(TouchListener listener);
-  // Shared by the touch dispatcher so that it can tell whether an object it collected is
-  // still alive after an earlier listener changed the tree.
-  std::weak_ptr<const void> lifetimeToken() const;
+  // Expires when the object is destroyed: lets the touch dispatcher, and a component that
+  // keeps a pointer into a tree someone else may remove, tell whether it is still alive.
+  std::weak_ptr<const void> lifetimeToken();
 
  protected:
   explicit DisplayObject(ObjectKind kind) : kind_(kind) {}

@@ -130,3 +130,24 @@ TEST(Assembly, NegativeValuesHangBelowTheZeroLevel) {
 
 }  // namespace
 }  // namespace chartview
+
+namespace chartview {
+namespace {
+
+TEST(Assembly, AChartWhoseContainerWasRemovedCountsAsNotBuilt) {
+  // A sleep chart takes no touches, so nothing but the chart itself watches its container.
+  testing::RecordingApp app;
+  app.app.start();
+  show(app, R"({"chartType":"sleep","bars":[{"xLabel":0,"y":1}]})");
+  BarChart& chart = app.app.barChart();
+  ASSERT_NE(chart.container(), nullptr);
+  app.platform().stage.remove(*chart.container());
+  EXPECT_EQ(chart.container(), nullptr);
+  chart.zoomIn();  // redraws nothing, reads nothing freed
+  show(app, R"({"bars":[{"xLabel":1,"y":2}]})");
+  ASSERT_NE(chart.container(), nullptr);
+  EXPECT_EQ(chart.container()->parent(), &app.platform().stage);
+}
+
+}  // namespace
+}  // namespace chartview
