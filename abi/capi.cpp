@@ -17,16 +17,22 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/chart_layer.h"
 #include "app/host_records.h"
 #include "chartview/chartview.h"
 #include "render/cairo/cairo_handles.h"
+#include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
 
 struct chartview_view {
-  explicit chartview_view(const chartview::Environment& env) : app(env), renderer(app.fonts()) {}
+  explicit chartview_view(const chartview::Environment& env)
+      : app(env), renderer(app.fonts()), layer(app), frame(renderer) {}
 
   chartview::App app;
   chartview::CairoRenderer renderer;
+  // Frames after a touch on the chart compose the kept chart layer with the pointer line.
+  chartview::ChartLayer layer;
+  chartview::LayeredFrame frame;
   chartview_host_event_callback hostCallback = nullptr;
   void* hostUser = nullptr;
   chartview_log_callback logCallback = nullptr;
@@ -212,6 +218,7 @@ chartview_result chartview_view_start(chartview_view* view) {
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
     v.started = true;
     v.app.start();
+    v.layer.changed();
     return CHARTVIEW_OK;
   });
 }
@@ -221,6 +228,7 @@ chartview_result chartview_view_send_event(chartview_view* view, const char* nam
   if (!name || !fields_json) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   return onView(view, [&](chartview_view& v) {
     v.app.platform().events.dispatch({name, chartview::makePayload(fields_json)});
+    v.layer.changed();
     return CHARTVIEW_OK;
   });
 }
@@ -231,7 +239,7 @@ chartview_result chartview_view_touch(chartview_view* view, int phase, double x,
     if (!touchPhase || !std::isfinite(x) || !std::isfinite(y)) {
       return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     }
-    v.app.platform().touch(*touchPhase, Point{x, y});
+    v.layer.touch(*touchPhase, Point{x, y});
     return CHARTVIEW_OK;
   });
 }
@@ -242,7 +250,7 @@ chartview_result chartview_view_advance(chartview_view* view, double millisecond
     chartview::Timers& timers = v.app.platform().timers;
     const double until = timers.now() + milliseconds;
     if (!(until <= kMaxClockMs)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    timers.advanceTo(until);
+    if (timers.advanceTo(until) > 0) v.layer.changed();
     return CHARTVIEW_OK;
   });
 }
@@ -277,7 +285,8 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
       cairo_translate(cr.get(), (width - env.contentWidth * scale) / 2,
                       (height - env.contentHeight * scale) / 2);
       cairo_scale(cr.get(), scale, scale);
-      v.renderer.draw(cr.get(), v.app.platform().stage, v.app.platform().timers.now());
+      v.frame.draw(cr.get(), v.app.platform().stage, v.app.platform().timers.now(),
+                   v.layer.revision(), v.layer.end());
       if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
         return r;
       }

@@ -365,6 +365,9 @@ TEST(Capi, RenderMatchesTheRunnerPixelForPixel) {
   const View view = startedView(received);
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+  // A frame before the touch keeps the chart layer; the frames after it compose that layer
+  // with the pointer line, and must still give the runner's pixels.
+  render(view.get(), 300, 200, CHARTVIEW_PIXEL_BGRA8888);
   ASSERT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_BEGAN, kOnSecondBarX, kOnSecondBarY),
             CHARTVIEW_OK);
   for (int format : {CHARTVIEW_PIXEL_BGRA8888, CHARTVIEW_PIXEL_RGBA8888}) {
