@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <ft2build.h>
 
+#include "fonts/utf8.h"
 #include "render/cairo/column_merge.h"
 #include FT_FREETYPE_H
 
@@ -61,33 +62,6 @@ Box clipExtents(cairo_t* cr) {
   Box b;
   cairo_clip_extents(cr, &b.xMin, &b.yMin, &b.xMax, &b.yMax);
   return b;
-}
-
-// Decodes one UTF-8 sequence exactly as FontSet does when it measures (malformed bytes are
-// U+FFFD, one byte at a time), so that every glyph lands where the measured box expects it.
-char32_t nextCodepoint(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const unsigned char cont = byte(i + static_cast<std::size_t>(k));
-    if ((cont & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cont & 0x3F);
-  }
-  i += static_cast<std::size_t>(length);
-  return cp;
 }
 
 // The renderer opens its own FreeType faces on the FontSet's font files rather than borrow
