@@ -318,6 +318,39 @@ void CairoRenderer::drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) 
   }
 }
 
+namespace {
+
+struct Segment {
+  Point from, to;
+};
+
+// The part of the segment inside the box (Liang-Barsky), or none.
+std::optional<Segment> clipSegment(Segment s, const Box& box) {
+  const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+  double t0 = 0, t1 = 1;
+  const auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!edge(-dx, s.from.x - box.xMin) || !edge(dx, box.xMax - s.from.x) ||
+      !edge(-dy, s.from.y - box.yMin) || !edge(dy, box.yMax - s.from.y)) {
+    return std::nullopt;
+  }
+  const Point from = t0 > 0 ? Point{s.from.x + t0 * dx, s.from.y + t0 * dy} : s.from;
+  const Point to = t1 < 1 ? Point{s.from.x + t1 * dx, s.from.y + t1 * dy} : s.to;
+  return Segment{from, to};
+}
+
+}  // namespace
+
 void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) const {
   const auto points = line.points();
   if (points.size() < 2 || !allFinite(line.strokeWidth) || !(line.strokeWidth > 0) ||
@@ -328,9 +361,26 @@ void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) 
     if (!allFinite(p.x, p.y)) return;
   }
   // A miter reaches at most five widths beyond its corner (Cairo's miter limit is 10).
-  if (!overlaps(grown(line.localBox(), 5.0 * line.strokeWidth + 1), frame.visible)) return;
-  cairo_move_to(cr, points[0].x, points[0].y);
-  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  const double margin = 5.0 * line.strokeWidth + 1;
+  if (!overlaps(grown(line.localBox(), margin), frame.visible)) return;
+  // Each segment is cut to the visible box grown by that margin: what lies beyond it cannot
+  // show, and a point far out (a line graph zoomed or extended a long way) would leave the
+  // range of Cairo's fixed-point coordinates and be drawn wrong.
+  const Box reach = grown(frame.visible, margin);
+  bool open = false;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const std::optional<Segment> piece = clipSegment({points[i - 1], points[i]}, reach);
+    if (!piece) {
+      open = false;
+      continue;
+    }
+    const bool joined =
+        open && piece->from.x == points[i - 1].x && piece->from.y == points[i - 1].y;
+    if (!joined) cairo_move_to(cr, piece->from.x, piece->from.y);
+    cairo_line_to(cr, piece->to.x, piece->to.y);
+    // The next segment joins this one only where this one was not cut at its end.
+    open = piece->to.x == points[i].x && piece->to.y == points[i].y;
+  }
   cairo_set_line_width(cr, line.strokeWidth);
   setColor(cr, line.strokeColor, opacity(line.alpha));
   cairo_stroke(cr);

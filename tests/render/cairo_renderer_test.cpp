@@ -316,6 +316,27 @@ TEST_F(CairoRendererTest, LineIsStrokedThroughItsPointsWhateverItsAnchor) {
   EXPECT_EQ(ink.yMax, 27);
 }
 
+TEST_F(CairoRendererTest, LinesReachingFarBeyondTheScreenDrawWhatShows) {
+  // Beyond about 2^23 device units Cairo's fixed-point coordinates wrap; what shows must be
+  // the same as for the line cut at the edge of the screen.
+  const auto picture = [&](std::vector<Point> points) {
+    Group stage;
+    auto& line = stage.insert(std::make_unique<Line>(points[0], points[1]));
+    for (std::size_t i = 2; i < points.size(); ++i) line.append(points[i]);
+    line.strokeWidth = 4;
+    line.strokeColor = kBlack;
+    return render(stage, 60, 60);
+  };
+  const double far = 1e12;
+  const auto pairs = {
+      std::pair{picture({{10, 30}, {far, 30}}), picture({{10, 30}, {80, 30}})},
+      std::pair{picture({{-far, -far}, {30, 30}, {far, 30}}),
+                picture({{-30, -30}, {30, 30}, {80, 30}})},
+      std::pair{picture({{30, -far}, {30, far}}), picture({{30, -20}, {30, 80}})},
+  };
+  for (const auto& [reaching, cut] : pairs) EXPECT_TRUE(samePixels(reaching.get(), cut.get()));
+}
+
 TEST_F(CairoRendererTest, ObjectsWithNonFiniteValuesAreSkippedAndTheRestDrawn) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {
