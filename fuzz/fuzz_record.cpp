@@ -1,0 +1,84 @@
+// The bytes are the JSON text of a "barChartSetData" event's fields, sent the way a host
+// sends them: on the event bus, built 200 ms later. The same text goes to a view that still
+// waits for its first chart and to one that shows a chart, and after each:
+//   - a refused text leaves exactly one rejection line and the screen as it was;
+//   - an accepted one builds, and the tree it builds holds finite numbers only;
+//   - the screen renders into a small image with Cairo's status at success.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "fuzz/fuzz_checks.h"
+#include "platform/tree_dump.h"
+
+namespace chartview::fuzz {
+namespace {
+
+constexpr const char* kShownChart =
+    R"({"otherKey":{"chartType":"usual","bars":[{"xLabel":1,"y":5},{"xLabel":2,"y":12.5,)"
+    R"("color1":[0,0,255],"color2":[255,0,0]},{"xLabel":"3","y":0}]}})";
+
+struct Outcome {
+  std::size_t rejections = 0;
+  std::size_t builds = 0;
+  std::string firstRejection;
+};
+
+Outcome sendAndBuild(App& app, std::vector<std::string>& log, std::string_view text) {
+  const std::size_t from = log.size();
+  app.platform().events.dispatch({kBarChartSetData, makePayload(text)});
+  Timers& timers = app.platform().timers;
+  timers.advanceTo(timers.now() + 200);
+  Outcome outcome;
+  constexpr std::string_view kRejected = "rejected barChartSetData: ";
+  for (std::size_t i = from; i < log.size(); ++i) {
+    const std::string_view line = log[i];
+    if (line.starts_with(kRejected)) {
+      if (outcome.rejections++ == 0) outcome.firstRejection = line;
+    }
+    if (line == "first call to chart" || line == "next call to chart") ++outcome.builds;
+  }
+  return outcome;
+}
+
+void checkOne(App& app, const ScreenUnderTest& screen, std::vector<std::string>& log,
+              std::string_view text, const char* where) {
+  // Dumped for the moment the build runs: the loading indicator turns meanwhile.
+  const double buildTime = app.platform().timers.now() + 200;
+  const std::string before = dumpTree(app.platform().stage, buildTime);
+  const Outcome outcome = sendAndBuild(app, log, text);
+  if (outcome.rejections + outcome.builds != 1) {
+    failure(where, "the event gave " + std::to_string(outcome.rejections) + " rejections and " +
+                       std::to_string(outcome.builds) + " builds");
+  }
+  if (outcome.rejections == 1 && dumpTree(app.platform().stage, buildTime) != before) {
+    failure(where, "a refused event changed the screen (" + outcome.firstRejection + ")");
+  }
+  checkScreen(screen, where);
+}
+
+}  // namespace
+}  // namespace chartview::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace chartview;
+  using namespace chartview::fuzz;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  std::vector<std::string> log;
+  App app(smallScreen());
+  app.platform().log.setSink([&log](std::string_view line) { log.emplace_back(line); });
+  app.start();
+  const CairoRenderer renderer(app.fonts());
+  const ScreenUnderTest screen{app.platform(), renderer};
+
+  checkOne(app, screen, log, text, "first event");
+  if (app.waitingForData()) sendAndBuild(app, log, kShownChart);
+  checkOne(app, screen, log, text, "rebuild");
+  return 0;
+}
