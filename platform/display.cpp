@@ -23,6 +23,24 @@ Box Box::spanning(double left, double top, double width, double height) {
   return {x0, y0, x1, y1};
 }
 
+const char* objectKindName(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::Group:
+      return "group";
+    case ObjectKind::Container:
+      return "container";
+    case ObjectKind::Rect:
+      return "rect";
+    case ObjectKind::Line:
+      return "line";
+    case ObjectKind::Text:
+      return "text";
+    case ObjectKind::Sprite:
+      return "sprite";
+  }
+  return "?";
+}
+
 // ---- DisplayObject
 
 DisplayObject::~DisplayObject() = default;

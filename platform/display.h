@@ -42,6 +42,8 @@ struct Box {
 
 enum class FontKind : std::uint8_t { Regular, Bold };
 enum class ObjectKind : std::uint8_t { Group, Container, Rect, Line, Text, Sprite };
+// "group", "container", "rect", "line", "text" or "sprite", as the tree dump names them.
+const char* objectKindName(ObjectKind kind);
 
 struct TouchEvent;
 // Returns true when the touch is handled: it then goes to no other object.

@@ -83,24 +83,6 @@ class TreeWriter {
     }
   }
 
-  static const char* typeName(ObjectKind kind) {
-    switch (kind) {
-      case ObjectKind::Group:
-        return "group";
-      case ObjectKind::Container:
-        return "container";
-      case ObjectKind::Rect:
-        return "rect";
-      case ObjectKind::Line:
-        return "line";
-      case ObjectKind::Text:
-        return "text";
-      case ObjectKind::Sprite:
-        return "sprite";
-    }
-    return "?";
-  }
-
   void children(const Group& group, Point origin) {
     bool first = true;
     for (const auto& child : group.children()) {
@@ -115,7 +97,7 @@ class TreeWriter {
     const Box local = o.localBox();
     const Box bounds = local.offset(origin.x, origin.y);
     out_ += "{\"type\":";
-    string(typeName(o.kind()));
+    string(objectKindName(o.kind()));
     key("x");
     number(o.x);
     key("y");

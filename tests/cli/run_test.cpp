@@ -9,24 +9,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_binary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string out;
-};
+using chartview::testing::RunResult;
 
 RunResult chartview(const std::string& args) {
-  const std::string command = std::string(CHARTVIEW_BINARY) + " " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), out};
+  return chartview::testing::runChartview(args);
 }
 
 std::string readFile(const fs::path& path) {
@@ -108,14 +100,10 @@ TEST_F(RunCommand, MalformedScriptLinesAreNamed) {
   for (const auto& [text, where] : cases) {
     SCOPED_TRACE(text);
     const fs::path s = script(text);
-    const std::string command = std::string(CHARTVIEW_BINARY) + " run --script " + s.string() +
-                                " --out-dir " + dir.string() + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string err;
-    std::array<char, 1024> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) err.append(buffer.data(), n);
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2);
+    const RunResult run = chartview::testing::runChartview(
+        "run --script " + s.string() + " --out-dir " + dir.string(), "2>&1 >/dev/null");
+    const std::string& err = run.out;
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(err.find(where), std::string::npos) << err;
   }
   EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.png"));

@@ -8,24 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_binary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string out;
-};
+using chartview::testing::RunResult;
 
 RunResult chartviewRun(const std::string& args) {
-  const std::string command = std::string(CHARTVIEW_BINARY) + " run " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return chartview::testing::runChartview("run " + args);
 }
 
 fs::path writeScript(const std::string& name, const std::string& text) {

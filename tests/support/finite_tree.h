@@ -14,24 +14,6 @@ namespace chartview::testing {
 
 namespace finite_tree_detail {
 
-inline const char* kindName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::Group:
-      return "group";
-    case ObjectKind::Container:
-      return "container";
-    case ObjectKind::Rect:
-      return "rect";
-    case ObjectKind::Line:
-      return "line";
-    case ObjectKind::Text:
-      return "text";
-    case ObjectKind::Sprite:
-      return "sprite";
-  }
-  return "object";
-}
-
 // Checks one object and what it holds; the path to a bad number is spelled out only once
 // one is found, so that a tree of many bars costs little to walk.
 class Walker {
@@ -39,13 +21,14 @@ class Walker {
   std::optional<std::string> visit(const DisplayObject& object) {
     bad_.reset();
     own(object);
-    if (bad_) return std::string(kindName(object.kind())) + "." + *bad_;
+    if (bad_) return std::string(objectKindName(object.kind())) + "." + *bad_;
     if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
       const auto& group = static_cast<const Group&>(object);
       std::size_t i = 0;
       for (const auto& child : group.children()) {
         if (auto below = visit(*child)) {
-          return std::string(kindName(object.kind())) + "[" + std::to_string(i) + "]/" + *below;
+          return std::string(objectKindName(object.kind())) + "[" + std::to_string(i) + "]/" +
+                 *below;
         }
         ++i;
       }

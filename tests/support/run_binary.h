@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs the chartview binary as other tools do, and collects what it prints.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace chartview::testing {
+
+struct RunResult {
+  int exitCode;
+  std::string out;
+};
+
+// `args` follow the binary's name on a shell command line; `redirect` says where standard
+// error goes (or swaps the two streams to read it).
+inline RunResult runChartview(const std::string& args,
+                              const std::string& redirect = "2>/dev/null") {
+  const std::string command = std::string(CHARTVIEW_BINARY) + " " + args + " " + redirect;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer{};
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace chartview::testing
