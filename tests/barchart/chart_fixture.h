@@ -3,6 +3,7 @@
 // A bar chart on its own platform, built straight from typed records, for tests that look
 // at the display objects of one build.
 
+#include <gtest/gtest.h>
 #include <time.h>
 
 #include <cstdint>
@@ -130,6 +131,23 @@ class ScopedTimeZone {
 template <class T>
 T& childAs(const Group& group, std::size_t index) {
   return static_cast<T&>(group.at(index));
+}
+
+// The grey of every line of the value grid and the column axis.
+inline constexpr Color kLineGrey = Color::grey(0.7f);
+
+// A two-point line from `from` to `to` of that grey.
+inline void expectLine(const DisplayObject& object, Point from, Point to, float width,
+                       const std::string& what) {
+  ASSERT_EQ(object.kind(), ObjectKind::Line) << what;
+  const auto& line = static_cast<const Line&>(object);
+  ASSERT_EQ(line.points().size(), 2u) << what;
+  EXPECT_DOUBLE_EQ(line.points()[0].x, from.x) << what;
+  EXPECT_DOUBLE_EQ(line.points()[0].y, from.y) << what;
+  EXPECT_DOUBLE_EQ(line.points()[1].x, to.x) << what;
+  EXPECT_DOUBLE_EQ(line.points()[1].y, to.y) << what;
+  EXPECT_EQ(line.strokeWidth, width) << what;
+  EXPECT_EQ(line.strokeColor, kLineGrey) << what;
 }
 
 }  // namespace chartview::testing

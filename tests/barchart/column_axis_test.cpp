@@ -17,11 +17,12 @@ namespace {
 using testing::BarSpec;
 using testing::ChartFixture;
 using testing::childAs;
+using testing::expectLine;
+using testing::kLineGrey;
 using testing::makeBars;
 using testing::nightBars;
 using testing::ScopedTimeZone;
 
-constexpr Color kLineGrey = Color::grey(0.7f);
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kGrey = Color::grey(0.5f);
 
@@ -33,19 +34,6 @@ constexpr double kNewYork6pm = 1710025200000;     // 2024-03-09 18:00 EST, the n
 constexpr double kNewYork10pm = 1730599200000;    // 2024-11-02 22:00 EDT, the night clocks go back
 constexpr double kKolkata1010pm = 1704904800000;  // 2024-01-10 22:10 IST (UTC+5:30)
 constexpr double kHour = 3600000, kMinute = 60000;
-
-void expectLine(const DisplayObject& object, Point from, Point to, float width,
-                const std::string& what) {
-  ASSERT_EQ(object.kind(), ObjectKind::Line) << what;
-  const auto& line = static_cast<const Line&>(object);
-  ASSERT_EQ(line.points().size(), 2u) << what;
-  EXPECT_DOUBLE_EQ(line.points()[0].x, from.x) << what;
-  EXPECT_DOUBLE_EQ(line.points()[0].y, from.y) << what;
-  EXPECT_DOUBLE_EQ(line.points()[1].x, to.x) << what;
-  EXPECT_DOUBLE_EQ(line.points()[1].y, to.y) << what;
-  EXPECT_EQ(line.strokeWidth, width) << what;
-  EXPECT_EQ(line.strokeColor, kLineGrey) << what;
-}
 
 struct Label {
   std::string text;

@@ -13,22 +13,9 @@ namespace {
 
 using testing::ChartFixture;
 using testing::childAs;
+using testing::expectLine;
+using testing::kLineGrey;
 using testing::valueBars;
-
-constexpr Color kLineGrey = Color::grey(0.7f);
-
-void expectLine(const DisplayObject& object, Point from, Point to, float width,
-                const std::string& what) {
-  ASSERT_EQ(object.kind(), ObjectKind::Line) << what;
-  const auto& line = static_cast<const Line&>(object);
-  ASSERT_EQ(line.points().size(), 2u) << what;
-  EXPECT_DOUBLE_EQ(line.points()[0].x, from.x) << what;
-  EXPECT_DOUBLE_EQ(line.points()[0].y, from.y) << what;
-  EXPECT_DOUBLE_EQ(line.points()[1].x, to.x) << what;
-  EXPECT_DOUBLE_EQ(line.points()[1].y, to.y) << what;
-  EXPECT_EQ(line.strokeWidth, width) << what;
-  EXPECT_EQ(line.strokeColor, kLineGrey) << what;
-}
 
 void expectValueLabel(const DisplayObject& object, const std::string& text, Point at,
                       const std::string& what) {
