@@ -27,6 +27,15 @@ void __real_cairo_set_source_surface(cairo_t* cr, cairo_surface_t* surface, doub
 cairo_surface_t* __real_cairo_surface_create_for_rectangle(cairo_surface_t* target, double x,
                                                            double y, double width, double height);
 void __real_cairo_paint_with_alpha(cairo_t* cr, double alpha);
+void __real_cairo_fill(cairo_t* cr);
+void __real_cairo_stroke(cairo_t* cr);
+void __real_cairo_clip(cairo_t* cr);
+void __real_cairo_paint(cairo_t* cr);
+void __real_cairo_restore(cairo_t* cr);
+void __real_cairo_set_source(cairo_t* cr, cairo_pattern_t* source);
+void __real_cairo_set_font_face(cairo_t* cr, cairo_font_face_t* font_face);
+void __real_cairo_push_group(cairo_t* cr);
+void __real_cairo_pop_group_to_source(cairo_t* cr);
 }
 
 namespace {
@@ -68,6 +77,16 @@ void unitRange(const char* call, std::initializer_list<double> values) {
   }
 }
 
+// The first call that puts Cairo into an error state is the one to report: later calls
+// only inherit the status.
+void succeeded(const char* call, cairo_t* cr) {
+  const cairo_status_t status = cairo_status(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "%s left Cairo in error: %s\n", call, cairo_status_to_string(status));
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,21 +95,25 @@ void __wrap_cairo_rectangle(cairo_t* cr, double x, double y, double width, doubl
   devicePoint("cairo_rectangle", cr, x, y);
   devicePoint("cairo_rectangle", cr, x + width, y + height);
   __real_cairo_rectangle(cr, x, y, width, height);
+  succeeded("cairo_rectangle", cr);
 }
 
 void __wrap_cairo_move_to(cairo_t* cr, double x, double y) {
   devicePoint("cairo_move_to", cr, x, y);
   __real_cairo_move_to(cr, x, y);
+  succeeded("cairo_move_to", cr);
 }
 
 void __wrap_cairo_line_to(cairo_t* cr, double x, double y) {
   devicePoint("cairo_line_to", cr, x, y);
   __real_cairo_line_to(cr, x, y);
+  succeeded("cairo_line_to", cr);
 }
 
 void __wrap_cairo_translate(cairo_t* cr, double tx, double ty) {
   finite("cairo_translate", {tx, ty});
   __real_cairo_translate(cr, tx, ty);
+  succeeded("cairo_translate", cr);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   finite("cairo_translate (the resulting matrix)", {m.x0, m.y0});
@@ -99,16 +122,19 @@ void __wrap_cairo_translate(cairo_t* cr, double tx, double ty) {
 void __wrap_cairo_set_line_width(cairo_t* cr, double width) {
   deviceLength("cairo_set_line_width", cr, width);
   __real_cairo_set_line_width(cr, width);
+  succeeded("cairo_set_line_width", cr);
 }
 
 void __wrap_cairo_set_font_size(cairo_t* cr, double size) {
   deviceLength("cairo_set_font_size", cr, size);
   __real_cairo_set_font_size(cr, size);
+  succeeded("cairo_set_font_size", cr);
 }
 
 void __wrap_cairo_show_glyphs(cairo_t* cr, const cairo_glyph_t* glyphs, int count) {
   for (int i = 0; i < count; ++i) devicePoint("cairo_show_glyphs", cr, glyphs[i].x, glyphs[i].y);
   __real_cairo_show_glyphs(cr, glyphs, count);
+  succeeded("cairo_show_glyphs", cr);
 }
 
 cairo_pattern_t* __wrap_cairo_pattern_create_linear(double x0, double y0, double x1, double y1) {
@@ -131,11 +157,13 @@ void __wrap_cairo_set_source_rgba(cairo_t* cr, double red, double green, double 
   finite("cairo_set_source_rgba", {red, green, blue});
   unitRange("cairo_set_source_rgba", {alpha});
   __real_cairo_set_source_rgba(cr, red, green, blue, alpha);
+  succeeded("cairo_set_source_rgba", cr);
 }
 
 void __wrap_cairo_set_source_surface(cairo_t* cr, cairo_surface_t* surface, double x, double y) {
   devicePoint("cairo_set_source_surface", cr, x, y);
   __real_cairo_set_source_surface(cr, surface, x, y);
+  succeeded("cairo_set_source_surface", cr);
 }
 
 cairo_surface_t* __wrap_cairo_surface_create_for_rectangle(cairo_surface_t* target, double x,
@@ -147,6 +175,23 @@ cairo_surface_t* __wrap_cairo_surface_create_for_rectangle(cairo_surface_t* targ
 void __wrap_cairo_paint_with_alpha(cairo_t* cr, double alpha) {
   unitRange("cairo_paint_with_alpha", {alpha});
   __real_cairo_paint_with_alpha(cr, alpha);
+  succeeded("cairo_paint_with_alpha", cr);
 }
+
+#define CHARTVIEW_STATUS_ONLY(call, params, args) \
+  void __wrap_##call params {                     \
+    __real_##call args;                           \
+    succeeded(#call, cr);                         \
+  }
+CHARTVIEW_STATUS_ONLY(cairo_fill, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_stroke, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_clip, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_paint, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_restore, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_set_source, (cairo_t * cr, cairo_pattern_t* source), (cr, source))
+CHARTVIEW_STATUS_ONLY(cairo_set_font_face, (cairo_t * cr, cairo_font_face_t* face), (cr, face))
+CHARTVIEW_STATUS_ONLY(cairo_push_group, (cairo_t * cr), (cr))
+CHARTVIEW_STATUS_ONLY(cairo_pop_group_to_source, (cairo_t * cr), (cr))
+#undef CHARTVIEW_STATUS_ONLY
 
 }  // extern "C"

@@ -302,7 +302,14 @@ void CairoRenderer::drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) 
       cairo_fill(cr);
     } else {
       // Top and bottom are the edges on screen, whichever way a negative height spans.
-      const PatternHandle gradient(cairo_pattern_create_linear(0, box.yMin, 0, box.yMax));
+      // Pixman takes a gradient's whole transformation with an offset that must fit an int,
+      // so the pattern is placed from the shown corner: a container set ten billion units
+      // off (and its bars as far back) would otherwise leave Cairo out of memory.
+      const PatternHandle gradient(
+          cairo_pattern_create_linear(0, box.yMin - shown.yMin, 0, box.yMax - shown.yMin));
+      cairo_matrix_t fromUser;
+      cairo_matrix_init_translate(&fromUser, -shown.xMin, -shown.yMin);
+      cairo_pattern_set_matrix(gradient.get(), &fromUser);
       addStop(gradient.get(), 0, fill.top, alpha);
       addStop(gradient.get(), 1, fill.bottom, alpha);
       cairo_set_source(cr, gradient.get());

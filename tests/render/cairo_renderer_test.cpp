@@ -145,6 +145,27 @@ TEST_F(CairoRendererTest, GradientRunsFromTopColourAtTopEdgeToBottomColourAtBott
   }
 }
 
+TEST_F(CairoRendererTest, GradientOfABarPlacedFarOffStillDraws) {
+  // A group ten billion units to the right holding a bar as far to the left: the bar shows
+  // at 0..10 and its gradient runs as for one placed there, whatever the offsets.
+  for (const double far : {0.0, 1e10, -1e10}) {
+    SCOPED_TRACE(far);
+    Group stage;
+    auto& group = stage.insert(std::make_unique<Group>());
+    group.x = far;
+    auto& rect = group.insert(std::make_unique<Rect>(10, 100));
+    rect.anchorX = rect.anchorY = 0;
+    rect.x = -far;
+    rect.fill = Paint::gradient(kRed, kBlue);
+
+    const SurfaceHandle image = render(stage, 20, 100);
+    EXPECT_NEAR(pixelAt(image.get(), 5, 0).r, 255, 3);
+    EXPECT_NEAR(pixelAt(image.get(), 5, 99).b, 255, 3);
+    EXPECT_NEAR(pixelAt(image.get(), 5, 49).r, 255 * 0.505, 3);
+    EXPECT_EQ(pixelAt(image.get(), 15, 50).a, 0);
+  }
+}
+
 TEST_F(CairoRendererTest, ObjectsAtAlphaZeroDrawNothing) {
   struct Case {
     const char* name;
