@@ -35,11 +35,17 @@ void App::barChartSetDataListener(const RuntimeEvent& event) {
   platform_.log.write("LISTENER");
   // The build runs out of the host's sending call; every event gets its own timer, so none
   // is dropped or merged.
-  platform_.timers.start(200, 1, [this, fields = event.fields] { handleDataEvent(fields); });
+  // A parse the sender made goes along, to be let go of once the record is read.
+  auto parsed = std::dynamic_pointer_cast<const HostFields>(event.parsed);
+  platform_.timers.start(200, 1,
+                         [this, fields = event.fields, parsed = std::move(parsed)]() mutable {
+                           handleDataEvent(fields, std::move(parsed));
+                         });
 }
 
-void App::handleDataEvent(const std::shared_ptr<const std::string>& fields) {
-  const HostRecord host = records_.readBarChartSetData(fields);
+void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
+                          std::shared_ptr<const HostFields> parsed) {
+  const HostRecord host = records_.readBarChartSetData(fields, std::move(parsed));
   const ChartParams* record = host.record ? &*host.record : nullptr;
   std::optional<std::string> rejection;
   if (!host.accepted) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/host_fields.h"
 #include "app/host_records.h"
 #include "barchart/bar_chart.h"
 #include "fonts/font_set.h"
@@ -34,7 +35,8 @@ class App {
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
-  void handleDataEvent(const std::shared_ptr<const std::string>& fields);
+  void handleDataEvent(const std::shared_ptr<const std::string>& fields,
+                       std::shared_ptr<const HostFields> parsed);
   void runSelfTestFeed();
 
   FontSet fonts_;

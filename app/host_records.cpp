@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "app/host_fields.h"
+
 namespace chartview {
 
 namespace dom = simdjson::dom;
@@ -41,9 +43,13 @@ struct Rejected {
   std::string reason;
 };
 
-[[noreturn]] void reject(std::string reason) { throw Rejected{std::move(reason)}; }
+[[noreturn]] void reject(std::string reason) {
+  throw Rejected{std::move(reason)};
+}
 
-bool isNull(const dom::element& e) { return e.type() == dom::element_type::NULL_VALUE; }
+bool isNull(const dom::element& e) {
+  return e.type() == dom::element_type::NULL_VALUE;
+}
 
 // A key that is absent or null counts as not given.
 std::optional<dom::element> field(const dom::object& object, std::string_view key) {
@@ -102,7 +108,8 @@ std::optional<std::string> optionalText(const dom::object& record, std::string_v
   const auto value = field(record, key);
   if (!value) return std::nullopt;
   std::string_view text;
-  if (value->get_string().get(text) != simdjson::SUCCESS) reject(std::string(key) + " is not a text");
+  if (value->get_string().get(text) != simdjson::SUCCESS)
+    reject(std::string(key) + " is not a text");
   return std::string(text);
 }
 
@@ -128,7 +135,8 @@ std::array<float, 3> colour(const dom::element& e, const auto& path) {
 }
 
 TextRef poolText(std::string& pool, std::string_view text) {
-  const TextRef ref{static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(text.size())};
+  const TextRef ref{static_cast<std::uint32_t>(pool.size()),
+                    static_cast<std::uint32_t>(text.size())};
   pool += text;
   return ref;
 }
@@ -196,7 +204,8 @@ ReadBars readBars(const dom::element& value) {
   std::size_t index = 0;
   for (const dom::element item : list) {
     dom::object object;
-    if (item.get_object().get(object) != simdjson::SUCCESS) reject(barPath(index) + " is not a record");
+    if (item.get_object().get(object) != simdjson::SUCCESS)
+      reject(barPath(index) + " is not a record");
     Bar bar;
     const auto y = field(object, "y");
     if (!y) reject(barPath(index, "y") + " is missing");
@@ -234,7 +243,8 @@ ChartParams readRecord(const dom::object& record, std::optional<ReadBars>& bars)
   params.yName = optionalText(record, "yName");
   if (const auto type = field(record, "chartType")) {
     // A number names no type, as an unknown text does.
-    params.chartType = type->is_string() ? chartTypeNamed(std::string_view(*type)) : ChartType::None;
+    params.chartType =
+        type->is_string() ? chartTypeNamed(std::string_view(*type)) : ChartType::None;
   }
   if (const auto colored = field(record, "isColoredBackground")) {
     bool flag = false;
@@ -245,45 +255,53 @@ ChartParams readRecord(const dom::object& record, std::optional<ReadBars>& bars)
 
 }  // namespace
 
-HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields) {
+static_assert(HostRecordReader::kMaxDepth == kHostMaxDepth);
+
+HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields,
+                                                 std::shared_ptr<const HostFields> parsed) {
   HostRecord result;
   if (!fields) {
     result.accepted = true;
     return result;
   }
-  if (fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING) fields = makePayload(*fields);
+  if (parsed && parsed->text != fields) parsed.reset();  // a parse of some other text
+  if (fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING)
+    fields = makePayload(*fields);
   // Bars refer to the text by 32-bit offsets.
   if (fields->size() > std::numeric_limits<std::uint32_t>::max()) {
     result.rejection = "the event is larger than 4 GiB";
     return result;
   }
   try {
-    dom::parser& parser = parsers_->validating;
-    if (parser.max_depth() != kMaxDepth || parser.capacity() < fields->size()) {
-      if (const auto error = parser.allocate(std::max<std::size_t>(fields->size(), 4096), kMaxDepth)) {
+    const bool huge = fields->size() > kKeptBufferBytes;
+    dom::document& own = parsers_->document;
+    const dom::document* document = &own;
+    if (parsed) {
+      document = &parsed->document;
+    } else {
+      const auto error = parseHostFields(parsers_->validating, *fields, own);
+      // The validated document holds all that is read from here on.
+      if (huge) parsers_->validating = dom::parser();
+      if (error == simdjson::MEMALLOC) {
         reject(std::string("out of memory for the event: ") + simdjson::error_message(error));
       }
+      if (error == simdjson::DEPTH_ERROR)
+        reject("nesting deeper than " + std::to_string(kMaxDepth));
+      if (error) reject(std::string("not valid JSON (") + simdjson::error_message(error) + ")");
     }
-    const bool huge = fields->size() > kKeptBufferBytes;
-    dom::document& document = parsers_->document;
-    dom::element root;
-    const auto parsed = parser.parse_into_document(
-        document, reinterpret_cast<const std::uint8_t*>(fields->data()), fields->size(), false);
-    // The validated document holds all that is read from here on.
-    if (huge) parser = dom::parser();
-    if (const auto error = parsed.get(root)) {
-      if (error == simdjson::DEPTH_ERROR) reject("nesting deeper than " + std::to_string(kMaxDepth));
-      reject(std::string("not valid JSON (") + simdjson::error_message(error) + ")");
-    }
+    const dom::element root = document->root();
     dom::object event;
     if (root.get_object().get(event) != simdjson::SUCCESS) reject("the event is not a record");
     std::optional<ReadBars> bars;
     if (const auto otherKey = field(event, "otherKey")) {
       dom::object record;
-      if (otherKey->get_object().get(record) != simdjson::SUCCESS) reject("otherKey is not a record");
+      if (otherKey->get_object().get(record) != simdjson::SUCCESS)
+        reject("otherKey is not a record");
       result.record = readRecord(record, bars);
     }
-    if (huge) document = dom::document();
+    // All is read from the parse: it goes before the texts are found and the chart is built.
+    parsed.reset();
+    if (huge) own = dom::document();
     if (bars) {
       findSources(parsers_->spans, *fields, bars->bars);
       if (huge) parsers_->spans = ondemand::parser();

@@ -12,6 +12,8 @@
 
 namespace chartview {
 
+struct HostFields;
+
 struct HostRecord {
   bool accepted = false;
   std::optional<ChartParams> record;  // none when the event carries no `otherKey`
@@ -20,7 +22,7 @@ struct HostRecord {
 
 class HostRecordReader {
  public:
-  static constexpr std::size_t kMaxDepth = 64;
+  static constexpr std::size_t kMaxDepth = 64;  // as kHostMaxDepth of host_fields.h
 
   HostRecordReader();
   ~HostRecordReader();
@@ -28,8 +30,11 @@ class HostRecordReader {
   HostRecordReader& operator=(const HostRecordReader&) = delete;
 
   // `fields` is the event's record ({"otherKey": {...}, ...}), or none for an event without
-  // fields. The bars keep referring to the text, so it is shared, not copied.
-  HostRecord readBarChartSetData(std::shared_ptr<const std::string> fields);
+  // fields. The bars keep referring to the text, so it is shared, not copied. `parsed`, the
+  // sender's parse of that same text if it made one, is read instead of parsing again and
+  // let go of before the bars' texts are located.
+  HostRecord readBarChartSetData(std::shared_ptr<const std::string> fields,
+                                 std::shared_ptr<const HostFields> parsed = nullptr);
 
  private:
   struct Parsers;

@@ -7,11 +7,11 @@ namespace chartview {
 int runCommand(const std::vector<std::string>& args) {
   return runSessionCommand(
       "run", args,
-      [](Session& session, const RunOptions& options, const std::vector<ScriptEntry>& entries) {
+      [](Session& session, const RunOptions& options, std::vector<ScriptEntry>& entries) {
         // Virtual time: straight from one due timer or entry to the next.
         Timers& timers = session.platform().timers;
         session.start();
-        for (const ScriptEntry& entry : entries) {
+        for (ScriptEntry& entry : entries) {
           timers.advanceTo(entry.at);
           session.perform(entry);
         }

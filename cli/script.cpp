@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include "app/host_fields.h"
 #include "app/host_records.h"
 
 namespace chartview {
@@ -26,9 +27,17 @@ std::string text(const dom::element& e, std::string_view key, int line) {
   return std::string(value);
 }
 
+// Lines are parsed the way the host bridge parses an event, so that an event line's parse
+// can go along with it. A line nested deeper than the bridge takes is still a well-formed
+// line: the app refuses its event with its own log line.
+struct LineParsers {
+  dom::parser host;
+  dom::parser deep;
+};
+
 // `readable` says how many bytes past the line's start may be read: the JSON parser reads a
 // little beyond the end of what it parses.
-ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, std::size_t readable,
+ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::size_t readable,
                        int line) {
   // The line is parsed where it lies unless it ends too close to the end of the text.
   std::shared_ptr<const std::string> copy;
@@ -36,8 +45,20 @@ ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, std::size
     copy = makePayload(lineText);
     lineText = *copy;
   }
+  dom::document document;
   dom::element root;
-  if (const auto error = parser.parse(lineText.data(), lineText.size(), false).get(root)) {
+  auto error = parseHostFields(parsers.host, lineText, document);
+  const bool tooDeepForTheHost = error == simdjson::DEPTH_ERROR;
+  if (tooDeepForTheHost) {
+    error = parsers.deep.parse(lineText.data(), lineText.size(), false).get(root);
+  } else if (!error) {
+    root = document.root();
+  }
+  // A huge line leaves the parsers' buffers (8 bytes a token) before its text is copied;
+  // what was parsed stays in `document`, or in the deep parser until the entry is read.
+  const bool huge = lineText.size() > (std::size_t{1} << 20);
+  if (huge) parsers.host = dom::parser();
+  if (error) {
     throw ScriptError(line, std::string("not valid JSON (") + simdjson::error_message(error) + ")");
   }
   dom::object entry;
@@ -92,10 +113,11 @@ ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, std::size
   if (actions != 1) {
     throw ScriptError(line, "an entry needs exactly one of event, touch, snapshot, tree, call");
   }
+  if (huge) parsers.deep = dom::parser();
   if (out.kind == ScriptEntry::Kind::Event) {
-    // A huge line leaves the parser's buffers (8 bytes a token) before its text is copied.
-    if (lineText.size() > (std::size_t{1} << 20)) parser = dom::parser();
     out.fields = copy ? copy : makePayload(lineText);  // every other field travels with it
+    if (!tooDeepForTheHost)
+      out.parsed = std::make_shared<HostFields>(out.fields, std::move(document));
   }
   return out;
 }
@@ -103,7 +125,7 @@ ScriptEntry parseEntry(dom::parser& parser, std::string_view lineText, std::size
 }  // namespace
 
 std::vector<ScriptEntry> parseScript(const std::string& text) {
-  dom::parser parser;
+  LineParsers parsers;
   std::vector<ScriptEntry> entries;
   std::size_t start = 0;
   int line = 0;
@@ -115,7 +137,7 @@ std::vector<ScriptEntry> parseScript(const std::string& text) {
     start = end + 1;
     if (lineText.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     ScriptEntry entry =
-        parseEntry(parser, lineText, text.capacity() - (lineText.data() - text.data()), line);
+        parseEntry(parsers, lineText, text.capacity() - (lineText.data() - text.data()), line);
     if (!entries.empty() && entry.at < entries.back().at) {
       throw ScriptError(line, "\"at\" must not decrease");
     }

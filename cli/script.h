@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/touch.h"
 
 namespace chartview {
@@ -19,6 +20,8 @@ struct ScriptEntry {
   int line = 0;
   std::string name;                           // event name, output file, or call name
   std::shared_ptr<const std::string> fields;  // an event's whole record, as written
+  // The parse of `fields` made while checking the line; it goes with the event when sent.
+  std::shared_ptr<const ParsedFields> parsed;
   TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;
   std::vector<double> args;

@@ -82,11 +82,11 @@ void Session::check(const ScriptEntry& entry) const {
   }
 }
 
-void Session::perform(const ScriptEntry& entry) {
+void Session::perform(ScriptEntry& entry) {
   Platform& platform = app_.platform();
   switch (entry.kind) {
     case ScriptEntry::Kind::Event:
-      platform.events.dispatch({entry.name, entry.fields});
+      platform.events.dispatch({entry.name, entry.fields, std::move(entry.parsed)});
       break;
     case ScriptEntry::Kind::Touch:
       platform.touch(entry.phase, {entry.x, entry.y});

@@ -33,7 +33,8 @@ class Session {
   void start();
   // Throws ScriptError for an entry this screen cannot perform.
   void check(const ScriptEntry& entry) const;
-  void perform(const ScriptEntry& entry);
+  // An event's parse goes with the event and leaves the entry.
+  void perform(ScriptEntry& entry);
 
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }

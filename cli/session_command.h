@@ -14,8 +14,7 @@
 
 namespace chartview {
 
-using SessionBody =
-    std::function<void(Session&, const RunOptions&, const std::vector<ScriptEntry>&)>;
+using SessionBody = std::function<void(Session&, const RunOptions&, std::vector<ScriptEntry>&)>;
 
 int runSessionCommand(const std::string& command, const std::vector<std::string>& args,
                       const SessionBody& body);

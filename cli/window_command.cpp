@@ -31,7 +31,7 @@ bool animating(const Group& stage) {
 int windowCommand(const std::vector<std::string>& args) {
   return runSessionCommand(
       "window", args,
-      [](Session& session, const RunOptions& options, const std::vector<ScriptEntry>& entries) {
+      [](Session& session, const RunOptions& options, std::vector<ScriptEntry>& entries) {
         const Environment& env = session.platform().env;
         SdlWindow window("chartview", env.contentWidth, env.contentHeight);
         Timers& timers = session.platform().timers;

@@ -43,8 +43,9 @@ std::size_t Timers::advanceTo(double timeMs) {
       node.key() = Key{next, id};
       dueOf_[id] = next;
     }
-    // Run from a copy: the task may cancel or restart timers, itself included.
-    auto task = timer.task;
+    // Run from a copy: the task may cancel or restart timers, itself included. A last run
+    // takes the task itself, so that what it holds goes when it is done.
+    auto task = last ? std::move(timer.task) : timer.task;
     if (!last) due_.insert(std::move(node));
     task();
     ++ran;

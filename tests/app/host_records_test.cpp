@@ -1,7 +1,9 @@
 #include "app/host_records.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
+#include "app/host_fields.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -109,6 +111,42 @@ TEST(HostRecords, NestingUpToTheLimitIsAccepted) {
   HostRecordReader reader;
   // The record and the bar take four levels of the 64.
   EXPECT_TRUE(reader.readBarChartSetData(makePayload(nested(60))).accepted);
+}
+
+std::shared_ptr<const HostFields> parsedAs(const std::shared_ptr<const std::string>& text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::document document;
+  EXPECT_EQ(parseHostFields(parser, *text, document), simdjson::SUCCESS);
+  return std::make_shared<HostFields>(text, std::move(document));
+}
+
+TEST(HostRecords, ASendersParseOfTheSameTextIsReadAndLetGo) {
+  HostRecordReader reader;
+  const auto text = makePayload(R"({"at":0,"otherKey":{"bars":[{"y":1},{"y":2,"z":[3]}]}})");
+  auto parsed = parsedAs(text);
+  const std::weak_ptr<const HostFields> seen = parsed;
+  const HostRecord r = reader.readBarChartSetData(text, std::move(parsed));
+  ASSERT_TRUE(r.accepted) << r.rejection;
+  EXPECT_TRUE(seen.expired());
+  const BarList& bars = *r.record->bars;
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[1].y, 2);
+  EXPECT_EQ(bars.source(bars[1]), R"({"y":2,"z":[3]})");
+
+  // A parse of some other text, even an equal one, is not taken for this text's.
+  const auto other = makePayload(*text);
+  const HostRecord fromOther = reader.readBarChartSetData(
+      makePayload(R"({"otherKey":{"bars":[{"y":5}]}})"), parsedAs(other));
+  ASSERT_TRUE(fromOther.accepted) << fromOther.rejection;
+  ASSERT_EQ(fromOther.record->bars->size(), 1u);
+  EXPECT_EQ((*fromOther.record->bars)[0].y, 5);
+}
+
+TEST(HostRecords, ParseWithTheHostsDepthLimit) {
+  simdjson::dom::parser parser;
+  simdjson::dom::document document;
+  EXPECT_EQ(parseHostFields(parser, *makePayload(nested(60)), document), simdjson::SUCCESS);
+  EXPECT_EQ(parseHostFields(parser, *makePayload(nested(61)), document), simdjson::DEPTH_ERROR);
 }
 
 }  // namespace

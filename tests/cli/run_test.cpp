@@ -87,6 +87,18 @@ TEST_F(RunCommand, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST_F(RunCommand, AnEventNestedBeyondTheHostsLimitIsTheAppsToRefuse) {
+  const std::string deep = std::string(70, '[') + std::string(70, ']');
+  const fs::path s = script(
+      "{\"at\":0,\"event\":\"barChartSetData\",\"otherKey\":{\"bars\":[{\"y\":1,\"d\":" + deep +
+      "}]}}\n");
+  const RunResult run =
+      chartview::testing::runChartview("run --script " + s.string() + " --out-dir " + dir.string());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("rejected barChartSetData: nesting deeper than 64"), std::string::npos)
+      << run.out;
+}
+
 TEST_F(RunCommand, MalformedScriptLinesAreNamed) {
   const std::pair<std::string, std::string> cases[] = {
       {"{\"at\":0,\"snapshot\":\"a.png\"}\n{\"at\":\n", "line 2"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace chartview {
@@ -43,6 +44,20 @@ TEST(Timers, TaskSeesItsOwnDueTimeAndTimersItStartsRunInTheSameStep) {
   });
   timers.advanceTo(100);
   EXPECT_EQ(seen, (std::vector<double>{50, 75}));
+}
+
+TEST(Timers, WhatATaskHoldsGoesAfterItsLastRun) {
+  // A data event's task holds the event's text and parse, which may be large.
+  Timers timers;
+  auto once = std::make_shared<int>(1), twice = std::make_shared<int>(2);
+  const std::weak_ptr<int> onceSeen = once, twiceSeen = twice;
+  timers.start(10, 1, [held = std::move(once)] { EXPECT_EQ(*held, 1); });
+  timers.start(10, 2, [held = std::move(twice)] { EXPECT_EQ(*held, 2); });
+  timers.advanceTo(10);
+  EXPECT_TRUE(onceSeen.expired());
+  EXPECT_FALSE(twiceSeen.expired());
+  timers.advanceTo(20);
+  EXPECT_TRUE(twiceSeen.expired());
 }
 
 }  // namespace
