@@ -142,8 +142,7 @@ TextRef poolText(std::string& pool, std::string_view text) {
 }
 
 // A number or a text; anything else counts as absent, as a missing key does.
-Scalar scalar(const dom::object& bar, std::string_view key, std::string& pool) {
-  const auto value = field(bar, key);
+Scalar scalar(const std::optional<dom::element>& value, std::string& pool) {
   Scalar s;
   if (!value) return s;
   if (value->is_number()) {
@@ -165,6 +164,38 @@ std::string barPath(std::size_t index, std::string_view key = {}) {
 
 auto barField(std::size_t index, std::string_view key) {
   return [index, key] { return barPath(index, key); };
+}
+
+// The fields of a bar that the chart reads, found in one pass over the record: a million
+// bars must not pay for a search per key. As with a lookup by key, the first field of a
+// name counts, and a null one counts as not given.
+struct BarFields {
+  std::optional<dom::element> y, xLabel, time, color1, color2;
+};
+
+BarFields barFields(const dom::object& bar) {
+  BarFields found;
+  unsigned seen = 0;
+  const auto take = [&](unsigned bit, std::optional<dom::element>& slot, dom::element value) {
+    if (seen & bit) return;
+    seen |= bit;
+    if (!isNull(value)) slot = value;
+  };
+  for (const dom::key_value_pair member : bar) {
+    const std::string_view key = member.key;
+    if (key == "y") {
+      take(1, found.y, member.value);
+    } else if (key == "xLabel") {
+      take(2, found.xLabel, member.value);
+    } else if (key == "time") {
+      take(4, found.time, member.value);
+    } else if (key == "color1") {
+      take(8, found.color1, member.value);
+    } else if (key == "color2") {
+      take(16, found.color2, member.value);
+    }
+  }
+  return found;
 }
 
 // The bars read from the validated event, still without their own JSON texts.
@@ -207,18 +238,18 @@ ReadBars readBars(const dom::element& value) {
     if (item.get_object().get(object) != simdjson::SUCCESS)
       reject(barPath(index) + " is not a record");
     Bar bar;
-    const auto y = field(object, "y");
-    if (!y) reject(barPath(index, "y") + " is missing");
+    const BarFields found = barFields(object);
+    if (!found.y) reject(barPath(index, "y") + " is missing");
     const auto yPath = barField(index, "y");
-    bar.y = drawable(finiteNumber(*y, yPath, "a finite number"), yPath);
-    bar.xLabel = scalar(object, "xLabel", pool);
-    bar.time = scalar(object, "time", pool);
-    if (const auto c1 = field(object, "color1")) {
-      bar.color1 = colour(*c1, barField(index, "color1"));
+    bar.y = drawable(finiteNumber(*found.y, yPath, "a finite number"), yPath);
+    bar.xLabel = scalar(found.xLabel, pool);
+    bar.time = scalar(found.time, pool);
+    if (found.color1) {
+      bar.color1 = colour(*found.color1, barField(index, "color1"));
       bar.hasColor1 = true;
       // color2 is read only beside color1, as the fill rule uses it.
-      if (const auto c2 = field(object, "color2")) {
-        bar.color2 = colour(*c2, barField(index, "color2"));
+      if (found.color2) {
+        bar.color2 = colour(*found.color2, barField(index, "color2"));
         bar.hasColor2 = true;
       }
     }

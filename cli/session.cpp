@@ -41,12 +41,12 @@ bool Session::knownScene(const std::string& scene) {
   return scene == "app" || scene == "linegraph" || isDemoScreen(scene);
 }
 
-Session::Session(const SessionOptions& options, std::ostream& log, std::ostream* hostOut)
+Session::Session(const SessionOptions& options, std::ostream* log, std::ostream* hostOut)
     : options_(options), app_(options.env), renderer_(app_.fonts()), hostOut_(hostOut) {
   if (!knownScene(options.scene))
     throw std::invalid_argument("unknown scene '" + options.scene + "'");
   Platform& platform = app_.platform();
-  platform.log.setSink([&log](std::string_view line) { log << line << '\n'; });
+  if (log) platform.log.setSink([log](std::string_view line) { *log << line << '\n'; });
   platform.host.setSink([this](std::string_view event) { writeHostEvent(event); });
   platform.scenes.defineScene(
       "view1", [this] { return std::make_unique<View1>(app_.platform(), app_.curvalo()); });

@@ -23,8 +23,9 @@ struct SessionOptions {
 
 class Session {
  public:
-  // Throws std::invalid_argument for an unknown scene.
-  Session(const SessionOptions& options, std::ostream& log, std::ostream* hostOut);
+  // Throws std::invalid_argument for an unknown scene. Without a `log` the console log
+  // goes nowhere (and formats nothing).
+  Session(const SessionOptions& options, std::ostream* log, std::ostream* hostOut);
 
   static bool knownScene(const std::string& scene);
 

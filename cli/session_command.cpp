@@ -1,5 +1,7 @@
 #include "cli/session_command.h"
 
+#include <unistd.h>
+
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -80,7 +82,9 @@ int runSessionCommand(const std::string& command, const std::vector<std::string>
   }
 
   try {
-    Session session(sessionOptions(options), std::cout, options.hostOut ? &hostFile : nullptr);
+    // A console log sent to the null device is read by nobody: it is not even formatted.
+    std::ostream* log = writesToNullDevice(STDOUT_FILENO) ? nullptr : &std::cout;
+    Session session(sessionOptions(options), log, options.hostOut ? &hostFile : nullptr);
     for (const ScriptEntry& entry : entries) session.check(entry);
     body(session, options, entries);
   } catch (const ScriptError& e) {

@@ -246,7 +246,7 @@ class SessionDriver {
     options.scene = scene;
     trace(std::string("scene ") + scene + (simulator ? " in the simulator" : "") + " on " +
           numberText(options.env.contentWidth) + "x" + numberText(options.env.contentHeight));
-    session_ = std::make_unique<Session>(options, log_, nullptr);
+    session_ = std::make_unique<Session>(options, &log_, nullptr);
     session_->start();
   }
 

@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <locale.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cmath>
@@ -25,7 +26,9 @@ std::int64_t wallSeconds(const Environment& env, double clockMs) {
   return static_cast<std::int64_t>(std::floor(env.epochSeconds + clockMs / 1000));
 }
 
-void refreshTimeZone() { tzset(); }
+void refreshTimeZone() {
+  tzset();
+}
 
 std::optional<std::string> formatLocalTime(double msSince1970, const char* format) {
   if (!std::isfinite(msSince1970)) return std::nullopt;
@@ -41,6 +44,13 @@ std::optional<std::string> formatLocalTime(double msSince1970, const char* forma
   const std::size_t length = strftime_l(buffer, sizeof buffer, format, &parts, cLocale);
   if (length == 0) return std::nullopt;
   return std::string(buffer, length);
+}
+
+bool writesToNullDevice(int fd) {
+  struct stat out {
+  }, null{};
+  return fstat(fd, &out) == 0 && stat("/dev/null", &null) == 0 && S_ISCHR(out.st_mode) &&
+         out.st_rdev == null.st_rdev;
 }
 
 }  // namespace chartview

@@ -39,4 +39,7 @@ void refreshTimeZone();
 // finite or that the time functions cannot break down.
 std::optional<std::string> formatLocalTime(double msSince1970, const char* format);
 
+// Whether the file descriptor writes to the null device, where nobody reads what goes.
+bool writesToNullDevice(int fd);
+
 }  // namespace chartview

@@ -40,6 +40,33 @@ TEST(HostRecords, KeysAndTypesAsTheHostMeansThem) {
   EXPECT_EQ(bars.text(bars[0].xLabel), "Mo\xc3\xa9");
 }
 
+TEST(HostRecords, ABarsFieldCountsByItsUnescapedNameAndOnlyOnce) {
+  // As a lookup by key: the first field of a name counts, null or not.
+  struct Case {
+    const char* bar;
+    double y;
+    bool hasColor1;
+  };
+  const Case cases[] = {
+      {R"({"y":1,"y":2})", 1, false},
+      {R"({"\u0079":3,"color1":null,"color1":[1,2,3]})", 3, false},
+      {R"({"c\u006flor1":[1,2,3],"y":4})", 4, true},
+  };
+  HostRecordReader reader;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    const HostRecord r = reader.readBarChartSetData(
+        makePayload(std::string(R"({"otherKey":{"bars":[)") + c.bar + "]}}"));
+    ASSERT_TRUE(r.accepted) << r.rejection;
+    const Bar& bar = (*r.record->bars)[0];
+    EXPECT_EQ(bar.y, c.y);
+    EXPECT_EQ(bar.hasColor1, c.hasColor1);
+  }
+  const HostRecord nullFirst =
+      reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[{"y":null,"y":1}]}})"));
+  EXPECT_EQ(nullFirst.rejection, "bars[0].y is missing");
+}
+
 TEST(HostRecords, AnEventWithoutOtherKeyCarriesNoRecord) {
   HostRecordReader reader;
   for (const char* fields : {"{}", R"({"otherKey":null})", R"({"something":1})"}) {
