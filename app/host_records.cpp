@@ -6,17 +6,16 @@
 #include <limits>
 #include <utility>
 
+#include "app/bar_sources.h"
 #include "app/host_fields.h"
 
 namespace chartview {
 
 namespace dom = simdjson::dom;
-namespace ondemand = simdjson::ondemand;
 
 struct HostRecordReader::Parsers {
   dom::parser validating;
   dom::document document;  // the validated event, apart from the parser's own buffers
-  ondemand::parser spans;
 };
 
 namespace {
@@ -205,24 +204,8 @@ struct ReadBars {
 };
 
 // Points every bar at its JSON text as it arrived, in order.
-void findSources(ondemand::parser& parser, const std::string& payload, std::vector<Bar>& bars) {
-  ondemand::document doc;
-  ondemand::array list;
-  if (parser.iterate(payload.data(), payload.size(), payload.capacity()).get(doc) ||
-      doc["otherKey"]["bars"].get_array().get(list)) {
-    reject("bars could not be read");
-  }
-  std::size_t i = 0;
-  for (auto item : list) {
-    ondemand::object bar;
-    std::string_view source;
-    if (i == bars.size() || item.get_object().get(bar) || bar.raw_json().get(source)) {
-      reject("bars could not be read");
-    }
-    bars[i++].source = {static_cast<std::uint32_t>(source.data() - payload.data()),
-                        static_cast<std::uint32_t>(source.size())};
-  }
-  if (i != bars.size()) reject("bars could not be read");
+void findSources(const std::string& payload, std::vector<Bar>& bars) {
+  if (findBarSources(payload, bars) != bars.size()) reject("bars could not be read");
 }
 
 ReadBars readBars(const dom::element& value) {
@@ -334,8 +317,7 @@ HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::stri
     parsed.reset();
     if (huge) own = dom::document();
     if (bars) {
-      findSources(parsers_->spans, *fields, bars->bars);
-      if (huge) parsers_->spans = ondemand::parser();
+      findSources(*fields, bars->bars);
       result.record->bars =
           std::make_shared<const BarList>(fields, std::move(bars->pool), std::move(bars->bars));
     }

@@ -4,7 +4,13 @@
 //   - a refused text leaves exactly one rejection line and the screen as it was;
 //   - an accepted one builds, and the tree it builds holds finite numbers only;
 //   - the screen renders into a small image with Cairo's status at success.
+// Before that, the byte scan that finds each bar's own text agrees with the validating
+// parse: where the parse finds an `otherKey.bars` list, the scan finds the same elements at
+// their places, and where it finds none, neither does the scan.
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/bar_sources.h"
+#include "app/host_records.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/tree_dump.h"
 
@@ -62,6 +70,50 @@ void checkOne(App& app, const ScreenUnderTest& screen, std::vector<std::string>&
   checkScreen(screen, where);
 }
 
+bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+void checkBarSources(std::string_view text) {
+  constexpr const char* kWhere = "bar sources";
+  namespace dom = simdjson::dom;
+  dom::parser parser;
+  dom::element root;
+  if (parser.allocate(std::max<std::size_t>(text.size(), 64), HostRecordReader::kMaxDepth) ||
+      parser.parse(text.data(), text.size()).get(root)) {
+    return;
+  }
+  dom::array list;
+  const bool isList = root["otherKey"]["bars"].get_array().get(list) == simdjson::SUCCESS;
+  const auto count = findBarSources(text, {});
+  if (!isList) {
+    if (count) failure(kWhere, "a list of " + std::to_string(*count) + " where the parse has none");
+    return;
+  }
+  if (count != list.size()) {
+    failure(kWhere, (count ? std::to_string(*count) : std::string("no")) + " elements, not " +
+                        std::to_string(list.size()));
+  }
+  std::vector<Bar> bars(list.size());
+  findBarSources(text, bars);
+  dom::parser alone;
+  std::size_t index = 0, previousEnd = 0;
+  for (const dom::element item : list) {
+    const TextRef ref = bars[index].source;
+    const bool inside = ref.offset <= text.size() && ref.length <= text.size() - ref.offset;
+    const std::string_view span = inside ? text.substr(ref.offset, ref.length) : "";
+    dom::element parsed;
+    if (ref.offset < previousEnd || span.empty() || isSpace(span.front()) || isSpace(span.back()) ||
+        alone.parse(span.data(), span.size()).get(parsed) ||
+        simdjson::to_string(parsed) != simdjson::to_string(item)) {
+      failure(kWhere, "bars[" + std::to_string(index) + "] is found as \"" + std::string(span) +
+                          "\", not " + simdjson::to_string(item));
+    }
+    previousEnd = ref.offset + ref.length;
+    ++index;
+  }
+}
+
 }  // namespace
 }  // namespace chartview::fuzz
 
@@ -69,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace chartview;
   using namespace chartview::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  checkBarSources(text);
 
   std::vector<std::string> log;
   App app(smallScreen());
