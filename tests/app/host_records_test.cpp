@@ -26,6 +26,18 @@ TEST(HostRecords, BarsKeepTheirOwnTextExactly) {
   EXPECT_EQ(bars.text(bars[0].time), "22:10");
 }
 
+TEST(HostRecords, ABarsValuesAndTextComeFromTheSameList) {
+  // The first list named bars counts, however its name is written.
+  HostRecordReader reader;
+  const HostRecord r = reader.readBarChartSetData(
+      makePayload(R"({"otherKey":{"b\u0061rs":[{"y":1,"k":"B"}],"bars":[{"y":2,"k":"A"}]}})"));
+  ASSERT_TRUE(r.accepted) << r.rejection;
+  const BarList& bars = *r.record->bars;
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].y, 1);
+  EXPECT_EQ(bars.source(bars[0]), R"({"y":1,"k":"B"})");
+}
+
 TEST(HostRecords, KeysAndTypesAsTheHostMeansThem) {
   HostRecordReader reader;
   const HostRecord r = reader.readBarChartSetData(makePayload(
