@@ -5,6 +5,7 @@
 #include "fonts/utf8.h"
 #include FT_FREETYPE_H
 
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,18 +15,31 @@ struct FontSet::Face {
   FT_Face face = nullptr;
   double unitsPerEm = 1;
   double ascender = 0, descender = 0;
-  mutable std::unordered_map<char32_t, double> advance;  // in font units
+  // Characters looked up once each. Labels are nearly all Latin-1, which a table answers
+  // without hashing; an entry with a negative advance is one not looked up yet.
+  static constexpr char32_t kTableSize = 256;
+  mutable std::array<FontGlyph, kTableSize> table;
+  mutable std::unordered_map<char32_t, FontGlyph> others;
 
-  double advanceOf(char32_t cp) const {
-    const auto it = advance.find(cp);
-    if (it != advance.end()) return it->second;
-    double units = 0;
-    const FT_UInt glyph = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-      units = static_cast<double>(face->glyph->advance.x);
+  Face() { table.fill({0, -1}); }
+
+  FontGlyph load(char32_t cp) const {
+    FontGlyph g{FT_Get_Char_Index(face, cp), 0};
+    if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+      g.advanceUnits = static_cast<double>(face->glyph->advance.x);
     }
-    advance.emplace(cp, units);
-    return units;
+    return g;
+  }
+
+  const FontGlyph& glyphOf(char32_t cp) const {
+    if (cp < kTableSize) {
+      FontGlyph& g = table[cp];
+      if (g.advanceUnits < 0) g = load(cp);
+      return g;
+    }
+    const auto it = others.find(cp);
+    if (it != others.end()) return it->second;
+    return others.emplace(cp, load(cp)).first->second;
   }
 };
 
@@ -77,10 +91,28 @@ double FontSet::ascent(FontKind font) const {
   return f.ascender / f.unitsPerEm;
 }
 
+FontGlyph FontSet::glyph(char32_t codepoint, FontKind font) const {
+  return faceOf(font).glyphOf(codepoint);
+}
+
+double FontSet::unitsPerEm(FontKind font) const {
+  return faceOf(font).unitsPerEm;
+}
+
 TextSize FontSet::measure(std::string_view text, FontKind font, double size) const {
   const Face& f = faceOf(font);
   double units = 0;
-  for (std::size_t i = 0; i < text.size();) units += f.advanceOf(nextCodepoint(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    // ASCII decodes to itself: no call into the decoder for the usual label.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char32_t cp = byte;
+    if (byte < 0x80) {
+      ++i;
+    } else {
+      cp = nextCodepoint(text, i);
+    }
+    units += f.glyphOf(cp).advanceUnits;
+  }
   const double scale = size / f.unitsPerEm;
   return {units * scale, (f.ascender - f.descender) * scale};
 }

@@ -7,22 +7,17 @@ namespace chartview {
 
 namespace {
 
-struct Rgba {
-  double red = 0, green = 0, blue = 0, alpha = 0;
-};
-
-// As Cairo takes a source colour: every component brought into 0..1.
-Rgba premultiplied(const Color& c, double opacity) {
-  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-  const double alpha = unit(c.a) * opacity;
-  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
-}
-
 bool finite(const Color& c) {
   return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
 }
 
 }  // namespace
+
+ColumnMerge::Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
+  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  const double alpha = unit(c.a) * opacity;
+  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
+}
 
 std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
   cairo_matrix_t m;
@@ -54,23 +49,30 @@ bool ColumnMerge::thin(const Rect& rect) const {
 void ColumnMerge::add(const Rect& rect, double opacity) {
   const Paint& fill = rect.fill;
   if (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom)) return;
-  // The rectangle's box, as Rect::localBox spans it, without the virtual call.
-  const Box box = Box::spanning(rect.x - rect.anchorX * rect.width,
-                                rect.y - rect.anchorY * rect.height, rect.width, rect.height);
-  double left = box.xMin * scaleX_ + offsetX_, right = box.xMax * scaleX_ + offsetX_;
-  double top = box.yMin * scaleY_ + offsetY_, bottom = box.yMax * scaleY_ + offsetY_;
+  // The rectangle's edges, as Rect::localBox places them, taken to device space: a million
+  // bars pass here each frame.
+  const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
+  double left = x0 * scaleX_ + offsetX_, right = (x0 + rect.width) * scaleX_ + offsetX_;
+  double top = y0 * scaleY_ + offsetY_, bottom = (y0 + rect.height) * scaleY_ + offsetY_;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   top = std::max(top, clipTop_);
   bottom = std::min(bottom, clipBottom_);
   if (!(right > left) || !(bottom > top)) return;
 
-  Rgba colour = premultiplied(fill.top, opacity);
-  if (fill.kind == Paint::Kind::Gradient) {
-    const Rgba end = premultiplied(fill.bottom, opacity);
-    colour = {(colour.red + end.red) / 2, (colour.green + end.green) / 2,
-              (colour.blue + end.blue) / 2, (colour.alpha + end.alpha) / 2};
+  // Neighbouring bars mostly share their paint: its colour is worked out once for them.
+  if (!(fill == lastFill_ && opacity == lastOpacity_)) {
+    lastFill_ = fill;
+    lastOpacity_ = opacity;
+    lastColour_ = premultiplied(fill.top, opacity);
+    if (fill.kind == Paint::Kind::Gradient) {
+      const Rgba end = premultiplied(fill.bottom, opacity);
+      const Rgba& c = lastColour_;
+      lastColour_ = {(c.red + end.red) / 2, (c.green + end.green) / 2, (c.blue + end.blue) / 2,
+                     (c.alpha + end.alpha) / 2};
+    }
   }
+  const Rgba colour = lastColour_;
 
   const double height = bottom - top;
   const double count = static_cast<double>(columns_.size());

@@ -40,13 +40,22 @@ class ColumnMerge {
     double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
     double cover = 0;  // fraction of the column's width covered, summed
   };
+  struct Rgba {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+  };
   ColumnMerge() = default;
+  // As Cairo takes a source colour: every component brought into 0..1.
+  static Rgba premultiplied(const Color& c, double opacity);
 
   double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;  // user to device
   double clipTop_ = 0, clipBottom_ = 0;
   int firstColumn_ = 0;
   std::vector<Column> columns_;
   bool anything_ = false;
+  // The paint of the last rectangle added, and the colour it counts with.
+  Paint lastFill_;
+  double lastOpacity_ = -1;
+  Rgba lastColour_;
 };
 
 }  // namespace chartview

@@ -87,20 +87,68 @@ void closeFace(void* data) {
   FT_Done_Face(owned->face);
 }
 
+// The scaled fonts a frame's texts have used. Cairo drops its scaled font whenever the font
+// size is set and finds it again in a shared, locked map at the next glyph call; labels that
+// take turns between two fonts would pay that on every call. A scaled font holds for one
+// face and size under one linear transform, on one target (whose font options it merged).
+class ScaledFonts {
+ public:
+  ScaledFonts() = default;
+  ScaledFonts(const ScaledFonts&) = delete;
+  ScaledFonts& operator=(const ScaledFonts&) = delete;
+  ~ScaledFonts() {
+    for (const Entry& e : entries_) cairo_scaled_font_destroy(e.font);
+  }
+
+  // Makes the face at the size current, as cairo_set_font_face and cairo_set_font_size do.
+  void select(cairo_t* cr, cairo_font_face_t* face, double size) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    for (const Entry& e : entries_) {
+      if (e.face == face && e.size == size && e.target == target && e.xx == m.xx && e.yx == m.yx &&
+          e.xy == m.xy && e.yy == m.yy) {
+        cairo_set_scaled_font(cr, e.font);
+        return;
+      }
+    }
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return;
+    entries_.push_back(
+        {face, size, target, m.xx, m.yx, m.xy, m.yy, cairo_scaled_font_reference(font)});
+  }
+
+ private:
+  struct Entry {
+    cairo_font_face_t* face;
+    double size;
+    cairo_surface_t* target;
+    double xx, yx, xy, yy;
+    cairo_scaled_font_t* font;
+  };
+  std::vector<Entry> entries_;
+};
+
 }  // namespace
+
+// What drawing texts keeps through a frame.
+struct CairoRenderer::TextScratch {
+  std::vector<cairo_glyph_t> glyphs;  // filled by each run of texts in turn
+  ScaledFonts fonts;
+};
 
 struct CairoRenderer::Faces {
   FontFaceHandle regular, bold;
-  FT_Face ftRegular = nullptr, ftBold = nullptr;  // owned by the Cairo faces
 
   cairo_font_face_t* face(FontKind kind) const {
     return (kind == FontKind::Bold ? bold : regular).get();
   }
-  FT_Face ftFace(FontKind kind) const { return kind == FontKind::Bold ? ftBold : ftRegular; }
 
-  static FontFaceHandle open(const std::shared_ptr<SharedLibrary>& library, FontKind kind,
-                             FT_Face& ft) {
+  static FontFaceHandle open(const std::shared_ptr<SharedLibrary>& library, FontKind kind) {
     const std::string path = FontSet::fontPath(kind);
+    FT_Face ft = nullptr;
     if (FT_New_Face(library->library, path.c_str(), 0, &ft) != 0) {
       throw std::runtime_error("cannot load font " + path + " (install fonts-dejavu-core)");
     }
@@ -122,6 +170,7 @@ struct CairoRenderer::Frame {
   Box visible;  // in the current user space; objects wholly outside it are not drawn
   double nowMs;
   LayerDependence* dependence;
+  TextScratch* text;
 };
 
 CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
@@ -131,8 +180,8 @@ CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
     library->library = nullptr;
     throw std::runtime_error("FreeType failed to start");
   }
-  faces_->regular = Faces::open(library, FontKind::Regular, faces_->ftRegular);
-  faces_->bold = Faces::open(library, FontKind::Bold, faces_->ftBold);
+  faces_->regular = Faces::open(library, FontKind::Regular);
+  faces_->bold = Faces::open(library, FontKind::Bold);
 
   // Unhinted metrics keep the drawn advances equal to the measured ones.
   fontOptions_.reset(cairo_font_options_create());
@@ -154,13 +203,14 @@ void CairoRenderer::draw(cairo_t* cr, const Group& stage, double nowMs) const {
 LayerDependence CairoRenderer::drawRange(cairo_t* cr, const Group& stage, std::size_t first,
                                          std::size_t last, double nowMs) const {
   LayerDependence dependence;
+  TextScratch text;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_font_options(cr, fontOptions_.get());
-  drawStage(cr, stage, first, last, Frame{clipExtents(cr), nowMs, &dependence});
+  drawStage(cr, stage, first, last, Frame{clipExtents(cr), nowMs, &dependence, &text});
   cairo_restore(cr);
   assert(cairo_status(cr) == CAIRO_STATUS_SUCCESS && "a frame left Cairo in an error state");
   return dependence;
@@ -221,7 +271,8 @@ void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, Children children
   const bool layered = alpha < 1;
   if (layered) cairo_push_group(cr);
   cairo_translate(cr, origin.x, origin.y);
-  const Frame inner{visible.offset(-origin.x, -origin.y), frame.nowMs, frame.dependence};
+  const Frame inner{visible.offset(-origin.x, -origin.y), frame.nowMs, frame.dependence,
+                    frame.text};
   drawChildren(cr, children, inner);
   if (layered) {
     cairo_pop_group_to_source(cr);
@@ -244,6 +295,25 @@ const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge
   return merge.thin(rect) ? &rect : nullptr;
 }
 
+// Whether two texts take the same font, size and source colour: one glyph call shows both.
+bool drawnAlike(const Text& a, const Text& b) {
+  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill.r == b.fill.r &&
+         a.fill.g == b.fill.g && a.fill.b == b.fill.b && a.fill.a == b.fill.a &&
+         opacity(a.alpha) == opacity(b.alpha);
+}
+
+// A long run of children, each apart on the heap, would otherwise wait for memory one
+// object after the other.
+void prefetchAhead(std::span<const std::unique_ptr<DisplayObject>> children, std::size_t i) {
+  constexpr std::size_t kAhead = 16;
+  if (i + kAhead < children.size()) {
+    const auto* ahead = reinterpret_cast<const char*>(children[i + kAhead].get());
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
+    __builtin_prefetch(ahead + 128);
+  }
+}
+
 }  // namespace
 
 void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& frame) const {
@@ -253,6 +323,10 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
   const std::size_t count = children.size();
   for (std::size_t i = 0; i < count;) {
     const DisplayObject& child = *children[i];
+    if (child.kind() == ObjectKind::Text) {
+      i = drawTextRun(cr, children, i, frame);
+      continue;
+    }
     if (!mergeTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
         children[i + 1]->kind() == ObjectKind::Rect) {
       merge = ColumnMerge::under(cr);
@@ -265,16 +339,9 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
       ++i;
       continue;
     }
-    // One pass over the run, with the rectangles ahead on their way from memory: a million
-    // of them, each apart on the heap, would otherwise wait for memory one after the other.
-    constexpr std::size_t kAhead = 16;
+    // One pass over the run, with the rectangles ahead on their way from memory.
     for (; i < count; ++i) {
-      if (i + kAhead < count) {
-        const auto* ahead = reinterpret_cast<const char*>(children[i + kAhead].get());
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        __builtin_prefetch(ahead + 128);
-      }
+      prefetchAhead(children, i);
       const Rect* rect = mergeCandidate(*children[i], *merge);
       if (!rect) break;
       if (rect->alpha > 0) merge->add(*rect, opacity(rect->alpha));
@@ -393,7 +460,37 @@ void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) 
   cairo_stroke(cr);
 }
 
+std::size_t CairoRenderer::drawTextRun(cairo_t* cr, Children children, std::size_t first,
+                                       const Frame& frame) const {
+  // Consecutive siblings keep their order among themselves and against everything else
+  // when drawn as one, so a run takes texts up to the first that is drawn differently.
+  const auto& lead = static_cast<const Text&>(*children[first]);
+  std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
+  glyphs.clear();
+  std::size_t end = first;
+  for (; end < children.size(); ++end) {
+    prefetchAhead(children, end);
+    const DisplayObject& object = *children[end];
+    if (object.kind() != ObjectKind::Text) break;
+    const auto& text = static_cast<const Text&>(object);
+    if (end > first && !drawnAlike(lead, text)) break;
+    addGlyphs(text, frame, glyphs);
+  }
+  showGlyphs(cr, lead, frame);
+  return end;
+}
+
 void CairoRenderer::drawText(cairo_t* cr, const Text& text, const Frame& frame) const {
+  std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
+  glyphs.clear();
+  addGlyphs(text, frame, glyphs);
+  showGlyphs(cr, text, frame);
+}
+
+void CairoRenderer::addGlyphs(const Text& text, const Frame& frame,
+                              std::vector<cairo_glyph_t>& glyphs) const {
+  if (!allFinite(text.x, text.y, text.anchorX, text.anchorY, text.alpha)) return;
+  if (!(text.alpha > 0)) return;
   const std::string_view chars = text.text();
   const double size = text.fontSize();
   if (chars.empty() || !allFinite(size) || !(size > 0) || !finiteColor(text.fill)) return;
@@ -403,20 +500,32 @@ void CairoRenderer::drawText(cairo_t* cr, const Text& text, const Frame& frame) 
   if (!overlaps(grown(box, size), frame.visible)) return;
 
   const FontKind font = text.font();
-  const FT_Face ft = faces_->ftFace(font);
+  // Each pen step is one character's measured width, as measure() works it out, so that
+  // the glyphs end where the measured box does.
+  const double scale = size / fonts_.unitsPerEm(font);
   const double baseline = box.yMin + fonts_.ascent(font) * size;
-  std::vector<cairo_glyph_t> glyphs;
-  glyphs.reserve(chars.size());
   double pen = box.xMin;
   for (std::size_t i = 0; i < chars.size();) {
-    const std::size_t start = i;
-    const char32_t cp = nextCodepoint(chars, i);
-    glyphs.push_back({FT_Get_Char_Index(ft, cp), pen, baseline});
-    pen += fonts_.measure(chars.substr(start, i - start), font, size).width;
+    const auto byte = static_cast<unsigned char>(chars[i]);
+    char32_t cp = byte;
+    if (byte < 0x80) {
+      ++i;
+    } else {
+      cp = nextCodepoint(chars, i);
+    }
+    // The font set's faces are the same files as the renderer's: the same glyph indices.
+    const FontGlyph glyph = fonts_.glyph(cp, font);
+    glyphs.push_back({glyph.index, pen, baseline});
+    pen += glyph.advanceUnits * scale;
   }
-  cairo_set_font_face(cr, faces_->face(font));
-  cairo_set_font_size(cr, size);
-  setColor(cr, text.fill, opacity(text.alpha));
+}
+
+void CairoRenderer::showGlyphs(cairo_t* cr, const Text& style, const Frame& frame) const {
+  const std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
+  // Some text of the run was drawable, so the style's size and colour are finite.
+  if (glyphs.empty()) return;
+  frame.text->fonts.select(cr, faces_->face(style.font()), style.fontSize());
+  setColor(cr, style.fill, opacity(style.alpha));
   cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "fonts/font_set.h"
 #include "platform/display.h"
@@ -51,6 +52,7 @@ class CairoRenderer {
  private:
   struct Faces;
   struct Frame;
+  struct TextScratch;
   void drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const;
   using Children = std::span<const std::unique_ptr<DisplayObject>>;
   void drawGroup(cairo_t* cr, const Group& group, Children children, const Frame& frame) const;
@@ -59,7 +61,13 @@ class CairoRenderer {
                  const Frame& frame) const;
   void drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const;
   void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
+  // Draws the run of texts that starts at `first` with one glyph call; returns where the
+  // run ends.
+  std::size_t drawTextRun(cairo_t* cr, Children children, std::size_t first,
+                          const Frame& frame) const;
   void drawText(cairo_t* cr, const Text& text, const Frame& frame) const;
+  void addGlyphs(const Text& text, const Frame& frame, std::vector<cairo_glyph_t>& glyphs) const;
+  void showGlyphs(cairo_t* cr, const Text& style, const Frame& frame) const;
   void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
 
   const FontSet& fonts_;
