@@ -137,6 +137,33 @@ class ScaledFonts {
 struct CairoRenderer::TextScratch {
   std::vector<cairo_glyph_t> glyphs;  // filled by each run of texts in turn
   ScaledFonts fonts;
+
+  // Where the last text of each look in the current stretch of sibling texts was drawn, in
+  // device space. A text that would start within a device pixel of the last one drawn that
+  // looks the same is left out: texts packed denser than the pixels (a clock label every
+  // few hundredths of a pixel at a million bars) overlap into a band no one can read, and
+  // drawing each of them only redraws that band, a thousand times over. Texts a pixel or
+  // more apart are all drawn, as are the ones that start such a stretch.
+  struct Drawn {
+    const Text* look;
+    double x, y;
+  };
+  std::vector<Drawn> drawn;
+
+  bool packedOnto(cairo_t* cr, const Text& text, const Box& box) {
+    double x = box.xMin, y = box.yMin;
+    cairo_user_to_device(cr, &x, &y);
+    for (Drawn& d : drawn) {
+      if (!drawnAlikeAs(*d.look, text)) continue;
+      if (std::fabs(x - d.x) < 1 && std::fabs(y - d.y) < 1) return true;
+      d = {&text, x, y};
+      return false;
+    }
+    drawn.push_back({&text, x, y});
+    return false;
+  }
+
+  static bool drawnAlikeAs(const Text& a, const Text& b);
 };
 
 struct CairoRenderer::Faces {
@@ -302,6 +329,14 @@ bool drawnAlike(const Text& a, const Text& b) {
          opacity(a.alpha) == opacity(b.alpha);
 }
 
+}  // namespace
+
+bool CairoRenderer::TextScratch::drawnAlikeAs(const Text& a, const Text& b) {
+  return drawnAlike(a, b);
+}
+
+namespace {
+
 // A long run of children, each apart on the heap, would otherwise wait for memory one
 // object after the other.
 void prefetchAhead(std::span<const std::unique_ptr<DisplayObject>> children, std::size_t i) {
@@ -321,12 +356,16 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
   std::optional<ColumnMerge> merge;
   bool mergeTried = !options_.mergeThinRects;
   const std::size_t count = children.size();
+  bool inTexts = false;  // within a stretch of sibling texts
   for (std::size_t i = 0; i < count;) {
     const DisplayObject& child = *children[i];
     if (child.kind() == ObjectKind::Text) {
+      if (!inTexts) frame.text->drawn.clear();
+      inTexts = true;
       i = drawTextRun(cr, children, i, frame);
       continue;
     }
+    inTexts = false;
     if (!mergeTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
         children[i + 1]->kind() == ObjectKind::Rect) {
       merge = ColumnMerge::under(cr);
@@ -474,7 +513,7 @@ std::size_t CairoRenderer::drawTextRun(cairo_t* cr, Children children, std::size
     if (object.kind() != ObjectKind::Text) break;
     const auto& text = static_cast<const Text&>(object);
     if (end > first && !drawnAlike(lead, text)) break;
-    addGlyphs(text, frame, glyphs);
+    addGlyphs(cr, text, frame, glyphs);
   }
   showGlyphs(cr, lead, frame);
   return end;
@@ -483,11 +522,12 @@ std::size_t CairoRenderer::drawTextRun(cairo_t* cr, Children children, std::size
 void CairoRenderer::drawText(cairo_t* cr, const Text& text, const Frame& frame) const {
   std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
   glyphs.clear();
-  addGlyphs(text, frame, glyphs);
+  frame.text->drawn.clear();  // a text alone is always drawn
+  addGlyphs(cr, text, frame, glyphs);
   showGlyphs(cr, text, frame);
 }
 
-void CairoRenderer::addGlyphs(const Text& text, const Frame& frame,
+void CairoRenderer::addGlyphs(cairo_t* cr, const Text& text, const Frame& frame,
                               std::vector<cairo_glyph_t>& glyphs) const {
   if (!allFinite(text.x, text.y, text.anchorX, text.anchorY, text.alpha)) return;
   if (!(text.alpha > 0)) return;
@@ -498,6 +538,7 @@ void CairoRenderer::addGlyphs(const Text& text, const Frame& frame,
   if (!finiteBox(box)) return;
   // Glyph ink may overhang the advances a little; a font size of margin covers it.
   if (!overlaps(grown(box, size), frame.visible)) return;
+  if (frame.text->packedOnto(cr, text, box)) return;
 
   const FontKind font = text.font();
   // Each pen step is one character's measured width, as measure() works it out, so that

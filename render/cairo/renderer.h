@@ -66,7 +66,8 @@ class CairoRenderer {
   std::size_t drawTextRun(cairo_t* cr, Children children, std::size_t first,
                           const Frame& frame) const;
   void drawText(cairo_t* cr, const Text& text, const Frame& frame) const;
-  void addGlyphs(const Text& text, const Frame& frame, std::vector<cairo_glyph_t>& glyphs) const;
+  void addGlyphs(cairo_t* cr, const Text& text, const Frame& frame,
+                 std::vector<cairo_glyph_t>& glyphs) const;
   void showGlyphs(cairo_t* cr, const Text& style, const Frame& frame) const;
   void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
 

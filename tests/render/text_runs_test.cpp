@@ -1,6 +1,7 @@
 // Neighbouring texts drawn alike go to Cairo together. Where they do not overlap, the
 // picture must be the one that drawing them one at a time gives, and anything that breaks
-// a run must keep the drawing order it always had.
+// a run must keep the drawing order it always had. Texts packed closer than a device pixel
+// to one drawn alike just before are left out; all others are drawn.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -240,6 +241,59 @@ TEST_F(TextRunsTest, ASiblingDrawnDifferentlyKeepsItsPlaceBetweenTexts) {
 
     EXPECT_TRUE(samePixels(together(stage, 1).get(), expected.get()));
   }
+}
+
+TEST_F(TextRunsTest, OnlyTextsPackedWithinADevicePixelOfOneAlikeAreLeftOut) {
+  // Sibling texts given by their x (all at the same y), drawn at a scale; `shown` are the
+  // ones the picture must have. Overlapping texts alike share a glyph call, whose picture
+  // differs a little from one call each, so the expected picture is drawn the same way.
+  struct Case {
+    const char* name;
+    double scale;
+    std::vector<Label> texts;
+    std::vector<std::size_t> shown;
+  };
+  const auto at = [](double x, Color fill = kBlack) {
+    return Label{"10:24pm", FontKind::Bold, 14, fill, 1, x, 20};
+  };
+  const std::vector<Case> cases = {
+      {"half a pixel on", 1, {at(20), at(20.5)}, {0}},
+      {"a pixel on", 1, {at(20), at(21)}, {0, 1}},
+      {"half a pixel on, in another colour", 1, {at(20), at(20.5, kGrey)}, {0, 1}},
+      {"half a unit on, two pixels to the unit", 2, {at(20), at(20.5)}, {0, 1}},
+      {"from the last one drawn", 1, {at(20), at(20.4), at(20.8), at(21.1)}, {0, 3}},
+      {"looks taking turns", 1, {at(20), at(20.3, kGrey), at(20.6), at(20.9, kGrey)}, {0, 1}},
+  };
+  const auto group = [&](const std::vector<Label>& labels) {
+    auto g = std::make_unique<Group>();
+    for (const Label& l : labels) g->insert(makeText(fonts, l));
+    return g;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Label> shown;
+    for (const std::size_t i : c.shown) shown.push_back(c.texts[i]);
+    const SurfaceHandle picture = together(*group(c.texts), c.scale);
+    EXPECT_TRUE(samePixels(picture.get(), together(*group(shown), c.scale).get()));
+    // The fixture tells the pictures apart: each text shown counts, and so would the others.
+    for (std::size_t left = 0; left < shown.size(); ++left) {
+      std::vector<Label> fewer = shown;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(left));
+      EXPECT_FALSE(samePixels(picture.get(), together(*group(fewer), c.scale).get()));
+    }
+    if (shown.size() < c.texts.size()) {
+      EXPECT_FALSE(samePixels(picture.get(), oneByOne(*group(c.texts), c.scale).get()));
+    }
+  }
+
+  // Anything between two texts starts them afresh, a group's texts included: the picture
+  // has all three texts.
+  const Label first = at(20), second = at(20.5);
+  Group stage;
+  stage.insert(makeText(fonts, first));
+  stage.insert(std::make_unique<Group>()).insert(makeText(fonts, second));
+  stage.insert(makeText(fonts, second));
+  EXPECT_TRUE(samePixels(together(stage, 1).get(), oneByOne(stage, 1).get()));
 }
 
 }  // namespace
