@@ -48,7 +48,11 @@ bool ColumnMerge::thin(const Rect& rect) const {
 
 void ColumnMerge::add(const Rect& rect, double opacity) {
   const Paint& fill = rect.fill;
-  if (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom)) return;
+  // Neighbouring bars mostly share their paint (a paint with a NaN never equals the last).
+  const bool lastPaint = fill == lastFill_ && opacity == lastOpacity_;
+  if (!lastPaint && (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom))) {
+    return;
+  }
   // The rectangle's edges, as Rect::localBox places them, taken to device space: a million
   // bars pass here each frame.
   const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
@@ -60,8 +64,8 @@ void ColumnMerge::add(const Rect& rect, double opacity) {
   bottom = std::min(bottom, clipBottom_);
   if (!(right > left) || !(bottom > top)) return;
 
-  // Neighbouring bars mostly share their paint: its colour is worked out once for them.
-  if (!(fill == lastFill_ && opacity == lastOpacity_)) {
+  // Their colour is worked out once for them.
+  if (!lastPaint) {
     lastFill_ = fill;
     lastOpacity_ = opacity;
     lastColour_ = premultiplied(fill.top, opacity);
@@ -105,14 +109,20 @@ void ColumnMerge::draw(cairo_t* cr) {
   if (!anything_) return;
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  // Neighbouring columns of one colour go to Cairo as one path.
+  // Neighbouring columns of one colour go to Cairo as one path. The whole rows of a column
+  // go apart from its part-covered end rows: rectangles on the pixel grid take Cairo's fast
+  // path, while a column drawn whole is worked out row by row at the cost of its edges.
   Rgba pathColour;  // straight, as Cairo takes it
   bool pathOpen = false;
+  std::vector<std::array<double, 3>>& ends = ends_;  // x, top, bottom of the end rows
   const auto fillPath = [&] {
     if (!pathOpen) return;
     const double a = pathColour.alpha;
     cairo_set_source_rgba(cr, pathColour.red, pathColour.green, pathColour.blue, a);
     cairo_fill(cr);
+    for (const auto& [x, top, bottom] : ends) cairo_rectangle(cr, x, top, 1, bottom - top);
+    if (!ends.empty()) cairo_fill(cr);
+    ends.clear();
     pathOpen = false;
   };
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -128,8 +138,15 @@ void ColumnMerge::draw(cairo_t* cr) {
       if (!same) fillPath();
       pathColour = colour;
       pathOpen = true;
-      cairo_rectangle(cr, static_cast<double>(firstColumn_) + static_cast<double>(i), column.top, 1,
-                      column.bottom - column.top);
+      const double x = static_cast<double>(firstColumn_) + static_cast<double>(i);
+      const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+      if (wholeTop < wholeBottom) {
+        cairo_rectangle(cr, x, wholeTop, 1, wholeBottom - wholeTop);
+        if (column.top < wholeTop) ends.push_back({x, column.top, wholeTop});
+        if (wholeBottom < column.bottom) ends.push_back({x, wholeBottom, column.bottom});
+      } else {
+        ends.push_back({x, column.top, column.bottom});
+      }
     }
     column = Column{};
   }

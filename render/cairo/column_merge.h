@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,7 @@ class ColumnMerge {
   Paint lastFill_;
   double lastOpacity_ = -1;
   Rgba lastColour_;
+  std::vector<std::array<double, 3>> ends_;  // reused from one draw to the next
 };
 
 }  // namespace chartview
