@@ -15,7 +15,7 @@ trap cleanup EXIT
 
 Xvfb "$display" -screen 0 1024x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
 
 # After the feed's last rebuild (8200 ms), a usual chart of three bars.
@@ -23,11 +23,12 @@ cat >"$work/script.jsonl" <<'JSON'
 {"at":8500,"event":"barChartSetData","otherKey":{"bars":[{"xLabel":1,"y":5,"tag":"a"},{"xLabel":2,"y":9,"tag":"b"},{"xLabel":3,"y":3,"tag":"c"}]}}
 JSON
 "$chartview" window --simulator --size 640x960 --script "$work/script.jsonl" \
-  --host-out "$work/host.jsonl" --until 14000 >"$work/console.log" 2>"$work/errors.log" &
+  --host-out "$work/host.jsonl" --until 40000 >"$work/console.log" 2>"$work/errors.log" &
 app=$!
 
+# A loaded machine (the suite runs its tests side by side) may take a while to map it.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^chartview$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.1
