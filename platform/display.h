@@ -169,9 +169,10 @@ class Rect : public DisplayObject {
   Box localBox() const override;
 
   double width, height;  // a negative height extends the other way from the anchor
+  // Before the colours: what a frame reads of a million thin bars ends with the fill.
+  float strokeWidth = 0;
   Paint fill;
   Color strokeColor;
-  float strokeWidth = 0;
 };
 
 // A line through its points, given in the parent's coordinates; the anchor does not move it.
