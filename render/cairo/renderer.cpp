@@ -20,7 +20,9 @@ namespace {
 
 template <class... T>
 bool allFinite(T... values) {
-  return (std::isfinite(static_cast<double>(values)) && ...);
+  // Zero times a finite number is zero, times an infinity or NaN is NaN: one comparison for
+  // them all, without a branch for each (a million bars pass here in a frame).
+  return ((static_cast<double>(values) * 0.0) + ...) == 0.0;
 }
 bool finiteColor(const Color& c) {
   return allFinite(c.r, c.g, c.b, c.a);
