@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need, or the packages
+# named, whichever of them are missing.
 # As root it runs apt-get; otherwise it prints the one line to run and fails.
+#
+#   install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
