@@ -9,21 +9,10 @@
 
 #include "app/bar_sources.h"
 #include "app/host_records.h"
+#include "bench/sleep_event.h"
 
 namespace chartview {
 namespace {
-
-// A sleep chart with a bar a minute, as a host sends it: 52 bytes a bar.
-std::string sleepEvent(int bars) {
-  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
-  const long long start = 1417794600000;
-  for (int i = 0; i < bars; ++i) {
-    if (i) json += ',';
-    json += R"({"xLabel":)" + std::to_string(start + 60000LL * i) + R"(,"y":)" +
-            std::to_string(i % 7) + R"(,"color1":[255,255,0]})";
-  }
-  return json + "]}}";
-}
 
 void report(benchmark::State& state, const std::string& event, int bars) {
   state.counters["bars"] = bars;
@@ -32,7 +21,7 @@ void report(benchmark::State& state, const std::string& event, int bars) {
 
 void BM_FindBarSources(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const auto event = makePayload(sleepEvent(count));
+  const auto event = makePayload(oneColourSleepEvent(count));
   std::vector<Bar> bars(static_cast<std::size_t>(count));
   for (auto _ : state) {
     const auto found = findBarSources(*event, bars);
@@ -46,7 +35,7 @@ BENCHMARK(BM_FindBarSources)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisec
 
 void BM_OnDemandBarSources(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const auto event = makePayload(sleepEvent(count));
+  const auto event = makePayload(oneColourSleepEvent(count));
   std::vector<Bar> bars(static_cast<std::size_t>(count));
   const bool fresh = state.range(1) != 0;
   simdjson::ondemand::parser parser;

@@ -7,23 +7,12 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/sleep_event.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
 
 namespace chartview {
 namespace {
-
-// A sleep chart with a bar a minute, as a host sends it.
-std::string sleepEvent(int bars) {
-  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
-  const long long start = 1417794600000;
-  for (int i = 0; i < bars; ++i) {
-    if (i) json += ',';
-    json += R"({"xLabel":)" + std::to_string(start + 60000LL * i) + R"(,"y":)" +
-            std::to_string(i % 7) + R"(,"color1":[255,255,0]})";
-  }
-  return json + "]}}";
-}
 
 Environment environment() {
   Environment env;
@@ -53,7 +42,7 @@ void handleEvent(App& app, const std::shared_ptr<const std::string>& payload) {
 
 void BM_ParseAndBuildSleepChart(benchmark::State& state) {
   const int bars = static_cast<int>(state.range(0));
-  const auto payload = makePayload(sleepEvent(bars));
+  const auto payload = makePayload(oneColourSleepEvent(bars));
   App app(environment());
   std::ofstream sink;
   if (state.range(1)) {
@@ -90,7 +79,7 @@ BENCHMARK(BM_ParseAndBuildSleepChart)
 void BM_FullFrameOfSleepChart(benchmark::State& state) {
   App app(environment());
   app.start();
-  handleEvent(app, makePayload(sleepEvent(144)));
+  handleEvent(app, makePayload(oneColourSleepEvent(144)));
   CairoRenderer renderer(app.fonts());
   for (auto _ : state) {
     SurfaceHandle image = renderToImage(renderer, app.platform().stage, 1000, 640, 960);
