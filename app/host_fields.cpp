@@ -6,9 +6,9 @@ namespace chartview {
 
 simdjson::error_code parseHostFields(simdjson::dom::parser& parser, std::string_view text,
                                      simdjson::dom::document& document) {
-  if (parser.max_depth() != kHostMaxDepth || parser.capacity() < text.size()) {
-    if (const auto error =
-            parser.allocate(std::max<std::size_t>(text.size(), 4096), kHostMaxDepth)) {
+  if (parser.max_depth() != HostRecordReader::kMaxDepth || parser.capacity() < text.size()) {
+    if (const auto error = parser.allocate(std::max<std::size_t>(text.size(), 4096),
+                                           HostRecordReader::kMaxDepth)) {
       return error;
     }
   }

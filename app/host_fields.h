@@ -1,8 +1,8 @@
 #pragma once
 
 // The fields of a host event parsed the way the host bridge parses them: valid JSON nested
-// at most kMaxDepth deep. A frontend that must check its input anyway parses it this way
-// and hands the result along with the text, so that a large event is parsed once.
+// at most HostRecordReader::kMaxDepth deep. A frontend that must check its input anyway parses it
+// this way and hands the result along with the text, so that a large event is parsed once.
 
 #include <simdjson.h>
 
@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/host_records.h"
 #include "platform/events.h"
 
 namespace chartview {
-
-inline constexpr std::size_t kHostMaxDepth = 64;
 
 // Parses `text` into `document`. The text must stay readable for SIMDJSON_PADDING bytes past
 // its end. The parser is set up for the host's depth limit (and grows) as needed.

@@ -269,8 +269,6 @@ ChartParams readRecord(const dom::object& record, std::optional<ReadBars>& bars)
 
 }  // namespace
 
-static_assert(HostRecordReader::kMaxDepth == kHostMaxDepth);
-
 HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields,
                                                  std::shared_ptr<const HostFields> parsed) {
   HostRecord result;

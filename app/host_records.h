@@ -22,7 +22,7 @@ struct HostRecord {
 
 class HostRecordReader {
  public:
-  static constexpr std::size_t kMaxDepth = 64;  // as kHostMaxDepth of host_fields.h
+  static constexpr std::size_t kMaxDepth = 64;
 
   HostRecordReader();
   ~HostRecordReader();

@@ -133,6 +133,13 @@ class ScaledFonts {
   std::vector<Entry> entries_;
 };
 
+// Whether two texts take the same font, size and source colour: one glyph call shows both.
+bool drawnAlike(const Text& a, const Text& b) {
+  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill.r == b.fill.r &&
+         a.fill.g == b.fill.g && a.fill.b == b.fill.b && a.fill.a == b.fill.a &&
+         opacity(a.alpha) == opacity(b.alpha);
+}
+
 }  // namespace
 
 // What drawing texts keeps through a frame.
@@ -156,7 +163,7 @@ struct CairoRenderer::TextScratch {
     double x = box.xMin, y = box.yMin;
     cairo_user_to_device(cr, &x, &y);
     for (Drawn& d : drawn) {
-      if (!drawnAlikeAs(*d.look, text)) continue;
+      if (!drawnAlike(*d.look, text)) continue;
       if (std::fabs(x - d.x) < 1 && std::fabs(y - d.y) < 1) return true;
       d = {&text, x, y};
       return false;
@@ -164,8 +171,6 @@ struct CairoRenderer::TextScratch {
     drawn.push_back({&text, x, y});
     return false;
   }
-
-  static bool drawnAlikeAs(const Text& a, const Text& b);
 };
 
 struct CairoRenderer::Faces {
@@ -323,21 +328,6 @@ const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge
   }
   return merge.thin(rect) ? &rect : nullptr;
 }
-
-// Whether two texts take the same font, size and source colour: one glyph call shows both.
-bool drawnAlike(const Text& a, const Text& b) {
-  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill.r == b.fill.r &&
-         a.fill.g == b.fill.g && a.fill.b == b.fill.b && a.fill.a == b.fill.a &&
-         opacity(a.alpha) == opacity(b.alpha);
-}
-
-}  // namespace
-
-bool CairoRenderer::TextScratch::drawnAlikeAs(const Text& a, const Text& b) {
-  return drawnAlike(a, b);
-}
-
-namespace {
 
 // A long run of children, each apart on the heap, would otherwise wait for memory one
 // object after the other.
