@@ -135,8 +135,7 @@ class ScaledFonts {
 
 // Whether two texts take the same font, size and source colour: one glyph call shows both.
 bool drawnAlike(const Text& a, const Text& b) {
-  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill.r == b.fill.r &&
-         a.fill.g == b.fill.g && a.fill.b == b.fill.b && a.fill.a == b.fill.a &&
+  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill == b.fill &&
          opacity(a.alpha) == opacity(b.alpha);
 }
 
