@@ -14,38 +14,34 @@ std::vector<double> BarChart::pointsUpdateForZoom(const BarList& bars) const {
   return zoomingPoints;
 }
 
-void BarChart::placeBar(Rect& rect, std::size_t position, double zoomedValue) const {
+BarChart::BarPlace BarChart::barPlace(std::size_t position, double zoomedValue) const {
   const double z = state_.zoomCoeficient;
-  rect.x = static_cast<double>(position) * (state_.barSize + state_.barDiferent) * z;
-  rect.y = 0;
-  rect.width = state_.barSize * z;
-  rect.height = zoomedValue * state_.barHeightCoeficient;
+  return {static_cast<double>(position) * (state_.barSize + state_.barDiferent) * z,
+          state_.barSize * z, zoomedValue * state_.barHeightCoeficient};
 }
 
 void BarChart::setBarChart(const std::vector<double>& zoomingPoints) {
-  Group& barGroup = *groups_.bar;
+  RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
-  barGroup.reserve(bars.size());
+  strip.reserve(bars.size());
   state_.barCounter = 0;
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   for (const Bar& bar : bars.bars()) {
-    auto rect = std::make_unique<Rect>(0, 0);
-    rect->anchorX = 0;
-    rect->anchorY = 1;
-    placeBar(*rect, state_.barCounter, zoomingPoints[state_.barCounter]);
+    Paint fill;
     if (bar.hasColor1 && bar.hasColor2) {
-      rect->fill = Paint::gradient(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]),
-                                   Color::rgb255(bar.color2[0], bar.color2[1], bar.color2[2]));
+      fill = Paint::gradient(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]),
+                             Color::rgb255(bar.color2[0], bar.color2[1], bar.color2[2]));
     } else if (bar.hasColor1) {
-      rect->fill = Paint::solid(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]));
+      fill = Paint::solid(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]));
     } else {
       Random& random = platform_.random;
       const int r1 = random.between(50, 255), b1 = random.between(50, 180);
       const int r2 = random.between(50, 255), b2 = random.between(50, 180);
-      rect->fill = Paint::gradient(Color::rgb255(r1, 0, b1), Color::rgb255(r2, 0, b2));
+      fill = Paint::gradient(Color::rgb255(r1, 0, b1), Color::rgb255(r2, 0, b2));
     }
+    const BarPlace place = barPlace(state_.barCounter, zoomingPoints[state_.barCounter]);
+    strip.append(place.x, place.width, place.height, fill);
     ++state_.barCounter;
-    barGroup.insert(std::move(rect));
   }
 }
 
@@ -131,12 +127,13 @@ void BarChart::zoomBarchart() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
   const std::vector<double> zoomingPoints = pointsUpdateForZoom(*state_.bars);
-  Group& barGroup = *groups_.bar;
-  for (std::size_t i = 0; i < barGroup.size() && i < zoomingPoints.size(); ++i) {
-    placeBar(static_cast<Rect&>(barGroup.at(i)), i, zoomingPoints[i]);
+  RectStrip& strip = *groups_.bars;
+  for (std::size_t i = 0; i < strip.size() && i < zoomingPoints.size(); ++i) {
+    const BarPlace place = barPlace(i, zoomingPoints[i]);
+    strip.place(i, place.x, place.width, place.height);
   }
-  state_.maxW = std::max(barGroup.width(), state_.containerWidth);
-  state_.maxH = std::max(barGroup.height(), state_.containerHeight);
+  state_.maxW = std::max(groups_.bar->width(), state_.containerWidth);
+  state_.maxH = std::max(groups_.bar->height(), state_.containerHeight);
 }
 
 }  // namespace chartview

@@ -13,6 +13,11 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   g.ownedHistoryLabel = std::make_unique<Group>();
   g.all = g.ownedAll.get();
   g.bar = g.ownedBar.get();
+  g.bars = &g.bar->insert(std::make_unique<RectStrip>());
+  g.bars->anchorX = 0;
+  g.bars->anchorY = 1;
+  g.bars->x = 0;
+  g.bars->y = 0;
   g.historyline = g.ownedHistoryline.get();
   g.historyLabel = g.ownedHistoryLabel.get();
   return g;

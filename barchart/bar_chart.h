@@ -43,14 +43,17 @@ class BarChart {
   // The container of the chart shown; none before the first build, or once whatever held
   // it was removed.
   Container* container() const { return containerAlive_.expired() ? nullptr : container_; }
-  Group& barGroup() const { return *groups_.bar; }
+  // The bars of the chart shown, one rectangle each, in the bar group.
+  const RectStrip& bars() const { return *groups_.bars; }
 
  private:
-  // The four display groups of a build; a build moves them into its container.
+  // The four display groups of a build; a build moves them into its container. The bar
+  // group holds the bars' strip.
   struct Groups {
     std::unique_ptr<Group> ownedAll, ownedBar, ownedHistoryline, ownedHistoryLabel;
     Group* all = nullptr;
     Group* bar = nullptr;
+    RectStrip* bars = nullptr;
     Group* historyline = nullptr;
     Group* historyLabel = nullptr;
     static Groups makeEmpty();
@@ -63,7 +66,11 @@ class BarChart {
   void forgetRemovedContainer();
   std::vector<double> pointsUpdateForZoom(const BarList& bars) const;
   void setBarChart(const std::vector<double>& zoomingPoints);
-  void placeBar(Rect& rect, std::size_t position, double zoomedValue) const;
+  // Where the bar at `position` stands in the bar group, and its size.
+  struct BarPlace {
+    double x, width, height;
+  };
+  BarPlace barPlace(std::size_t position, double zoomedValue) const;
   void logBounds(const std::vector<double>& zoomingPoints);
   void zoomBarchart();
   void zoomBy(double factor, int direction);

@@ -46,7 +46,8 @@ void applyPreset(BarChartState& s) {
       s.visiblePadding[1] = 0;
       s.visiblePadding[2] = 75;
       break;
-    case ChartType::None: break;
+    case ChartType::None:
+      break;
   }
 }
 
@@ -85,7 +86,8 @@ void scale(BarChartState& s) {
       s.historylineDiferent = 10;
       s.barHeightCoeficient = plot / 100;
       break;
-    case ChartType::None: break;
+    case ChartType::None:
+      break;
   }
 }
 

@@ -22,15 +22,13 @@ struct HitHeight {
 
 // The first bar whose rectangle holds the touch, in the bar group's frame with y counted
 // upwards from the baseline.
-std::optional<std::size_t> barAt(const Group& barGroup, const BarChartState& state, Point content,
-                                 HitHeight height) {
+std::optional<std::size_t> barAt(const Group& barGroup, const RectStrip& strip,
+                                 const BarChartState& state, Point content, HitHeight height) {
   const Point local = contentToLocal(barGroup, content);
-  const BarRow row{std::min(barGroup.size(), state.bars->size()), state.barSize, state.barDiferent,
+  const BarRow row{std::min(strip.size(), state.bars->size()), state.barSize, state.barDiferent,
                    state.zoomCoeficient};
   const auto rectangleOf = [&](std::size_t i) {
-    const DisplayObject& child = barGroup.at(i);
-    if (child.kind() != ObjectKind::Rect) return vector::RectangleRecord{0, 0, -1, -1};
-    const auto& bar = static_cast<const Rect&>(child);
+    const RectShape bar = strip.at(i);
     return vector::RectangleRecord{bar.x, -bar.y, bar.width,
                                    height.wholeColumn ? height.columnHeight : bar.height};
   };
@@ -77,14 +75,15 @@ void BarChart::containerTouch(const TouchEvent& event) {
 
   switch (event.phase) {
     case TouchPhase::Began:
-      if (const auto hit = barAt(*groups_.bar, state_, at, {})) {
+      if (const auto hit = barAt(*groups_.bar, *groups_.bars, state_, at, {})) {
         showPointer();
         select(*hit);
       }
       break;
     case TouchPhase::Moved: {
       pointerBarIndex_.reset();
-      const auto hit = barAt(*groups_.bar, state_, at, {true, state_.containerHeight});
+      const auto hit =
+          barAt(*groups_.bar, *groups_.bars, state_, at, {true, state_.containerHeight});
       showPointer();
       if (hit) select(*hit);
       break;

@@ -95,8 +95,9 @@ void BM_SameRectanglesStraightWithCairo(benchmark::State& state) {
     Color colour;
   };
   std::vector<Filled> rects;
-  for (const auto& child : screen.app.barChart().barGroup().children()) {
-    rects.push_back({contentBounds(*child), static_cast<const Rect&>(*child).fill.top});
+  const RectStrip& bars = screen.app.barChart().bars();
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    rects.push_back({contentBounds(bars, i), bars.at(i).fill->top});
   }
   cairo_t* cr = screen.cr.get();
   for (auto _ : state) {

@@ -97,11 +97,11 @@ BENCHMARK(BM_MovedEventSliding);
 
 void BM_HitTestAlone(benchmark::State& state) {
   const BarChart& chart = sharedChart().chart;
-  const Group& barGroup = chart.barGroup();
+  const RectStrip& bars = chart.bars();
   const BarChartState& s = chart.state();
-  const BarRow row{barGroup.size(), s.barSize, s.barDiferent, s.zoomCoeficient};
+  const BarRow row{bars.size(), s.barSize, s.barDiferent, s.zoomCoeficient};
   const auto rectangleOf = [&](std::size_t i) {
-    const auto& bar = static_cast<const Rect&>(barGroup.at(i));
+    const RectShape bar = bars.at(i);
     return vector::RectangleRecord{bar.x, -bar.y, bar.width, s.containerHeight};
   };
   const std::vector<double> xs = scatteredXs();

@@ -30,6 +30,7 @@ const char* objectKindName(ObjectKind kind) {
     case ObjectKind::Container:
       return "container";
     case ObjectKind::Rect:
+    case ObjectKind::RectStrip:
       return "rect";
     case ObjectKind::Line:
       return "line";
@@ -152,8 +153,38 @@ Point Container::childOrigin() const {
 
 // ---- leaf objects
 
-Box Rect::localBox() const {
-  return Box::spanning(x - anchorX * width, y - anchorY * height, width, height);
+Box RectStrip::localBox() const {
+  if (!box_ || boxX_ != x || boxY_ != y || boxAnchorX_ != anchorX || boxAnchorY_ != anchorY) {
+    Box box;
+    for (std::size_t i = 0; i < items_.size(); ++i) box.unite(at(i).box());
+    box_ = box;
+    boxX_ = x;
+    boxY_ = y;
+    boxAnchorX_ = anchorX;
+    boxAnchorY_ = anchorY;
+  }
+  return *box_;
+}
+
+void RectStrip::append(double itemX, double width, double height, const Paint& fill) {
+  if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
+  items_.push_back({itemX, width, height, static_cast<std::uint32_t>(paints_.size() - 1)});
+  box_.reset();
+}
+
+void RectStrip::place(std::size_t index, double itemX, double width, double height) {
+  Item& item = items_[index];
+  item.x = itemX;
+  item.width = width;
+  item.height = height;
+  box_.reset();
+}
+
+bool RectStrip::holds(Point p) const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (at(i).box().contains(p)) return true;
+  }
+  return false;
 }
 
 Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), points_{from, to} {}
@@ -248,6 +279,13 @@ Box contentBounds(const DisplayObject& object) {
   const Box box = object.localBox();
   if (!object.parent()) return box;
   const Point origin = contentOrigin(*object.parent());
+  return box.offset(origin.x, origin.y);
+}
+
+Box contentBounds(const RectStrip& strip, std::size_t index) {
+  const Box box = strip.at(index).box();
+  if (!strip.parent()) return box;
+  const Point origin = contentOrigin(*strip.parent());
   return box.offset(origin.x, origin.y);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The display list: groups, clipping containers, rectangles, lines, texts and sprites.
+// The display list: groups, clipping containers, rectangles (alone or many in a strip),
+// lines, texts and sprites.
 // A parent owns its children; removing an object destroys all that it holds. Children are
 // drawn in insertion order, later ones over earlier ones. Positions are in the parent's
 // local coordinates, x to the right and y downward. Nothing here knows how it is drawn.
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -41,8 +43,9 @@ struct Box {
 };
 
 enum class FontKind : std::uint8_t { Regular, Bold };
-enum class ObjectKind : std::uint8_t { Group, Container, Rect, Line, Text, Sprite };
-// "group", "container", "rect", "line", "text" or "sprite", as the tree dump names them.
+enum class ObjectKind : std::uint8_t { Group, Container, Rect, RectStrip, Line, Text, Sprite };
+// "group", "container", "rect", "line", "text" or "sprite", as the tree dump names them (a
+// strip's rectangles are dumped as rects).
 const char* objectKindName(ObjectKind kind);
 
 struct TouchEvent;
@@ -163,16 +166,82 @@ class Container : public Group {
   double width, height;
 };
 
+// One rectangle's numbers as drawing and the tree dump take them, whether it is a Rect or
+// one of a strip's.
+struct RectShape {
+  double x = 0, y = 0;
+  double width = 0, height = 0;
+  float anchorX = 0.5f, anchorY = 0.5f, alpha = 1;
+  float strokeWidth = 0;
+  const Paint* fill = nullptr;  // never null; owned by what holds the rectangle
+  Color strokeColor;
+
+  // Where the rectangle lies in its parent's coordinates.
+  Box box() const {
+    return Box::spanning(x - anchorX * width, y - anchorY * height, width, height);
+  }
+};
+
 class Rect : public DisplayObject {
  public:
   Rect(double w, double h) : DisplayObject(ObjectKind::Rect), width(w), height(h) {}
-  Box localBox() const override;
+  Box localBox() const override { return shape().box(); }
+  RectShape shape() const {
+    return {x, y, width, height, anchorX, anchorY, alpha, strokeWidth, &fill, strokeColor};
+  }
 
   double width, height;  // a negative height extends the other way from the anchor
   // Before the colours: what a frame reads of a million thin bars ends with the fill.
   float strokeWidth = 0;
   Paint fill;
   Color strokeColor;
+};
+
+// Many rectangles held as one object: a chart's bars. They share the strip's anchor, its y
+// and its opacity and have no outline; each has its own x (from the strip's x), size and
+// fill. Drawing, the tree dump, the box and touches take each as the Rect it stands for, in
+// the strip's place among its siblings, at 32 bytes a rectangle where a Rect of its own
+// would take an allocation of 144 and a pointer.
+class RectStrip : public DisplayObject {
+ public:
+  RectStrip() : DisplayObject(ObjectKind::RectStrip) {}
+  Box localBox() const override;
+
+  void reserve(std::size_t count) { items_.reserve(count); }
+  void append(double itemX, double width, double height, const Paint& fill);
+  // Moves and resizes one rectangle; its fill stays.
+  void place(std::size_t index, double itemX, double width, double height);
+
+  std::size_t size() const { return items_.size(); }
+  // Rectangle `index` (below size()) as a Rect in the strip's place would be.
+  RectShape at(std::size_t index) const {
+    const Item& item = items_[index];
+    return {.x = x + item.x,
+            .y = y,
+            .width = item.width,
+            .height = item.height,
+            .anchorX = anchorX,
+            .anchorY = anchorY,
+            .alpha = alpha,
+            .strokeWidth = 0,
+            .fill = &paints_[item.paint],
+            .strokeColor = {}};
+  }
+  // Whether a rectangle holds the point, given in the parent's coordinates.
+  bool holds(Point p) const;
+
+ private:
+  struct Item {
+    double x, width, height;
+    std::uint32_t paint;  // into paints_
+  };
+  std::vector<Item> items_;
+  std::vector<Paint> paints_;  // neighbours of one fill share it
+  // The union of the rectangles' boxes, measured on demand: zooming moves them all.
+  mutable std::optional<Box> box_;
+  // The strip's own numbers the cached box was measured with.
+  mutable double boxX_ = 0, boxY_ = 0;
+  mutable float boxAnchorX_ = 0, boxAnchorY_ = 0;
 };
 
 // A line through its points, given in the parent's coordinates; the anchor does not move it.
@@ -261,5 +330,6 @@ Point contentOrigin(const Group& group);  // where the group's origin lies on th
 Point contentToLocal(const Group& group, Point content);
 Point localToContent(const Group& group, Point local);
 Box contentBounds(const DisplayObject& object);
+Box contentBounds(const RectStrip& strip, std::size_t index);  // one of its rectangles
 
 }  // namespace chartview

@@ -15,10 +15,14 @@ std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
 
 std::string_view touchPhaseName(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Canceled: return "canceled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Canceled:
+      return "canceled";
   }
   return "";
 }
@@ -57,6 +61,9 @@ bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       if (collect(**it, inner, at, childNeedHit, out)) hit = true;
     }
+  } else if (object.kind() == ObjectKind::RectStrip && (needHit || object.hasTouchListener())) {
+    // Each of the strip's rectangles counts, not the box around them all.
+    hit = static_cast<const RectStrip&>(object).holds({at.x - origin.x, at.y - origin.y});
   } else if (needHit || object.hasTouchListener()) {
     hit = object.localBox().offset(origin.x, origin.y).contains(at);
   }

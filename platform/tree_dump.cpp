@@ -85,61 +85,99 @@ class TreeWriter {
 
   void children(const Group& group, Point origin) {
     bool first = true;
-    for (const auto& child : group.children()) {
+    const auto separate = [&] {
       if (!first) out_ += ',';
       first = false;
+    };
+    for (const auto& child : group.children()) {
+      if (child->kind() == ObjectKind::RectStrip) {
+        const auto& strip = static_cast<const RectStrip&>(*child);
+        for (std::size_t i = 0; i < strip.size(); ++i) {
+          separate();
+          rect(strip.at(i), origin, strip);
+        }
+        continue;
+      }
+      separate();
       node(*child, origin);
     }
   }
 
-  // `origin`: where the parent's origin lies on the stage.
-  void node(const DisplayObject& o, Point origin) {
-    const Box local = o.localBox();
-    const Box bounds = local.offset(origin.x, origin.y);
+  // What every node starts with; `owner` gives the touch listener and the name.
+  struct Head {
+    const char* type;
+    double x, y;
+    float anchorX, anchorY, alpha;
+    double width, height;
+    Box bounds;  // on the stage
+  };
+  void head(const Head& h, const DisplayObject& owner) {
     out_ += "{\"type\":";
-    string(objectKindName(o.kind()));
+    string(h.type);
     key("x");
-    number(o.x);
+    number(h.x);
     key("y");
-    number(o.y);
+    number(h.y);
     key("anchorX");
-    number(o.anchorX);
+    number(h.anchorX);
     key("anchorY");
-    number(o.anchorY);
+    number(h.anchorY);
     key("alpha");
-    number(o.alpha);
-    double width = local.width(), height = local.height();
-    if (o.kind() == ObjectKind::Rect) {
-      width = static_cast<const Rect&>(o).width;
-      height = static_cast<const Rect&>(o).height;
-    }
+    number(h.alpha);
     key("width");
-    number(width);
+    number(h.width);
     key("height");
-    number(height);
+    number(h.height);
     key("bounds");
-    if (bounds.empty()) {
+    if (h.bounds.empty()) {
       out_ += "null";
     } else {
       out_ += '[';
-      number(bounds.xMin);
+      number(h.bounds.xMin);
       out_ += ',';
-      number(bounds.yMin);
+      number(h.bounds.yMin);
       out_ += ',';
-      number(bounds.xMax);
+      number(h.bounds.xMax);
       out_ += ',';
-      number(bounds.yMax);
+      number(h.bounds.yMax);
       out_ += ']';
     }
     key("touch");
-    out_ += o.hasTouchListener() ? "true" : "false";
-    if (const auto* n = std::get_if<double>(&o.name())) {
+    out_ += owner.hasTouchListener() ? "true" : "false";
+    if (const auto* n = std::get_if<double>(&owner.name())) {
       key("name");
       number(*n);
-    } else if (const auto* s = std::get_if<std::string>(&o.name())) {
+    } else if (const auto* s = std::get_if<std::string>(&owner.name())) {
       key("name");
       string(*s);
     }
+  }
+
+  // A rectangle, alone or one of a strip's.
+  void rect(const RectShape& r, Point origin, const DisplayObject& owner) {
+    head({"rect", r.x, r.y, r.anchorX, r.anchorY, r.alpha, r.width, r.height,
+          r.box().offset(origin.x, origin.y)},
+         owner);
+    fill(*r.fill);
+    if (r.strokeWidth > 0) {
+      key("stroke");
+      colour(r.strokeColor);
+      key("strokeWidth");
+      number(r.strokeWidth);
+    }
+    out_ += '}';
+  }
+
+  // `origin`: where the parent's origin lies on the stage.
+  void node(const DisplayObject& o, Point origin) {
+    if (o.kind() == ObjectKind::Rect) {
+      rect(static_cast<const Rect&>(o).shape(), origin, o);
+      return;
+    }
+    const Box local = o.localBox();
+    head({objectKindName(o.kind()), o.x, o.y, o.anchorX, o.anchorY, o.alpha, local.width(),
+          local.height(), local.offset(origin.x, origin.y)},
+         o);
     switch (o.kind()) {
       case ObjectKind::Group:
       case ObjectKind::Container: {
@@ -151,17 +189,9 @@ class TreeWriter {
         out_ += ']';
         break;
       }
-      case ObjectKind::Rect: {
-        const auto& r = static_cast<const Rect&>(o);
-        fill(r.fill);
-        if (r.strokeWidth > 0) {
-          key("stroke");
-          colour(r.strokeColor);
-          key("strokeWidth");
-          number(r.strokeWidth);
-        }
+      case ObjectKind::Rect:
+      case ObjectKind::RectStrip:  // dumped as their rectangles, above
         break;
-      }
       case ObjectKind::Line: {
         const auto& l = static_cast<const Line&>(o);
         key("stroke");

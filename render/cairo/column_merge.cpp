@@ -42,18 +42,18 @@ std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
   return merge;
 }
 
-bool ColumnMerge::thin(const Rect& rect) const {
+bool ColumnMerge::thin(const RectShape& rect) const {
   return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
 }
 
-void ColumnMerge::add(const Rect& rect, double opacity) {
-  const Paint& fill = rect.fill;
+void ColumnMerge::add(const RectShape& rect, double opacity) {
+  const Paint& fill = *rect.fill;
   // Neighbouring bars mostly share their paint (a paint with a NaN never equals the last).
   const bool lastPaint = fill == lastFill_ && opacity == lastOpacity_;
   if (!lastPaint && (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom))) {
     return;
   }
-  // The rectangle's edges, as Rect::localBox places them, taken to device space: a million
+  // The rectangle's edges, as RectShape::box places them, taken to device space: a million
   // bars pass here each frame.
   const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
   double left = x0 * scaleX_ + offsetX_, right = (x0 + rect.width) * scaleX_ + offsetX_;

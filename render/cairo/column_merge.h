@@ -27,10 +27,10 @@ class ColumnMerge {
 
   // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
   // that merging loses nothing of it. The rectangle's values must be finite.
-  bool thin(const Rect& rect) const;
+  bool thin(const RectShape& rect) const;
   // Adds a thin rectangle drawn at the given opacity. A gradient counts with the mean of
   // its two colours, the colour it shows on average over its height.
-  void add(const Rect& rect, double opacity);
+  void add(const RectShape& rect, double opacity);
   // Fills the merged columns into the context and starts over.
   void draw(cairo_t* cr);
 

@@ -269,7 +269,10 @@ void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const F
       break;
     }
     case ObjectKind::Rect:
-      drawRect(cr, static_cast<const Rect&>(object), frame);
+      drawRect(cr, static_cast<const Rect&>(object).shape(), frame);
+      break;
+    case ObjectKind::RectStrip:
+      drawStrip(cr, static_cast<const RectStrip&>(object), frame);
       break;
     case ObjectKind::Line:
       drawLine(cr, static_cast<const Line&>(object), frame);
@@ -316,16 +319,18 @@ void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, Children children
 
 namespace {
 
-// A rectangle that the column merge can take: one drawObject would draw, or skip for its
+// A rectangle that the column merge can take: one drawRect would draw, or skip for its
 // alpha, with finite values throughout.
+bool mergeable(const RectShape& rect, const ColumnMerge& merge) {
+  return allFinite(rect.x, rect.y, rect.anchorX, rect.anchorY, rect.alpha, rect.width, rect.height,
+                   rect.strokeWidth) &&
+         merge.thin(rect);
+}
+
 const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge) {
   if (object.kind() != ObjectKind::Rect) return nullptr;
   const auto& rect = static_cast<const Rect&>(object);
-  if (!allFinite(rect.x, rect.y, rect.anchorX, rect.anchorY, rect.alpha, rect.width, rect.height,
-                 rect.strokeWidth)) {
-    return nullptr;
-  }
-  return merge.thin(rect) ? &rect : nullptr;
+  return mergeable(rect.shape(), merge) ? &rect : nullptr;
 }
 
 // A long run of children, each apart on the heap, would otherwise wait for memory one
@@ -374,20 +379,39 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
       prefetchAhead(children, i);
       const Rect* rect = mergeCandidate(*children[i], *merge);
       if (!rect) break;
-      if (rect->alpha > 0) merge->add(*rect, opacity(rect->alpha));
+      if (rect->alpha > 0) merge->add(rect->shape(), opacity(rect->alpha));
     }
     merge->draw(cr);
   }
 }
 
-void CairoRenderer::drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const {
+// As drawChildren does for sibling rectangles: a run of two or more thin ones is merged,
+// the others are drawn one by one.
+void CairoRenderer::drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& frame) const {
+  const std::size_t count = strip.size();
+  std::optional<ColumnMerge> merge;
+  if (options_.mergeThinRects && count > 1) merge = ColumnMerge::under(cr);
+  const auto candidate = [&](std::size_t i) { return merge && mergeable(strip.at(i), *merge); };
+  for (std::size_t i = 0; i < count;) {
+    if (i + 1 == count || !candidate(i) || !candidate(i + 1)) {
+      drawRect(cr, strip.at(i), frame);
+      ++i;
+      continue;
+    }
+    const double alpha = opacity(strip.alpha);
+    for (; i < count && candidate(i); ++i) merge->add(strip.at(i), alpha);
+    merge->draw(cr);
+  }
+}
+
+void CairoRenderer::drawRect(cairo_t* cr, const RectShape& rect, const Frame& frame) const {
   if (!allFinite(rect.width, rect.height, rect.strokeWidth)) return;
-  const Box box = rect.localBox();
+  const Box box = rect.box();
   if (!finiteBox(box)) return;
   const double halfStroke = rect.strokeWidth > 0 ? rect.strokeWidth / 2.0 : 0.0;
   if (!overlaps(grown(box, halfStroke + 1), frame.visible)) return;
   const double alpha = opacity(rect.alpha);
-  const Paint& fill = rect.fill;
+  const Paint& fill = *rect.fill;
 
   if (fill.kind != Paint::Kind::None && box.width() > 0 && box.height() > 0 &&
       finiteColor(fill.top) && finiteColor(fill.bottom)) {

@@ -59,7 +59,8 @@ class CairoRenderer {
   void drawChildren(cairo_t* cr, Children children, const Frame& frame) const;
   void drawStage(cairo_t* cr, const Group& stage, std::size_t first, std::size_t last,
                  const Frame& frame) const;
-  void drawRect(cairo_t* cr, const Rect& rect, const Frame& frame) const;
+  void drawRect(cairo_t* cr, const RectShape& rect, const Frame& frame) const;
+  void drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& frame) const;
   void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
   // Draws the run of texts that starts at `first` with one glyph call; returns where the
   // run ends.

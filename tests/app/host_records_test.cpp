@@ -128,7 +128,7 @@ TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
     ASSERT_EQ(lines.size(), 2u);  // "LISTENER", then the one rejection line
     EXPECT_EQ(lines[1].rfind("rejected barChartSetData: " + reason, 0), 0u) << lines[1];
     EXPECT_EQ(app.app.barChart().container(), shown);
-    EXPECT_EQ(app.app.barChart().barGroup().size(), 2u);
+    EXPECT_EQ(app.app.barChart().bars().size(), 2u);
     EXPECT_EQ(app.app.barChart().state().bars->size(), 2u);
   }
 }

@@ -21,8 +21,8 @@ TEST(Startup, OnADeviceWithoutDataTheIndicatorTurnsForGood) {
   EXPECT_EQ(sprite.x, 540);
   EXPECT_EQ(sprite.y, 300);
   EXPECT_EQ(sprite.frameAt(0), 1);
-  EXPECT_EQ(sprite.frameAt(175), 4);  // 50 ms a frame
-  EXPECT_EQ(sprite.frameAt(425), 1);  // the turn repeats every 400 ms
+  EXPECT_EQ(sprite.frameAt(175), 4);      // 50 ms a frame
+  EXPECT_EQ(sprite.frameAt(425), 1);      // the turn repeats every 400 ms
   const int far = sprite.frameAt(1e300);  // a clock far beyond any whole-number count
   EXPECT_GE(far, 1);
   EXPECT_LE(far, 8);
@@ -50,10 +50,10 @@ TEST(Startup, InTheSimulatorTheSelfTestFeedDrivesTheChart) {
   const BarChartState& s = app.app.barChart().state();
   EXPECT_FALSE(s.isEmpty);
   EXPECT_EQ(s.containerHeight, 960);  // the record's containerHeight changes nothing
-  const Group& bars = app.app.barChart().barGroup();
+  const RectStrip& bars = app.app.barChart().bars();
   ASSERT_EQ(bars.size(), 144u);
-  EXPECT_EQ(static_cast<const Rect&>(bars.at(0)).height, 0);
-  EXPECT_DOUBLE_EQ(contentBounds(bars.at(1)).yMin, s.paddingTop());
+  EXPECT_EQ(bars.at(0).height, 0);
+  EXPECT_DOUBLE_EQ(contentBounds(bars, 1).yMin, s.paddingTop());
   EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "next call to chart"), 1);
   app.advance(3000);
   EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "next call to chart"), 2);
@@ -67,10 +67,10 @@ TEST(Startup, EventsAHundredMillisecondsApartAreBothHandled) {
   app.send(R"({"otherKey":{"bars":)" + barsJson({3, 4, 5}) + "}}");
   app.advance(100);
   EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "first call to chart"), 1);
-  EXPECT_EQ(app.app.barChart().barGroup().size(), 2u);
+  EXPECT_EQ(app.app.barChart().bars().size(), 2u);
   app.advance(100);
   EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "next call to chart"), 1);
-  EXPECT_EQ(app.app.barChart().barGroup().size(), 3u);
+  EXPECT_EQ(app.app.barChart().bars().size(), 3u);
 }
 
 TEST(Startup, AFirstEventWithoutRecordShowsTheBuiltInBars) {

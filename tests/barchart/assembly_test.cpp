@@ -16,24 +16,24 @@ void show(RecordingApp& app, const std::string& record) {
   app.advance(200);
 }
 
-Group& barGroupOf(RecordingApp& app) {
-  return app.app.barChart().barGroup();
+const RectStrip& barsOf(RecordingApp& app) {
+  return app.app.barChart().bars();
 }
 
 TEST(Assembly, BarsOfTheWorkedExampleStandWhereTheyShould) {
   RecordingApp app;
   app.app.start();
   show(app, R"({"bars":)" + barsJson({12.5, 1, 2, 3, 4, 5, 6}) + "}");
-  Group& bars = barGroupOf(app);
+  const RectStrip& bars = barsOf(app);
   ASSERT_EQ(bars.size(), 7u);
   for (std::size_t j = 0; j < bars.size(); ++j) {
-    const Box box = contentBounds(bars.at(j));
+    const Box box = contentBounds(bars, j);
     EXPECT_DOUBLE_EQ(box.xMin, 50 + 140.0 * static_cast<double>(j)) << j;
     EXPECT_DOUBLE_EQ(box.yMax, 550) << j;
   }
-  const Box tallest = contentBounds(bars.at(0));
+  const Box tallest = contentBounds(bars, 0);
   EXPECT_DOUBLE_EQ(tallest.yMin, 25);
-  EXPECT_DOUBLE_EQ(contentBounds(bars.at(6)).xMax, 1028);
+  EXPECT_DOUBLE_EQ(contentBounds(bars, 6).xMax, 1028);
 }
 
 TEST(Assembly, BuildLogsTheBoundsInOrder) {
@@ -52,8 +52,8 @@ TEST(Assembly, FillsFollowTheBarColours) {
   app.app.start();
   show(app, R"({"bars":[{"y":1,"color1":[255,0,0],"color2":[0,0,255]},{"y":2,"color1":[0,255,0]},
       {"y":3},{"y":4,"color2":[9,9,9]}]})");
-  Group& bars = barGroupOf(app);
-  const auto fill = [&](std::size_t i) { return static_cast<Rect&>(bars.at(i)).fill; };
+  const RectStrip& bars = barsOf(app);
+  const auto fill = [&](std::size_t i) { return *bars.at(i).fill; };
   EXPECT_EQ(fill(0), Paint::gradient({1, 0, 0, 1}, {0, 0, 1, 1}));
   EXPECT_EQ(fill(1), Paint::solid({0, 1, 0, 1}));
   for (const std::size_t i : {2u, 3u}) {
@@ -71,12 +71,12 @@ TEST(Assembly, RandomColoursRepeatWithinASecondOnly) {
   app.app.start();
   const std::string record = R"({"bars":[{"y":1},{"y":2},{"y":3}]})";
   show(app, record);
-  const Paint first = static_cast<Rect&>(barGroupOf(app).at(1)).fill;
+  const Paint first = *barsOf(app).at(1).fill;
   show(app, record);  // 200 ms later: the same second of the clock
-  EXPECT_EQ(static_cast<Rect&>(barGroupOf(app).at(1)).fill, first);
+  EXPECT_EQ(*barsOf(app).at(1).fill, first);
   app.advance(3000);
   show(app, record);
-  EXPECT_NE(static_cast<Rect&>(barGroupOf(app).at(1)).fill, first);
+  EXPECT_NE(*barsOf(app).at(1).fill, first);
 }
 
 TEST(Assembly, RebuildReplacesTheContainerWithFiveFreshChildren) {
@@ -89,7 +89,7 @@ TEST(Assembly, RebuildReplacesTheContainerWithFiveFreshChildren) {
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->size(), 5u);
   EXPECT_EQ(app.platform().stage.size(), stageBefore);  // the old container is gone
-  EXPECT_EQ(barGroupOf(app).size(), 2u);
+  EXPECT_EQ(barsOf(app).size(), 2u);
 }
 
 TEST(Assembly, ARecordWithoutBarsRedrawsThePreviousBars) {
@@ -97,7 +97,7 @@ TEST(Assembly, ARecordWithoutBarsRedrawsThePreviousBars) {
   app.app.start();
   show(app, R"({"bars":)" + barsJson({5, 6, 7}) + R"(,"chartType":"sleep"})");
   show(app, R"({"chartType":"percent"})");
-  EXPECT_EQ(barGroupOf(app).size(), 3u);
+  EXPECT_EQ(barsOf(app).size(), 3u);
   EXPECT_EQ(app.app.barChart().state().chartType, ChartType::Percent);
 }
 
@@ -105,25 +105,26 @@ TEST(Assembly, ZoomScalesTheBarsInPlaceAndKeepsTheChartType) {
   RecordingApp app;
   app.app.start();
   show(app, R"({"bars":)" + barsJson({20, 10}) + R"(,"chartType":"percent"})");
-  Rect& second = static_cast<Rect&>(barGroupOf(app).at(1));
-  const Rect before = Rect(second.width, second.height);
-  const double x = second.x;
+  const RectStrip& bars = barsOf(app);
+  const RectShape before = bars.at(1);
   app.app.barChart().zoomIn();
   EXPECT_EQ(app.log.back(), "2");
-  EXPECT_DOUBLE_EQ(second.width, 2 * before.width);
-  EXPECT_DOUBLE_EQ(second.height, 2 * before.height);
-  EXPECT_DOUBLE_EQ(second.x, 2 * x);
+  EXPECT_EQ(&barsOf(app), &bars);
+  EXPECT_DOUBLE_EQ(bars.at(1).width, 2 * before.width);
+  EXPECT_DOUBLE_EQ(bars.at(1).height, 2 * before.height);
+  EXPECT_DOUBLE_EQ(bars.at(1).x, 2 * before.x);
+  EXPECT_EQ(*bars.at(1).fill, *before.fill);
   EXPECT_EQ(app.app.barChart().state().chartType, ChartType::Percent);
   app.app.barChart().zoomOut();
   EXPECT_EQ(app.log.back(), "1");
-  EXPECT_DOUBLE_EQ(second.width, before.width);
+  EXPECT_DOUBLE_EQ(bars.at(1).width, before.width);
 }
 
 TEST(Assembly, NegativeValuesHangBelowTheZeroLevel) {
   RecordingApp app;
   app.app.start();
   show(app, R"({"bars":)" + barsJson({-4, 8}) + "}");
-  const Box box = contentBounds(barGroupOf(app).at(0));
+  const Box box = contentBounds(barsOf(app), 0);
   EXPECT_DOUBLE_EQ(box.yMin, 550);
   EXPECT_GT(box.yMax, 550);
 }

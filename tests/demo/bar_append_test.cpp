@@ -71,7 +71,7 @@ TEST(BarChartAppend, KeepsTheChartTypeTheSettingsAndTheBarsAsTheHostSentThem) {
     EXPECT_NE(chart.container(), old);
     EXPECT_EQ(chart.container()->parent(), &f.platform().stage);
     EXPECT_EQ(chart.container()->hasTouchListener(), after.takesTouches());
-    EXPECT_EQ(chart.barGroup().size(), 3u);
+    EXPECT_EQ(chart.bars().size(), 3u);
   }
 }
 

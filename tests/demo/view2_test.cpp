@@ -11,8 +11,8 @@ namespace {
 using testing::DemoApp;
 using Lines = std::vector<std::string>;
 
-const Rect& barAt(const BarChart& chart, std::size_t index) {
-  return static_cast<const Rect&>(chart.barGroup().at(index));
+RectShape barAt(const BarChart& chart, std::size_t index) {
+  return chart.bars().at(index);
 }
 
 TEST(View2, TheButtonsZoomTheBarChartInPlace) {
@@ -21,15 +21,15 @@ TEST(View2, TheButtonsZoomTheBarChartInPlace) {
   BarChart& chart = f.app.barChart();
   ASSERT_EQ(chart.container()->parent(), f.scenes().view("view2"));
   const std::string first = f.tree();
-  const Rect& second = barAt(chart, 1);
-  const double x = second.x, width = second.width, height = second.height;
+  const RectShape second = barAt(chart, 1);
   const std::size_t mark = f.log.size();
 
   f.tap(testing::kZoomIn);
   EXPECT_EQ(f.logSince(mark), Lines{"2"});
-  EXPECT_EQ(second.x, 2 * x);
-  EXPECT_EQ(second.width, 2 * width);
-  EXPECT_EQ(second.height, 2 * height);
+  const RectShape zoomed = barAt(chart, 1);
+  EXPECT_EQ(zoomed.x, 2 * second.x);
+  EXPECT_EQ(zoomed.width, 2 * second.width);
+  EXPECT_EQ(zoomed.height, 2 * second.height);
 
   f.tap(testing::kZoomOut);
   EXPECT_EQ(f.logSince(mark), (Lines{"2", "1"}));
@@ -56,7 +56,7 @@ TEST(View2, EveryTwoSecondsABarOfTheNextValueJoinsTheChartOfTheSameType) {
   ASSERT_EQ(bars->size(), 13u);
   EXPECT_EQ((*bars)[12].y, 100);
   EXPECT_EQ(bars->source((*bars)[12]), R"({"xLabel":13,"y":100,"color1":[255,255,0]})");
-  EXPECT_EQ(chart.barGroup().size(), 13u);
+  EXPECT_EQ(chart.bars().size(), 13u);
   EXPECT_EQ(chart.container()->parent(), f.scenes().view("view2"));
   EXPECT_EQ(&f.scenes().view("view2")->at(0), chart.container());
 

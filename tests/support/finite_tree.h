@@ -65,6 +65,21 @@ class Walker {
         color("strokeColor", r.strokeColor);
         break;
       }
+      case ObjectKind::RectStrip: {
+        const auto& strip = static_cast<const RectStrip&>(object);
+        for (std::size_t i = 0; i < strip.size() && !bad_; ++i) {
+          const RectShape r = strip.at(i);
+          number("x", r.x);
+          number("width", r.width);
+          number("height", r.height);
+          if (r.fill->kind != Paint::Kind::None) {
+            color("fill.top", r.fill->top);
+            color("fill.bottom", r.fill->bottom);
+          }
+          if (bad_) bad_ = "[" + std::to_string(i) + "]." + *bad_;
+        }
+        break;
+      }
       case ObjectKind::Line: {
         const auto& l = static_cast<const Line&>(object);
         number("strokeWidth", l.strokeWidth);
