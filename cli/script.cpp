@@ -11,6 +11,9 @@ namespace dom = simdjson::dom;
 
 namespace {
 
+// Lines longer than this may keep the script's buffer rather than be copied out of it.
+constexpr std::size_t kOwnBufferBytes = std::size_t{1} << 20;
+
 double number(const dom::object& entry, std::string_view key, int line) {
   double value = 0;
   dom::element e;
@@ -36,9 +39,10 @@ struct LineParsers {
 };
 
 // `readable` says how many bytes past the line's start may be read: the JSON parser reads a
-// little beyond the end of what it parses.
+// little beyond the end of what it parses. `own`, if given, holds just the line: an event
+// keeps it as its record instead of a copy.
 ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::size_t readable,
-                       int line) {
+                       int line, std::shared_ptr<const std::string> own) {
   // The line is parsed where it lies unless it ends too close to the end of the text.
   std::shared_ptr<const std::string> copy;
   if (readable < lineText.size() + simdjson::SIMDJSON_PADDING) {
@@ -115,7 +119,8 @@ ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::siz
   }
   if (huge) parsers.deep = dom::parser();
   if (out.kind == ScriptEntry::Kind::Event) {
-    out.fields = copy ? copy : makePayload(lineText);  // every other field travels with it
+    // every other field travels with it
+    out.fields = own ? std::move(own) : copy ? copy : makePayload(lineText);
     if (!tooDeepForTheHost)
       out.parsed = std::make_shared<HostFields>(out.fields, std::move(document));
   }
@@ -124,7 +129,7 @@ ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::siz
 
 }  // namespace
 
-std::vector<ScriptEntry> parseScript(const std::string& text) {
+std::vector<ScriptEntry> parseScript(std::string text) {
   LineParsers parsers;
   std::vector<ScriptEntry> entries;
   std::size_t start = 0;
@@ -132,12 +137,31 @@ std::vector<ScriptEntry> parseScript(const std::string& text) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string_view lineText(text.data() + start, end - start);
     ++line;
-    start = end + 1;
-    if (lineText.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (std::string_view(text).substr(start, end - start).find_first_not_of(" \t\r") ==
+        std::string_view::npos) {
+      start = end + 1;
+      continue;
+    }
+    // A line that is most of the script (a huge data event) takes the script's buffer as
+    // its own instead of a copy of itself; the lines after it move to a buffer of theirs.
+    std::shared_ptr<std::string> own;
+    const std::size_t length = end - start;
+    std::size_t next = end + 1;
+    if (length > kOwnBufferBytes && length > text.size() - length) {
+      std::string rest = end < text.size() ? text.substr(end + 1) : std::string();
+      text.resize(end);
+      text.erase(0, start);
+      own = std::make_shared<std::string>(std::move(text));
+      text = std::move(rest);
+      next = 0;
+    }
+    const std::string& holder = own ? *own : text;
+    const std::size_t offset = own ? 0 : start;
+    const std::string_view lineText(holder.data() + offset, length);
     ScriptEntry entry =
-        parseEntry(parsers, lineText, text.capacity() - (lineText.data() - text.data()), line);
+        parseEntry(parsers, lineText, holder.capacity() - offset, line, std::move(own));
+    start = next;
     if (!entries.empty() && entry.at < entries.back().at) {
       throw ScriptError(line, "\"at\" must not decrease");
     }

@@ -33,7 +33,8 @@ struct ScriptError : std::runtime_error {
   int line;
 };
 
-// Throws ScriptError naming the first malformed line.
-std::vector<ScriptEntry> parseScript(const std::string& text);
+// Throws ScriptError naming the first malformed line. The text is taken over: an event line
+// that makes up most of it keeps its buffer.
+std::vector<ScriptEntry> parseScript(std::string text);
 
 }  // namespace chartview
