@@ -48,8 +48,9 @@ bool ColumnMerge::thin(const RectShape& rect) const {
 
 void ColumnMerge::add(const RectShape& rect, double opacity) {
   const Paint& fill = *rect.fill;
-  // Neighbouring bars mostly share their paint (a paint with a NaN never equals the last).
-  const bool lastPaint = fill == lastFill_ && opacity == lastOpacity_;
+  // Neighbouring bars mostly share their paint, in a strip the very same one (a paint with a
+  // NaN never equals the last).
+  const bool lastPaint = opacity == lastOpacity_ && (&fill == lastFillAt_ || fill == lastFill_);
   if (!lastPaint && (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom))) {
     return;
   }
@@ -67,6 +68,7 @@ void ColumnMerge::add(const RectShape& rect, double opacity) {
   // Their colour is worked out once for them.
   if (!lastPaint) {
     lastFill_ = fill;
+    lastFillAt_ = &fill;
     lastOpacity_ = opacity;
     lastColour_ = premultiplied(fill.top, opacity);
     if (fill.kind == Paint::Kind::Gradient) {

@@ -55,6 +55,8 @@ class ColumnMerge {
   bool anything_ = false;
   // The paint of the last rectangle added, and the colour it counts with.
   Paint lastFill_;
+  // Where it was read: a merge lasts for one group of one frame, in which no paint moves.
+  const Paint* lastFillAt_ = nullptr;
   double lastOpacity_ = -1;
   Rgba lastColour_;
   std::vector<std::array<double, 3>> ends_;  // reused from one draw to the next

@@ -391,7 +391,12 @@ void CairoRenderer::drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& 
   const std::size_t count = strip.size();
   std::optional<ColumnMerge> merge;
   if (options_.mergeThinRects && count > 1) merge = ColumnMerge::under(cr);
-  const auto candidate = [&](std::size_t i) { return merge && mergeable(strip.at(i), *merge); };
+  // drawObject found the strip's own numbers finite: a rectangle's own are what is left.
+  const auto candidate = [&](std::size_t i) {
+    if (!merge) return false;
+    const RectShape r = strip.at(i);
+    return allFinite(r.x, r.width, r.height) && merge->thin(r);
+  };
   for (std::size_t i = 0; i < count;) {
     if (i + 1 == count || !candidate(i) || !candidate(i + 1)) {
       drawRect(cr, strip.at(i), frame);
