@@ -46,7 +46,8 @@ bool ColumnMerge::thin(const RectShape& rect) const {
   return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
 }
 
-void ColumnMerge::add(const RectShape& rect, double opacity) {
+template <class ColumnAt>
+void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& columnAt) {
   const Paint& fill = *rect.fill;
   // Neighbouring bars mostly share their paint, in a strip the very same one (a paint with a
   // NaN never equals the last).
@@ -82,29 +83,58 @@ void ColumnMerge::add(const RectShape& rect, double opacity) {
 
   const double height = bottom - top;
   const double count = static_cast<double>(columns_.size());
-  const double first = std::max(std::floor(left) - firstColumn_, 0.0);
+  const double leftColumn = std::floor(left);
+  if (right <= leftColumn + 1) {
+    // Within one column, as most thin bars are: the loop below would find just this one.
+    const double c = leftColumn - firstColumn_;
+    if (c >= 0 && c < count) {
+      columnAt(static_cast<std::size_t>(c)).cover(right - left, top, bottom, height, colour);
+      anything_ = true;
+    }
+    return;
+  }
+  const double first = std::max(leftColumn - firstColumn_, 0.0);
   const double last = std::min(std::ceil(right) - firstColumn_, count);
   for (double c = first; c < last; ++c) {
     const double x = c + firstColumn_;
     const double width = std::min(right, x + 1) - std::max(left, x);
     if (!(width > 0)) continue;
-    Column& column = columns_[static_cast<std::size_t>(c)];
-    if (column.area > 0) {
-      column.top = std::min(column.top, top);
-      column.bottom = std::max(column.bottom, bottom);
-    } else {
-      column.top = top;
-      column.bottom = bottom;
-    }
-    const double area = width * height;
-    column.area += area;
-    column.red += colour.red * area;
-    column.green += colour.green * area;
-    column.blue += colour.blue * area;
-    column.alpha += colour.alpha * area;
-    column.cover += width;
+    columnAt(static_cast<std::size_t>(c)).cover(width, top, bottom, height, colour);
     anything_ = true;
   }
+}
+
+void ColumnMerge::add(const RectShape& rect, double opacity) {
+  auto columnAt = [this](std::size_t c) -> Column& { return columns_[c]; };
+  mergeInto(rect, opacity, columnAt);
+}
+
+std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, double opacity) {
+  // Consecutive bars mostly fall into one column: it is held apart while they do, so that
+  // each one's sums need not wait for the last one's to reach memory. It is taken and put
+  // back whole, so the sums come out as if added in place.
+  const std::size_t none = columns_.size();
+  std::size_t held = none;
+  Column pending;
+  auto columnAt = [&](std::size_t c) -> Column& {
+    if (c != held) {
+      if (held != none) columns_[held] = pending;
+      held = c;
+      pending = columns_[c];
+    }
+    return pending;
+  };
+  std::size_t i = first;
+  for (; i < strip.size(); ++i) {
+    const RectShape rect = strip.at(i);
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.width) || !std::isfinite(rect.height) ||
+        !thin(rect)) {
+      break;
+    }
+    mergeInto(rect, opacity, columnAt);
+  }
+  if (held != none) columns_[held] = pending;
+  return i;
 }
 
 void ColumnMerge::draw(cairo_t* cr) {
@@ -133,7 +163,7 @@ void ColumnMerge::draw(cairo_t* cr) {
       // Straight colour for Cairo; the coverage of the width becomes opacity.
       const Rgba colour{column.red / column.alpha, column.green / column.alpha,
                         column.blue / column.alpha,
-                        column.alpha / column.area * std::min(column.cover, 1.0)};
+                        column.alpha / column.area * std::min(column.covered, 1.0)};
       const bool same = pathOpen && colour.red == pathColour.red &&
                         colour.green == pathColour.green && colour.blue == pathColour.blue &&
                         colour.alpha == pathColour.alpha;

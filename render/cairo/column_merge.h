@@ -11,7 +11,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -31,20 +33,41 @@ class ColumnMerge {
   // Adds a thin rectangle drawn at the given opacity. A gradient counts with the mean of
   // its two colours, the colour it shows on average over its height.
   void add(const RectShape& rect, double opacity);
+  // Adds the strip's rectangles from `first` on while they are thin with finite numbers (the
+  // strip's own numbers must be finite); returns the index of the first it did not add.
+  std::size_t addThinRun(const RectStrip& strip, std::size_t first, double opacity);
   // Fills the merged columns into the context and starts over.
   void draw(cairo_t* cr);
 
  private:
-  struct Column {
-    double top = 0, bottom = 0;  // device rows, where area > 0
-    double area = 0;             // device pixels covered, summed over the rectangles
-    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
-    double cover = 0;  // fraction of the column's width covered, summed
-  };
   struct Rgba {
     double red = 0, green = 0, blue = 0, alpha = 0;
   };
+  struct Column {
+    // Device rows; they start beyond each other, so that the first rectangle sets both.
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    double area = 0;  // device pixels covered, summed over the rectangles
+    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
+    double covered = 0;  // fraction of the column's width covered, summed
+
+    // Takes in a rectangle covering `width` of the column from `from` down to `to`.
+    void cover(double width, double from, double to, double height, const Rgba& colour) {
+      top = std::min(top, from);
+      bottom = std::max(bottom, to);
+      const double part = width * height;
+      area += part;
+      red += colour.red * part;
+      green += colour.green * part;
+      blue += colour.blue * part;
+      alpha += colour.alpha * part;
+      covered += width;
+    }
+  };
   ColumnMerge() = default;
+  // `columnAt(i)` gives the column to add to.
+  template <class ColumnAt>
+  void mergeInto(const RectShape& rect, double opacity, ColumnAt& columnAt);
   // As Cairo takes a source colour: every component brought into 0..1.
   static Rgba premultiplied(const Color& c, double opacity);
 

@@ -403,8 +403,7 @@ void CairoRenderer::drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& 
       ++i;
       continue;
     }
-    const double alpha = opacity(strip.alpha);
-    for (; i < count && candidate(i); ++i) merge->add(strip.at(i), alpha);
+    i = merge->addThinRun(strip, i, opacity(strip.alpha));
     merge->draw(cr);
   }
 }

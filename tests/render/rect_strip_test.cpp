@@ -1,0 +1,169 @@
+// A strip of rectangles must be indistinguishable from the same rectangles as objects of
+// their own: the same pixels, merged or not, the same tree dump, boxes and touches.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts/font_set.h"
+#include "platform/display.h"
+#include "platform/touch.h"
+#include "platform/tree_dump.h"
+#include "render/cairo/output.h"
+#include "render/cairo/renderer.h"
+#include "tests/support/pixels.h"
+
+namespace chartview {
+namespace {
+
+constexpr int kWidth = 300, kHeight = 200;
+
+struct Item {
+  double x, width, height;
+  Paint fill;
+};
+
+// The same rectangles on a stage twice over: as Rect children of the bars' group, or as one
+// strip in it. Both are anchored at the bottom-left corner like the bar chart's.
+struct Stages {
+  Group rects, strip;
+  Group* rectBars = nullptr;
+  Group* stripBars = nullptr;
+  RectStrip* theStrip = nullptr;
+};
+
+std::unique_ptr<Stages> stagesOf(const std::vector<Item>& items) {
+  auto s = std::make_unique<Stages>();
+  const auto barsGroup = [](Group& stage) -> Group& {
+    auto& container = stage.insert(std::make_unique<Container>(kWidth, kHeight));
+    container.anchorX = container.anchorY = 0;
+    container.x = 3.25;  // off the pixel grid, as a scaled chart's may be
+    auto& bars = container.insert(std::make_unique<Group>());
+    bars.x = -kWidth / 2.0;
+    bars.y = 80;
+    return bars;
+  };
+  s->rectBars = &barsGroup(s->rects);
+  s->stripBars = &barsGroup(s->strip);
+  s->theStrip = &s->stripBars->insert(std::make_unique<RectStrip>());
+  s->theStrip->anchorX = 0;
+  s->theStrip->anchorY = 1;
+  for (const Item& item : items) {
+    auto rect = std::make_unique<Rect>(item.width, item.height);
+    rect->anchorX = 0;
+    rect->anchorY = 1;
+    rect->x = item.x;
+    rect->fill = item.fill;
+    s->rectBars->insert(std::move(rect));
+    s->theStrip->append(item.x, item.width, item.height, item.fill);
+  }
+  return s;
+}
+
+const Paint kOrange = Paint::solid({1, 0.6f, 0.1f, 1});
+const Paint kBlue = Paint::gradient({0.1f, 0.2f, 0.9f, 1}, {0.5f, 0.9f, 1, 0.7f});
+
+// `count` bars over the width, each `fraction` of its slot wide, colours changing in blocks.
+std::vector<Item> row(int count, double fraction) {
+  std::vector<Item> items;
+  const double slot = static_cast<double>(kWidth) / count;
+  for (int i = 0; i < count; ++i) {
+    const int block = static_cast<int>(i * slot / 37);
+    items.push_back(
+        {i * slot, slot * fraction, 20.0 + (block * 29) % 150, block % 3 ? kOrange : kBlue});
+  }
+  return items;
+}
+
+struct Case {
+  const char* what;
+  std::function<std::vector<Item>()> items;
+};
+
+const Case kCases[] = {
+    {"wide bars", [] { return row(12, 0.8); }},
+    {"thin bars", [] { return row(20'000, 1); }},
+    {"thin bars with gaps", [] { return row(5'000, 0.5); }},
+    {"thin bars around a wide one, a lone thin one and one that is not finite",
+     [] {
+       std::vector<Item> items = row(3'000, 1);
+       items[1000].width = 40;
+       items[1500].width = 9;
+       items[1502].width = 9;
+       items[2000].height = std::numeric_limits<double>::quiet_NaN();
+       items[2100].x = std::numeric_limits<double>::infinity();
+       return items;
+     }},
+    {"hanging below the baseline",
+     [] {
+       std::vector<Item> items = row(4'000, 1);
+       for (std::size_t i = 0; i < items.size(); i += 3) items[i].height = -items[i].height / 3;
+       return items;
+     }},
+};
+
+TEST(RectStrip, DrawsTheSamePixelsAsItsRectanglesAlone) {
+  FontSet fonts;
+  const CairoRenderer merged{fonts};
+  const CairoRenderer unmerged{fonts, RenderOptions{.mergeThinRects = false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto s = stagesOf(c.items());
+    for (const CairoRenderer* renderer : {&merged, &unmerged}) {
+      const SurfaceHandle expected = renderToImage(*renderer, s->rects, 0, kWidth, kHeight);
+      const SurfaceHandle actual = renderToImage(*renderer, s->strip, 0, kWidth, kHeight);
+      EXPECT_TRUE(testing::samePixels(expected.get(), actual.get()))
+          << (renderer == &merged ? "merged" : "one by one");
+    }
+  }
+}
+
+TEST(RectStrip, IsDumpedMeasuredAndPlacedAsItsRectangles) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto s = stagesOf(c.items());
+    EXPECT_EQ(dumpTree(s->strip, 0), dumpTree(s->rects, 0));
+    const Box a = s->rectBars->localBox(), b = s->stripBars->localBox();
+    EXPECT_TRUE(a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax);
+    for (std::size_t i = 0; i < s->theStrip->size(); i += 97) {
+      const Box r = contentBounds(s->rectBars->at(i)), t = contentBounds(*s->theStrip, i);
+      EXPECT_TRUE(r.xMin == t.xMin && r.yMin == t.yMin && r.xMax == t.xMax && r.yMax == t.yMax)
+          << i;
+    }
+  }
+}
+
+TEST(RectStrip, MovingItOrARectangleMovesItsBox) {
+  const auto s = stagesOf(row(12, 0.5));
+  RectStrip& strip = *s->theStrip;
+  const Box before = strip.localBox();
+  strip.place(11, 400, 25, 300);
+  EXPECT_EQ(strip.localBox().xMax, 425);
+  EXPECT_EQ(strip.localBox().yMin, -300);
+  strip.x = -10;
+  EXPECT_EQ(strip.localBox().xMin, before.xMin - 10);
+  EXPECT_EQ(strip.at(11).x, 390);
+}
+
+TEST(RectStrip, ATouchCountsOnItsRectanglesNotBetweenThem) {
+  const auto s = stagesOf(row(12, 0.5));  // 25 wide slots, bars on their left half
+  int touched = 0;
+  s->stripBars->setTouchListener([&](const TouchEvent&) {
+    ++touched;
+    return true;
+  });
+  TouchInput input;
+  const Point bars = contentOrigin(*s->stripBars);
+  input.dispatch(s->strip, TouchPhase::Began, {bars.x + 30, bars.y - 5});  // on bar 1
+  EXPECT_EQ(touched, 1);
+  input.dispatch(s->strip, TouchPhase::Began, {bars.x + 45, bars.y - 5});  // between 1 and 2
+  EXPECT_EQ(touched, 1);
+}
+
+}  // namespace
+}  // namespace chartview
