@@ -9,6 +9,16 @@ ChartType chartTypeNamed(std::string_view name) {
   return ChartType::None;
 }
 
+BarList::BarList(std::shared_ptr<const std::string> payload, std::string textPool,
+                 std::vector<Bar> bars)
+    : payload_(std::move(payload)), textPool_(std::move(textPool)), bars_(std::move(bars)) {
+  for (const Bar& bar : bars_) {
+    if (bar.y > extent_.highest) extent_.highest = bar.y;
+    if (bar.y < extent_.lowest) extent_.lowest = bar.y;
+    if (bar.y != 0) extent_.allZero = false;
+  }
+}
+
 std::shared_ptr<const BarList> BarList::builtIn() {
   struct Preset {
     double y;

@@ -41,13 +41,20 @@ struct Bar {
 // every build that shows them.
 class BarList {
  public:
-  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars)
-      : payload_(std::move(payload)), textPool_(std::move(textPool)), bars_(std::move(bars)) {}
+  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars);
 
   // The twelve bars shown until a record brings bars of its own.
   static std::shared_ptr<const BarList> builtIn();
 
   std::span<const Bar> bars() const { return bars_; }
+  // The values' range as scaling takes it, measured once: a chart's build and its checks
+  // would otherwise each pass over a million bars for it.
+  struct Extent {
+    double highest = 0;   // the highest value, or 0 when none is above it
+    double lowest = 0;    // the lowest value, or 0 when none is below it
+    bool allZero = true;  // every value is 0 (or there are none)
+  };
+  const Extent& extent() const { return extent_; }
   std::size_t size() const { return bars_.size(); }
   const Bar& operator[](std::size_t i) const { return bars_[i]; }
 
@@ -62,6 +69,7 @@ class BarList {
   std::shared_ptr<const std::string> payload_;
   std::string textPool_;
   std::vector<Bar> bars_;
+  Extent extent_;
 };
 
 enum class ChartType : std::uint8_t { Usual = 0, Sleep = 1, Percent = 2, None };

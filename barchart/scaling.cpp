@@ -52,12 +52,8 @@ void applyPreset(BarChartState& s) {
 }
 
 void findMaximum(BarChartState& s) {
-  s.isEmpty = true;
-  s.maxHeight = 0;
-  for (const Bar& bar : s.bars->bars()) {
-    if (bar.y > s.maxHeight) s.maxHeight = bar.y;
-    if (bar.y != 0) s.isEmpty = false;
-  }
+  s.isEmpty = s.bars->extent().allZero;
+  s.maxHeight = s.bars->extent().highest;
 }
 
 void scale(BarChartState& s) {
@@ -131,11 +127,7 @@ std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
   const auto finite = [](double v) { return std::isfinite(v); };
   if (!finite(s.barHeightCoeficient)) return "the value scale is not finite";
   if (!finite(s.barSize) || !finite(s.zoomCoeficient)) return "the bar width is not finite";
-  double highest = 0, lowest = 0;
-  for (const Bar& bar : s.bars->bars()) {
-    highest = std::max(highest, bar.y);
-    lowest = std::min(lowest, bar.y);
-  }
+  const double highest = s.bars->extent().highest, lowest = s.bars->extent().lowest;
   const double z = s.zoomCoeficient, k = s.barHeightCoeficient;
   const auto n = static_cast<double>(s.bars->size());
   if (!finite(highest * z * k) || !finite(lowest * z * k) || !finite(highest * z) ||

@@ -122,7 +122,7 @@ TEST(Scaling, NumeralInNumberCountsWholeDigits) {
 }
 
 TEST(Scaling, EmptinessAndNegativeValues) {
-  const BarChartState zeros = settled(ChartType::Usual, {0, 0, 0});
+  const BarChartState zeros = settled(ChartType::Usual, {0, -0.0, 0});
   EXPECT_TRUE(zeros.isEmpty);
   const BarChartState negative = settled(ChartType::Usual, {-5, -2});
   EXPECT_FALSE(negative.isEmpty);
@@ -185,6 +185,8 @@ TEST(Scaling, LayoutsThatOverflowAreNamed) {
   EXPECT_TRUE(nonFiniteLayout(settled(ChartType::Usual, {5, 3}, params)));
   EXPECT_TRUE(nonFiniteLayout(settled(ChartType::Sleep, {1e-320})));
   EXPECT_FALSE(nonFiniteLayout(settled(ChartType::Usual, {1e300})));
+  params.zoomCoeficient = 1e10;  // only the lowest value overflows
+  EXPECT_TRUE(nonFiniteLayout(settled(ChartType::Usual, {5, -1e300, 2}, params)));
 }
 
 }  // namespace
