@@ -142,17 +142,15 @@ TextRef poolText(std::string& pool, std::string_view text) {
 
 // A number or a text; anything else counts as absent, as a missing key does.
 Scalar scalar(const std::optional<dom::element>& value, std::string& pool) {
-  Scalar s;
-  if (!value) return s;
+  if (!value) return {};
   if (value->is_number()) {
-    s.kind = Scalar::Kind::Number;
     // JSON numbers parse to finite doubles or not at all.
-    if (value->get_double().get(s.number) != simdjson::SUCCESS) s.kind = Scalar::Kind::Absent;
-  } else if (value->is_string()) {
-    s.kind = Scalar::Kind::Text;
-    s.text = poolText(pool, std::string_view(*value));
+    double number = 0;
+    if (value->get_double().get(number) != simdjson::SUCCESS) return {};
+    return Scalar::ofNumber(number);
   }
-  return s;
+  if (value->is_string()) return Scalar::ofText(poolText(pool, std::string_view(*value)));
+  return {};
 }
 
 std::string barPath(std::size_t index, std::string_view key = {}) {

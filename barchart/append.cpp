@@ -73,7 +73,7 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   }
   Bar added;
   added.y = value;
-  added.xLabel = {Scalar::Kind::Number, static_cast<double>(position), {}};
+  added.xLabel = Scalar::ofNumber(static_cast<double>(position));
   added.color1 = color;
   added.hasColor1 = true;
   addSource(added, source);

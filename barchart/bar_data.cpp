@@ -38,7 +38,7 @@ std::shared_ptr<const BarList> BarList::builtIn() {
                                ",\"color1\":" + preset.colorText + "}";
     Bar bar;
     bar.y = preset.y;
-    bar.xLabel = {Scalar::Kind::Number, static_cast<double>(position), {}};
+    bar.xLabel = Scalar::ofNumber(static_cast<double>(position));
     bar.color1 = preset.color;
     bar.hasColor1 = true;
     bar.source = {static_cast<std::uint32_t>(payload->size()),

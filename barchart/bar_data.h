@@ -14,17 +14,35 @@
 
 namespace chartview {
 
-// A slice of one of a bar list's text buffers.
+// A slice of one of a bar list's text buffers. Trivial, so that it can share its place with a
+// number in a Scalar: brace-initialise it.
 struct TextRef {
-  std::uint32_t offset = 0, length = 0;
+  std::uint32_t offset, length;
 };
 
-// A field that is a number or a text (a bar's `xLabel` and `time`).
+// A field that is a number or a text (a bar's `xLabel` and `time`): `number` holds only for
+// a number, `text` only for a text. The two share their place; a chart may hold a million.
 struct Scalar {
   enum class Kind : std::uint8_t { Absent, Number, Text };
+
+  static Scalar ofNumber(double value) {
+    Scalar s;
+    s.kind = Kind::Number;
+    s.number = value;
+    return s;
+  }
+  static Scalar ofText(TextRef ref) {
+    Scalar s;
+    s.kind = Kind::Text;
+    s.text = ref;
+    return s;
+  }
+
+  union {
+    double number = 0;
+    TextRef text;  // in the bar list's text pool
+  };
   Kind kind = Kind::Absent;
-  double number = 0;
-  TextRef text;  // in the bar list's text pool
 };
 
 // One bar, held compactly: a chart may hold a million of them.
@@ -32,10 +50,11 @@ struct Bar {
   double y = 0;
   Scalar xLabel;
   Scalar time;
-  TextRef source;                           // the bar record's JSON text as the host sent it
+  TextRef source{};                         // the bar record's JSON text as the host sent it
   std::array<float, 3> color1{}, color2{};  // components 0..255
   bool hasColor1 = false, hasColor2 = false;
 };
+static_assert(sizeof(Bar) <= 80, "a million bars are held at once");
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
 // every build that shows them.

@@ -25,7 +25,7 @@ std::shared_ptr<const BarList> millionBars() {
   for (std::size_t i = 0; i < kBars; ++i) {
     Bar& bar = bars[i];
     bar.y = static_cast<double>(1 + i % 100);
-    bar.xLabel = {Scalar::Kind::Number, static_cast<double>(i + 1), {}};
+    bar.xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
     bar.color1 = {0, 0, 255};
     bar.hasColor1 = true;
     const std::string source =

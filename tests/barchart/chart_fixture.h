@@ -30,17 +30,14 @@ struct BarSpec {
 };
 
 inline Scalar storeField(const Field& field, std::string& pool) {
-  Scalar scalar;
-  if (const double* number = std::get_if<double>(&field)) {
-    scalar.kind = Scalar::Kind::Number;
-    scalar.number = *number;
-  } else if (const std::string* text = std::get_if<std::string>(&field)) {
-    scalar.kind = Scalar::Kind::Text;
-    scalar.text = {static_cast<std::uint32_t>(pool.size()),
-                   static_cast<std::uint32_t>(text->size())};
+  if (const double* number = std::get_if<double>(&field)) return Scalar::ofNumber(*number);
+  if (const std::string* text = std::get_if<std::string>(&field)) {
+    const TextRef ref{static_cast<std::uint32_t>(pool.size()),
+                      static_cast<std::uint32_t>(text->size())};
     pool += *text;
+    return Scalar::ofText(ref);
   }
-  return scalar;
+  return {};
 }
 
 inline std::shared_ptr<const BarList> makeBars(const std::vector<BarSpec>& specs) {

@@ -110,16 +110,16 @@ TEST(ClockText, LabelsInTheLocalZone) {
 
 TEST(ClockText, UnreadableMomentsShowAQuestionMark) {
   ScopedTimeZone zone("UTC");
-  const Scalar text{Scalar::Kind::Text, 0, {0, 4}};
+  const Scalar text = Scalar::ofText({0, 4});
   const Scalar absent{};
-  const Scalar nan{Scalar::Kind::Number, std::numeric_limits<double>::quiet_NaN(), {}};
-  const Scalar huge{Scalar::Kind::Number, 1e300, {}};
+  const Scalar nan = Scalar::ofNumber(std::numeric_limits<double>::quiet_NaN());
+  const Scalar huge = Scalar::ofNumber(1e300);
   for (const ClockLabel kind : {ClockLabel::HourMinute, ClockLabel::Hour, ClockLabel::Closing}) {
     for (const Scalar& xLabel : {text, absent, nan, huge}) {
       EXPECT_EQ(clockLabelText(xLabel, kind), "?");
     }
   }
-  EXPECT_EQ(clockLabelText({Scalar::Kind::Number, kUtc6pm, {}}, ClockLabel::Hour), "6pm");
+  EXPECT_EQ(clockLabelText(Scalar::ofNumber(kUtc6pm), ClockLabel::Hour), "6pm");
 }
 
 TEST(ColumnAxisLayout, TimeLabelSlotsAlternateAndTheLastOneSwaps) {

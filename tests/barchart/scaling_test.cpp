@@ -102,8 +102,8 @@ TEST(Scaling, BuiltInBarsWithoutARecordGiveAUsualChart) {
 TEST(Scaling, LeftPaddingAndStepFollowTheDigitsOfTheMaximum) {
   const std::tuple<double, double, double, double> cases[] = {
       // largest value, maxHeight, left padding, step
-      {10.5, 10.5, 50, 1}, {99.5, 99.5, 50, 10}, {100, 100, 69, 10},
-      {1000, 1000, 92, 100}, {783.5, 783.5, 69, 79}, {11, 11, 50, 2}, {21, 21, 50, 3},
+      {10.5, 10.5, 50, 1},    {99.5, 99.5, 50, 10}, {100, 100, 69, 10}, {1000, 1000, 92, 100},
+      {783.5, 783.5, 69, 79}, {11, 11, 50, 2},      {21, 21, 50, 3},
   };
   for (const auto& [largest, maxHeight, left, step] : cases) {
     SCOPED_TRACE(largest);
@@ -115,9 +115,9 @@ TEST(Scaling, LeftPaddingAndStepFollowTheDigitsOfTheMaximum) {
 }
 
 TEST(Scaling, NumeralInNumberCountsWholeDigits) {
-  const std::pair<double, int> cases[] = {{0, 1},      {0.5, 1},    {-7, 1},   {1, 1},
-                                          {9.99, 1},   {10, 2},     {99.99, 2}, {100, 3},
-                                          {1000, 4},   {12345, 5},  {1e300, 301}};
+  const std::pair<double, int> cases[] = {{0, 1},    {0.5, 1},   {-7, 1},     {1, 1},
+                                          {9.99, 1}, {10, 2},    {99.99, 2},  {100, 3},
+                                          {1000, 4}, {12345, 5}, {1e300, 301}};
   for (const auto& [number, digits] : cases) EXPECT_EQ(numeralInNumber(number), digits) << number;
 }
 
