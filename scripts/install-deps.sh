@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata
-  libsimdjson-dev libsdl2-dev
+  libsimdjson-dev libsdl2-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
 )
