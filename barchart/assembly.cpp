@@ -7,11 +7,8 @@
 
 namespace chartview {
 
-std::vector<double> BarChart::pointsUpdateForZoom(const BarList& bars) const {
-  std::vector<double> zoomingPoints;
-  zoomingPoints.reserve(bars.size());
-  for (const Bar& bar : bars.bars()) zoomingPoints.push_back(bar.y * state_.zoomCoeficient);
-  return zoomingPoints;
+BarChart::ZoomingPoints BarChart::pointsUpdateForZoom(const BarList& bars) const {
+  return {&bars, state_.zoomCoeficient};
 }
 
 BarChart::BarPlace BarChart::barPlace(std::size_t position, double zoomedValue) const {
@@ -20,7 +17,7 @@ BarChart::BarPlace BarChart::barPlace(std::size_t position, double zoomedValue) 
           state_.barSize * z, zoomedValue * state_.barHeightCoeficient};
 }
 
-void BarChart::setBarChart(const std::vector<double>& zoomingPoints) {
+void BarChart::setBarChart(const ZoomingPoints& zoomingPoints) {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   strip.reserve(bars.size());
@@ -45,10 +42,11 @@ void BarChart::setBarChart(const std::vector<double>& zoomingPoints) {
   }
 }
 
-void BarChart::logBounds(const std::vector<double>& zoomingPoints) {
+void BarChart::logBounds(const ZoomingPoints& zoomingPoints) {
   const double W = state_.containerWidth, H = state_.containerHeight;
   double highest = 0, lowest = 0;
-  for (const double v : zoomingPoints) {
+  for (std::size_t i = 0; i < zoomingPoints.size(); ++i) {
+    const double v = zoomingPoints[i];
     if (v >= 0) highest = std::max(highest, v);
     if (v < 0) lowest = std::min(lowest, v);
   }
@@ -76,7 +74,7 @@ Container& BarChart::build() {
   fresh->anchorY = 0;
   Container& container = *fresh;
 
-  const std::vector<double> zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
   setBarChart(zoomingPoints);
   state_.maxW = std::max(groups_.bar->width(), W);
   state_.maxH = std::max(groups_.bar->height(), H);
@@ -126,7 +124,7 @@ Container& BarChart::build() {
 void BarChart::zoomBarchart() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
-  const std::vector<double> zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
   RectStrip& strip = *groups_.bars;
   for (std::size_t i = 0; i < strip.size() && i < zoomingPoints.size(); ++i) {
     const BarPlace place = barPlace(i, zoomingPoints[i]);

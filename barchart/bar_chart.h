@@ -64,14 +64,22 @@ class BarChart {
   // counts as not built, and the next build goes on the stage.
   void watchContainer();
   void forgetRemovedContainer();
-  std::vector<double> pointsUpdateForZoom(const BarList& bars) const;
-  void setBarChart(const std::vector<double>& zoomingPoints);
+  // Each bar's value times the zoom, worked out as it is read: a million bars need no list
+  // of their own for it.
+  struct ZoomingPoints {
+    const BarList* bars;
+    double zoom;
+    std::size_t size() const { return bars->size(); }
+    double operator[](std::size_t i) const { return (*bars)[i].y * zoom; }
+  };
+  ZoomingPoints pointsUpdateForZoom(const BarList& bars) const;
+  void setBarChart(const ZoomingPoints& zoomingPoints);
   // Where the bar at `position` stands in the bar group, and its size.
   struct BarPlace {
     double x, width, height;
   };
   BarPlace barPlace(std::size_t position, double zoomedValue) const;
-  void logBounds(const std::vector<double>& zoomingPoints);
+  void logBounds(const ZoomingPoints& zoomingPoints);
   void zoomBarchart();
   void zoomBy(double factor, int direction);
 
