@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace chartview {
 
@@ -153,8 +154,17 @@ Point Container::childOrigin() const {
 
 // ---- leaf objects
 
+namespace {
+// Bit for bit, so that a zero's sign counts and a NaN equals itself.
+template <class T>
+bool sameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 Box RectStrip::localBox() const {
-  if (!box_ || boxX_ != x || boxY_ != y || boxAnchorX_ != anchorX || boxAnchorY_ != anchorY) {
+  if (!box_ || !sameBits(boxX_, x) || !sameBits(boxY_, y) || !sameBits(boxAnchorX_, anchorX) ||
+      !sameBits(boxAnchorY_, anchorY)) {
     Box box;
     for (std::size_t i = 0; i < items_.size(); ++i) box.unite(at(i).box());
     box_ = box;
