@@ -21,6 +21,13 @@ Environment environment() {
   return env;
 }
 
+// Bytes the C library's heap has handed out, the blocks it maps on their own (a million
+// bars' arrays) included.
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // Peak resident memory so far, in bytes.
 double peakResident() {
   std::ifstream status("/proc/self/status");
@@ -51,11 +58,11 @@ void BM_ParseAndBuildSleepChart(benchmark::State& state) {
   }
   app.start();
   const double peakBefore = peakResident();
-  const std::size_t heapBefore = mallinfo2().uordblks;
+  const std::size_t heapBefore = heapInUse();
   std::size_t heapBuilt = heapBefore;
   for (auto _ : state) {
     handleEvent(app, payload);
-    heapBuilt = mallinfo2().uordblks;
+    heapBuilt = heapInUse();
   }
   state.counters["bars"] = bars;
   state.counters["heap_B_per_bar"] =
