@@ -191,7 +191,6 @@ class Rect : public DisplayObject {
   }
 
   double width, height;  // a negative height extends the other way from the anchor
-  // Before the colours: what a frame reads of a million thin bars ends with the fill.
   float strokeWidth = 0;
   Paint fill;
   Color strokeColor;
