@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -147,23 +148,32 @@ TEST(JsonTestSuite, TheSuiteIsInstalledWhole) {
   EXPECT_EQ(count('i'), 35);
 }
 
-TEST(JsonTestSuite, EachCaseAsTheWholeEvent) {
+// Where a case of the suite is placed in the event, and what becomes of a valid one there.
+struct Placement {
+  std::function<std::string(const std::string&)> wrap;
+  // Whether a valid case, so placed, is a chart to draw; any other is refused with this:
+  std::function<bool(std::string_view)> draws;
+  const char* notDrawnReason;
+};
+
+// Every case with the checks SuiteRun makes, and: invalid JSON is refused as JSON; valid JSON
+// draws or is refused by the rule of the place it stands in, never as JSON.
+void sendEachCase(const Placement& placement) {
   ASSERT_FALSE(suite().empty()) << "no JSON test suite in " << suiteFolder();
   SuiteRun run;
   for (const Case& c : suite()) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = run.send(c.text);
+    const Outcome outcome = run.send(placement.wrap(c.text));
     switch (c.verdict()) {
       case 'n':
         EXPECT_FALSE(outcome.built);
         EXPECT_TRUE(refusedAsJson(outcome.reason)) << outcome.reason;
         break;
       case 'y':
-        // Valid JSON: the event is a record of fields or it is nothing the view takes.
-        if (significant(c.text).starts_with('{')) {
+        if (placement.draws(significant(c.text))) {
           EXPECT_TRUE(outcome.built) << outcome.reason;
         } else {
-          EXPECT_EQ(outcome.reason, "the event is not a record");
+          EXPECT_EQ(outcome.reason, placement.notDrawnReason);
         }
         break;
       default:
@@ -172,31 +182,21 @@ TEST(JsonTestSuite, EachCaseAsTheWholeEvent) {
   }
 }
 
+TEST(JsonTestSuite, EachCaseAsTheWholeEvent) {
+  // The event is a record of fields or it is nothing the view takes.
+  sendEachCase({[](const std::string& text) { return text; },
+                [](std::string_view text) { return text.starts_with('{'); },
+                "the event is not a record"});
+}
+
 TEST(JsonTestSuite, EachCaseAsTheRecordOfOtherKey) {
-  ASSERT_FALSE(suite().empty()) << "no JSON test suite in " << suiteFolder();
-  SuiteRun run;
-  for (const Case& c : suite()) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = run.send(R"({"otherKey":)" + c.text + "}");
-    switch (c.verdict()) {
-      case 'n':
-        // No case of the suite becomes JSON by being put inside a record.
-        EXPECT_FALSE(outcome.built);
-        EXPECT_TRUE(refusedAsJson(outcome.reason)) << outcome.reason;
-        break;
-      case 'y':
-        // A record draws (none of the suite's keys is one of the chart's), null counts as no
-        // record, and anything else is refused by the record's rule, never as JSON.
-        if (significant(c.text).starts_with('{') || significant(c.text).starts_with("null")) {
-          EXPECT_TRUE(outcome.built) << outcome.reason;
-        } else {
-          EXPECT_EQ(outcome.reason, "otherKey is not a record");
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  // No case of the suite becomes JSON by being put inside a record. A record draws (none of
+  // the suite's keys is one of the chart's), null counts as no record, and anything else is
+  // refused by the record's rule.
+  sendEachCase(
+      {[](const std::string& text) { return R"({"otherKey":)" + text + "}"; },
+       [](std::string_view text) { return text.starts_with('{') || text.starts_with("null"); },
+       "otherKey is not a record"});
 }
 
 // The package keeps its cases as text, so the suite's cases of malformed UTF-8 reach us
