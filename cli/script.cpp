@@ -11,8 +11,9 @@ namespace dom = simdjson::dom;
 
 namespace {
 
-// Lines longer than this may keep the script's buffer rather than be copied out of it.
-constexpr std::size_t kOwnBufferBytes = std::size_t{1} << 20;
+// A line longer than this is huge: it may keep the script's buffer rather than be copied out
+// of it, and the parsers let go of their buffers after it.
+constexpr std::size_t kHugeLineBytes = std::size_t{1} << 20;
 
 double number(const dom::object& entry, std::string_view key, int line) {
   double value = 0;
@@ -40,7 +41,7 @@ struct LineParsers {
 
 // `readable` says how many bytes past the line's start may be read: the JSON parser reads a
 // little beyond the end of what it parses. `own`, if given, holds just the line: an event
-// keeps it as its record instead of a copy.
+// keeps it as its record instead of a copy, where it has that room.
 ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::size_t readable,
                        int line, std::shared_ptr<const std::string> own) {
   // The line is parsed where it lies unless it ends too close to the end of the text.
@@ -60,7 +61,7 @@ ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::siz
   }
   // A huge line leaves the parsers' buffers (8 bytes a token) before its text is copied;
   // what was parsed stays in `document`, or in the deep parser until the entry is read.
-  const bool huge = lineText.size() > (std::size_t{1} << 20);
+  const bool huge = lineText.size() > kHugeLineBytes;
   if (huge) parsers.host = dom::parser();
   if (error) {
     throw ScriptError(line, std::string("not valid JSON (") + simdjson::error_message(error) + ")");
@@ -119,8 +120,9 @@ ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::siz
   }
   if (huge) parsers.deep = dom::parser();
   if (out.kind == ScriptEntry::Kind::Event) {
-    // every other field travels with it
-    out.fields = own ? std::move(own) : copy ? copy : makePayload(lineText);
+    // Every other field travels with it, in the text that was parsed: a copy made for the
+    // parser's room before the line's own buffer.
+    out.fields = copy ? copy : own ? std::move(own) : makePayload(lineText);
     if (!tooDeepForTheHost)
       out.parsed = std::make_shared<HostFields>(out.fields, std::move(document));
   }
@@ -148,7 +150,7 @@ std::vector<ScriptEntry> parseScript(std::string text) {
     std::shared_ptr<std::string> own;
     const std::size_t length = end - start;
     std::size_t next = end + 1;
-    if (length > kOwnBufferBytes && length > text.size() - length) {
+    if (length > kHugeLineBytes && length > text.size() - length) {
       std::string rest = end < text.size() ? text.substr(end + 1) : std::string();
       text.resize(end);
       text.erase(0, start);

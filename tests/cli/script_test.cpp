@@ -4,9 +4,12 @@
 #include "cli/script.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <string>
 #include <vector>
+
+#include "app/host_fields.h"
 
 namespace chartview {
 namespace {
@@ -38,25 +41,38 @@ TEST(Script, AHugeEventLineKeepsItsTextWhereverItStands) {
       {"last, no newline", before + "\n" + event, {K::Snapshot, K::Event}},
       {"alone", event + "\n", {K::Event}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
-    const std::vector<ScriptEntry> entries = parseScript(c.text);
-    ASSERT_EQ(entries.size(), c.kinds.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i].kind, c.kinds[i]) << i;
-      if (entries[i].kind == K::Event) {
-        ASSERT_NE(entries[i].fields, nullptr);
-        EXPECT_TRUE(*entries[i].fields == event);
-        EXPECT_EQ(entries[i].at, 500);
-        EXPECT_NE(entries[i].parsed, nullptr);
+  for (const Case& c : cases)
+    for (const bool spareRoom : {true, false}) {
+      SCOPED_TRACE(std::string(c.where) + (spareRoom ? "" : ", no room after the text"));
+      std::string text = c.text;
+      if (spareRoom) {
+        text.reserve(text.size() + 64);
+      } else {
+        text.shrink_to_fit();  // as a script read from a pipe may be held
+      }
+      const std::vector<ScriptEntry> entries = parseScript(std::move(text));
+      ASSERT_EQ(entries.size(), c.kinds.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].kind, c.kinds[i]) << i;
+        if (entries[i].kind == K::Event) {
+          ASSERT_NE(entries[i].fields, nullptr);
+          EXPECT_TRUE(*entries[i].fields == event);
+          EXPECT_EQ(entries[i].at, 500);
+          // The parse goes along with the very text the app reads, with the room its parser
+          // needs after it: the app would otherwise copy the text and parse it again.
+          const auto parsed = std::dynamic_pointer_cast<const HostFields>(entries[i].parsed);
+          ASSERT_NE(parsed, nullptr);
+          EXPECT_EQ(parsed->text, entries[i].fields);
+          EXPECT_GE(entries[i].fields->capacity(),
+                    entries[i].fields->size() + simdjson::SIMDJSON_PADDING);
+        }
+      }
+      const ScriptEntry& final = entries.back();
+      if (final.kind == K::Tree) {
+        EXPECT_EQ(final.name, "t.json");
+        EXPECT_EQ(entries[entries.size() - 2].name, "zoomIn");
       }
     }
-    const ScriptEntry& final = entries.back();
-    if (final.kind == K::Tree) {
-      EXPECT_EQ(final.name, "t.json");
-      EXPECT_EQ(entries[entries.size() - 2].name, "zoomIn");
-    }
-  }
 }
 
 TEST(Script, LinesAfterAHugeEventAreNumberedFromTheWholeScript) {
