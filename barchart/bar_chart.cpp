@@ -16,8 +16,6 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   g.bars = &g.bar->insert(std::make_unique<RectStrip>());
   g.bars->anchorX = 0;
   g.bars->anchorY = 1;
-  g.bars->x = 0;
-  g.bars->y = 0;
   g.historyline = g.ownedHistoryline.get();
   g.historyLabel = g.ownedHistoryLabel.get();
   return g;
