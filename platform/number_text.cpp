@@ -1,14 +1,17 @@
 #include "platform/number_text.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace chartview {
 
 void appendNumberText(std::string& out, double value) {
+  // std::to_chars writes what printf's %.14g writes in the C locale, whatever locale the
+  // host has set: a host that runs under a decimal comma still gets "12.5".
   char buffer[32];
   // %.14g never needs more than 21 characters ("-1.2345678901234e-308").
-  const int length = std::snprintf(buffer, sizeof buffer, "%.14g", value);
-  out.append(buffer, static_cast<std::size_t>(length));
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
+  out.append(buffer, result.ptr);
 }
 
 std::string numberText(double value) {

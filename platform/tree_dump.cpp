@@ -1,5 +1,6 @@
 #include "platform/tree_dump.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -28,10 +29,12 @@ class TreeWriter {
       out_ += "null";  // never produced by the system; keeps the dump valid JSON regardless
     }
   }
+  // %.7g as the C locale writes it, whatever locale the host has set.
   void colourComponent(float v) {
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(v));
-    out_.append(buffer, static_cast<std::size_t>(n));
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
+                                      std::chars_format::general, 7);
+    out_.append(buffer, result.ptr);
   }
   void colour(const Color& c) {
     out_ += '[';

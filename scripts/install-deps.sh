@@ -12,20 +12,35 @@ packages=(
   libsimdjson-dev libsdl2-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
+  # the tests' decimal-comma locale (generated below)
+  locales
 )
-[ $# -gt 0 ] && packages=("$@")
+# The tests check that number text keeps its point under a host's decimal-comma locale.
+test_locale=de_DE.UTF-8
+[ $# -gt 0 ] && packages=("$@") && test_locale=
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# `locale -a` names a UTF-8 locale in lower case without the dash: de_DE.utf8.
+if [ -n "$test_locale" ] && ! grep -qix "${test_locale/UTF-8/utf8}" <<<"$(locale -a)"; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing locale $test_locale. Run:" >&2
+    echo "  sudo sh -c \"echo '$test_locale UTF-8' >> /etc/locale.gen && locale-gen\"" >&2
+    exit 1
+  fi
+  grep -qx "$test_locale UTF-8" /etc/locale.gen || echo "$test_locale UTF-8" >> /etc/locale.gen
+  locale-gen
+fi
