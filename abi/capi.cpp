@@ -166,6 +166,9 @@ chartview_result chartview_view_create(double content_width, double content_heig
   env.horizontalDpi = density_dpi;
   env.epochSeconds = epoch_seconds;
   try {
+    // TZ is read here and never again: a host thread that changes it later races with no
+    // build, and the view keeps its zone until the host sets another.
+    env.timeZone = chartview::TimeZone::processDefault();
     *out_view = new chartview_view(env);
     return CHARTVIEW_OK;
   } catch (const std::bad_alloc&) {
@@ -293,6 +296,17 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
     }
     cairo_surface_flush(surface.get());
     reorderPixels(bytes, width, height, stride, format);
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_set_time_zone(chartview_view* view, const char* iana_name) {
+  if (!iana_name) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    std::optional<chartview::TimeZone> zone = chartview::TimeZone::named(iana_name);
+    if (!zone) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    // The chart on screen keeps its labels; the next build reads the zone.
+    v.app.platform().env.timeZone = std::move(*zone);
     return CHARTVIEW_OK;
   });
 }

@@ -1,15 +1,14 @@
 #include "barchart/clock_text.h"
 
 #include <algorithm>
-
-#include "platform/system.h"
+#include <string_view>
 
 namespace chartview {
 
 std::string myDate(std::string text) {
   std::erase(text, ' ');
   if (!text.empty() && text.front() == '0') text.erase(0, 1);
-  // The C locale's texts are ASCII; std::tolower would follow the process's locale.
+  // The texts are ASCII; std::tolower would follow the process's locale.
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -18,39 +17,56 @@ std::string myDate(std::string text) {
 
 namespace {
 
-std::optional<std::string> closingText(double ms) {
-  const std::optional<std::string> hour = formatLocalTime(ms, "%I");
-  if (!hour) return std::nullopt;
-  if (*hour == "11" || *hour == "05") {
-    const std::optional<std::string> marker = formatLocalTime(ms, "%p");
-    if (!marker) return std::nullopt;
-    return (*hour == "11" ? "11:59" : "6") + *marker;
+// The C locale's strftime conversions of a clock time: "%I" the hour of the 12-hour clock as
+// two digits 01 to 12, "%M" the minute as two digits, "%p" "AM" or "PM". Written here rather
+// than by strftime, which would need the moment as the C library's own broken-down time and
+// takes "%p" from the process's locale.
+struct ClockFields {
+  char hour12[3];
+  char minute[3];
+  const char* marker;
+
+  explicit ClockFields(const ClockTime& t) : marker(t.hour < 12 ? "AM" : "PM") {
+    const int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    hour12[0] = static_cast<char>('0' + h / 10);
+    hour12[1] = static_cast<char>('0' + h % 10);
+    hour12[2] = '\0';
+    minute[0] = static_cast<char>('0' + t.minute / 10);
+    minute[1] = static_cast<char>('0' + t.minute % 10);
+    minute[2] = '\0';
   }
-  return formatLocalTime(ms, "%I:%M%p");
+  std::string hourMinute() const { return std::string(hour12) + ":" + minute + marker; }
+  std::string hour() const { return std::string(hour12) + marker; }
+};
+
+// The hour 11 reads 11:59, the hour 5 reads as 6 o'clock.
+std::string closingText(const ClockFields& f) {
+  const std::string_view hour = f.hour12;
+  if (hour == "11") return std::string("11:59") + f.marker;
+  if (hour == "05") return std::string("6") + f.marker;
+  return f.hourMinute();
 }
 
 }  // namespace
 
-std::optional<std::string> clockText(double msSince1970, ClockLabel kind) {
-  std::optional<std::string> raw;
+std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone) {
+  const std::optional<ClockTime> time = zone.clockTime(msSince1970);
+  if (!time) return std::nullopt;
+  const ClockFields fields(*time);
   switch (kind) {
     case ClockLabel::HourMinute:
-      raw = formatLocalTime(msSince1970, "%I:%M%p");
-      break;
+      return myDate(fields.hourMinute());
     case ClockLabel::Hour:
-      raw = formatLocalTime(msSince1970, "%I%p");
-      break;
+      return myDate(fields.hour());
     case ClockLabel::Closing:
-      raw = closingText(msSince1970);
-      break;
+      return myDate(closingText(fields));
   }
-  if (!raw) return std::nullopt;
-  return myDate(std::move(*raw));
+  return std::nullopt;
 }
 
-std::string clockLabelText(const Scalar& xLabel, ClockLabel kind) {
+std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone) {
   if (xLabel.kind != Scalar::Kind::Number) return kUnknownClockText;
-  return clockText(xLabel.number, kind).value_or(kUnknownClockText);
+  return clockText(xLabel.number, kind, zone).value_or(kUnknownClockText);
 }
 
 }  // namespace chartview

@@ -1,12 +1,13 @@
 #pragma once
 
 // Clock-time texts of a sleep chart's time labels, made from a bar's moment in milliseconds
-// since 1970 (UTC) and shown in the device's local time zone.
+// since 1970 (UTC) and shown in the view's time zone.
 
 #include <optional>
 #include <string>
 
 #include "barchart/bar_data.h"
+#include "platform/time_zone.h"
 
 namespace chartview {
 
@@ -25,11 +26,11 @@ enum class ClockLabel {
 // Removes every space, drops one leading "0" and lower-cases the text: "03:50PM" -> "3:50pm".
 std::string myDate(std::string text);
 
-// The normalised clock text of the moment, or none when it cannot be broken down.
-std::optional<std::string> clockText(double msSince1970, ClockLabel kind);
+// The normalised clock text of the moment in the zone, or none when it cannot be broken down.
+std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone);
 
 // The text of a time label for a bar's `xLabel`; kUnknownClockText unless it is a number of
 // milliseconds that the clock can show.
-std::string clockLabelText(const Scalar& xLabel, ClockLabel kind);
+std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone);
 
 }  // namespace chartview

@@ -76,7 +76,7 @@ void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measur
 }
 
 void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
-                    const Log& log) {
+                    const TimeZone& zone, const Log& log) {
   const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom(), Y = B - 7;
   const float endLineAlpha = s.isEmpty ? 1.0f : 0.0f;
   const BarList& bars = *s.bars;
@@ -85,7 +85,7 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
   addLine(axis, {-4, top}, {-4, B}, 4, 0, 1).alpha = endLineAlpha;
   for (const TimeLabelSlot& slot : timeLabelSlots(bars.size(), step)) {
     const Bar& bar = bars[slot.bar - 1];
-    std::string text = clockLabelText(bar.xLabel, slot.clock);
+    std::string text = clockLabelText(bar.xLabel, slot.clock, zone);
     if (log.enabled()) {
       const LogField time = logField(bars, bar.time), value = logField(bars, bar.xLabel);
       if (slot.role == TimeLabelRole::First) {
@@ -120,8 +120,7 @@ std::unique_ptr<Group> BarChart::xLinesHistory() {
       drawColumns(*axis, state_, platform_.text);
       break;
     case ChartType::Sleep:
-      refreshTimeZone();
-      drawTimeLabels(*axis, state_, platform_.text, platform_.log);
+      drawTimeLabels(*axis, state_, platform_.text, platform_.env.timeZone, platform_.log);
       break;
     case ChartType::None:
       break;

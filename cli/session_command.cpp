@@ -42,6 +42,7 @@ SessionOptions sessionOptions(const RunOptions& options) {
   env.simulator = options.simulator;
   env.horizontalDpi = options.dpi;
   env.epochSeconds = options.epoch ? *options.epoch : static_cast<double>(std::time(nullptr));
+  env.timeZone = TimeZone::processDefault();  // the programs take the zone from TZ
   session.scene = options.scene;
   session.outDir = options.outDir;
   return session;

@@ -1,11 +1,8 @@
 #include "platform/system.h"
 
-#include <locale.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cmath>
-#include <limits>
 
 namespace chartview {
 
@@ -24,26 +21,6 @@ int Random::between(int lo, int hi) {
 
 std::int64_t wallSeconds(const Environment& env, double clockMs) {
   return static_cast<std::int64_t>(std::floor(env.epochSeconds + clockMs / 1000));
-}
-
-void refreshTimeZone() {
-  tzset();
-}
-
-std::optional<std::string> formatLocalTime(double msSince1970, const char* format) {
-  if (!std::isfinite(msSince1970)) return std::nullopt;
-  const double seconds = std::floor(msSince1970 / 1000);
-  // Years far outside any calendar the C library handles are refused before conversion.
-  constexpr double kLimit = 1e15;
-  if (seconds < -kLimit || seconds > kLimit) return std::nullopt;
-  const auto moment = static_cast<time_t>(seconds);
-  tm parts{};
-  if (!localtime_r(&moment, &parts)) return std::nullopt;
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  char buffer[64];
-  const std::size_t length = strftime_l(buffer, sizeof buffer, format, &parts, cLocale);
-  if (length == 0) return std::nullopt;
-  return std::string(buffer, length);
 }
 
 bool writesToNullDevice(int fd) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <random>
-#include <string>
+
+#include "platform/time_zone.h"
 
 namespace chartview {
 
@@ -14,6 +14,8 @@ struct Environment {
   bool simulator = false;
   double horizontalDpi = 160;
   double epochSeconds = 0;  // wall-clock time, in seconds since 1970, at clock time 0
+  // The zone whose clock the chart's time labels show; UTC unless the frontend says which.
+  TimeZone timeZone;
 };
 
 // A seedable generator of whole numbers.
@@ -29,15 +31,6 @@ class Random {
 
 // The wall-clock time in whole seconds at clock time `clockMs`.
 std::int64_t wallSeconds(const Environment& env, double clockMs);
-
-// Reads the local time zone (TZ) afresh. The formatting below uses the zone last read, so a
-// build that formats many times reads it once, first.
-void refreshTimeZone();
-
-// Formats the moment `msSince1970` (UTC) broken down in the local time zone with a strftime
-// format in the C locale, whatever the process's locale. No text for a moment that is not
-// finite or that the time functions cannot break down.
-std::optional<std::string> formatLocalTime(double msSince1970, const char* format);
 
 // Whether the file descriptor writes to the null device, where nobody reads what goes.
 bool writesToNullDevice(int fd);

@@ -12,6 +12,8 @@ packages=(
   libsimdjson-dev libsdl2-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
+  # each view's time zone
+  libcctz-dev
   # the tests' decimal-comma locale (generated below)
   locales
 )

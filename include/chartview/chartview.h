@@ -144,6 +144,17 @@ CHARTVIEW_API chartview_result chartview_view_advance(chartview_view* view, doub
 CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void* pixels, int width,
                                                      int height, size_t stride, int format);
 
+/* Sets the time zone whose clock the view's times of day show (a sleep chart's time labels),
+   by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC".
+   A view starts in the zone that the process's TZ names when the view is created (the
+   system's own zone when TZ is unset, UTC when TZ names no zone); the library reads TZ at no
+   other time and never sets it. The zone takes effect from the next build of a chart: the
+   chart on screen keeps its labels until then. A name the zone database does not have, or a
+   path, gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. Before or after
+   chartview_view_start. */
+CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
+                                                            const char* iana_name);
+
 #ifdef __cplusplus
 }
 #endif

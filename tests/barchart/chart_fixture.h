@@ -4,10 +4,8 @@
 // at the display objects of one build.
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +72,13 @@ inline std::shared_ptr<const BarList> nightBars(double startMs, std::size_t coun
   return makeBars(specs);
 }
 
+// The zone of an IANA name, which the test machine's zone database must have.
+inline TimeZone zoneNamed(std::string_view name) {
+  const std::optional<TimeZone> zone = TimeZone::named(name);
+  EXPECT_TRUE(zone) << "no time zone " << name;
+  return zone.value_or(TimeZone());
+}
+
 class ChartFixture {
  public:
   explicit ChartFixture(double width = 720, double height = 600)
@@ -82,6 +87,8 @@ class ChartFixture {
   }
 
   Container& build(const ChartParams& params) { return chart_.getBarChart(&params); }
+  // The zone of the builds from now on.
+  void useTimeZone(std::string_view name) { platform_.env.timeZone = zoneNamed(name); }
 
   // The container's children: background, column axis, value grid, bars, top layer.
   Group& axis() const { return static_cast<Group&>(chart_.container()->at(1)); }
@@ -100,29 +107,6 @@ class ChartFixture {
   FontSet fonts_;
   Platform platform_;
   BarChart chart_;
-};
-
-// Sets TZ for the life of the object and puts the previous setting back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> previous_;
 };
 
 template <class T>

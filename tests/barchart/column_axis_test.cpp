@@ -21,7 +21,7 @@ using testing::expectLine;
 using testing::kLineGrey;
 using testing::makeBars;
 using testing::nightBars;
-using testing::ScopedTimeZone;
+using testing::zoneNamed;
 
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kGrey = Color::grey(0.5f);
@@ -103,23 +103,21 @@ TEST(ClockText, LabelsInTheLocalZone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + numberText(c.ms));
-    ScopedTimeZone zone(c.zone);
-    EXPECT_EQ(clockText(c.ms, c.kind), std::optional<std::string>(c.text));
+    EXPECT_EQ(clockText(c.ms, c.kind, zoneNamed(c.zone)), std::optional<std::string>(c.text));
   }
 }
 
 TEST(ClockText, UnreadableMomentsShowAQuestionMark) {
-  ScopedTimeZone zone("UTC");
   const Scalar text = Scalar::ofText({0, 4});
   const Scalar absent{};
   const Scalar nan = Scalar::ofNumber(std::numeric_limits<double>::quiet_NaN());
   const Scalar huge = Scalar::ofNumber(1e300);
   for (const ClockLabel kind : {ClockLabel::HourMinute, ClockLabel::Hour, ClockLabel::Closing}) {
     for (const Scalar& xLabel : {text, absent, nan, huge}) {
-      EXPECT_EQ(clockLabelText(xLabel, kind), "?");
+      EXPECT_EQ(clockLabelText(xLabel, kind, TimeZone()), "?");
     }
   }
-  EXPECT_EQ(clockLabelText(Scalar::ofNumber(kUtc6pm), ClockLabel::Hour), "6pm");
+  EXPECT_EQ(clockLabelText(Scalar::ofNumber(kUtc6pm), ClockLabel::Hour, TimeZone()), "6pm");
 }
 
 TEST(ColumnAxisLayout, TimeLabelSlotsAlternateAndTheLastOneSwaps) {
@@ -261,8 +259,8 @@ TEST(ColumnAxis, SleepChartsShowClockTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedTimeZone zone(c.zone);
     ChartFixture fixture;
+    fixture.useTimeZone(c.zone);
     ChartParams params;
     params.chartType = ChartType::Sleep;
     params.bars = nightBars(c.startMs, c.bars);
@@ -284,7 +282,6 @@ TEST(ColumnAxis, SleepChartsShowClockTimes) {
 }
 
 TEST(ColumnAxis, SleepChartLogsEachLabelWithItsBar) {
-  ScopedTimeZone zone("UTC");
   std::vector<BarSpec> bars;
   for (std::size_t i = 0; i < 40; ++i) bars.push_back({kUtc6pm + 600000.0 * i, 0, {}});
   bars[0].time = std::string("evening");
@@ -313,7 +310,6 @@ TEST(ColumnAxis, SleepChartLogsEachLabelWithItsBar) {
 }
 
 TEST(ColumnAxis, SleepChartsWithoutTimesKeepTheirLayout) {
-  ScopedTimeZone zone("UTC");
   // Bars whose xLabel is a text, absent or beyond the calendar show "?" where a time would be.
   std::vector<BarSpec> bars;
   for (std::size_t i = 0; i < 37; ++i) bars.push_back({kUtc6pm + 600000.0 * i, 2, {}});

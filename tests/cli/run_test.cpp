@@ -57,6 +57,21 @@ TEST_F(RunCommand, SimulatorPrintsTheStartUpLinesInOrder) {
       << run.out.substr(0, 300);
 }
 
+TEST_F(RunCommand, TimeLabelsShowTheZoneThatTZNames) {
+  // The simulator's first chart starts at 15:50 UTC, and the log writes its first label.
+  const std::pair<const char*, const char*> cases[] = {
+      {"TZ=UTC", "\n3:50pm\tnil\n"},
+      {"TZ=Asia/Kolkata", "\n9:20pm\tnil\n"},
+      {"TZ=:America/New_York", "\n10:50am\tnil\n"},
+  };
+  for (const auto& [environment, firstLabel] : cases) {
+    const RunResult run =
+        chartview::testing::runChartview("run --simulator --until 300", "2>/dev/null", environment);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(firstLabel), std::string::npos) << environment;
+  }
+}
+
 TEST_F(RunCommand, ScriptedEventsSnapshotsAndHostEvents) {
   const fs::path s =
       script(R"({"at":0,"event":"barChartSetData","otherKey":{"bars":[{"xLabel":1,"y":3}]}})"

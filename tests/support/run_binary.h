@@ -16,10 +16,12 @@ struct RunResult {
 };
 
 // `args` follow the binary's name on a shell command line; `redirect` says where standard
-// error goes (or swaps the two streams to read it).
-inline RunResult runChartview(const std::string& args,
-                              const std::string& redirect = "2>/dev/null") {
-  const std::string command = std::string(CHARTVIEW_BINARY) + " " + args + " " + redirect;
+// error goes (or swaps the two streams to read it); `environment` (NAME=value ...) comes
+// before the binary's name.
+inline RunResult runChartview(const std::string& args, const std::string& redirect = "2>/dev/null",
+                              const std::string& environment = "") {
+  const std::string command =
+      environment + " " + std::string(CHARTVIEW_BINARY) + " " + args + " " + redirect;
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 4096> buffer{};

@@ -1,0 +1,124 @@
+// A view's own settings through the C interface: its time zone.
+
+#include <chartview/chartview.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 40 bars ten minutes apart from 5 December 2014, 15:50 UTC.
+std::string nightChart() {
+  std::string bars;
+  for (int i = 0; i < 40; ++i) {
+    if (i) bars += ',';
+    bars += R"({"xLabel":)" + std::to_string(1417794600000 + 600000LL * i) + R"(,"y":1})";
+  }
+  return R"({"otherKey":{"chartType":"sleep","bars":[)" + bars + "]}}";
+}
+
+struct Log {
+  std::vector<std::string> lines;
+  static void line(const char* text, size_t length, void* user) {
+    static_cast<Log*>(user)->lines.emplace_back(text, length);
+  }
+  // The first time label of the last sleep chart built: the log line "TEXT\tnil".
+  std::string firstTimeLabel() const {
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+      const std::size_t tab = l->find("\tnil");
+      if (tab != std::string::npos && tab + 4 == l->size()) return l->substr(0, tab);
+    }
+    return "";
+  }
+};
+
+struct ViewDeleter {
+  void operator()(chartview_view* view) const {
+    EXPECT_EQ(chartview_view_destroy(view), CHARTVIEW_OK);
+  }
+};
+using View = std::unique_ptr<chartview_view, ViewDeleter>;
+
+View createdView(Log& log) {
+  chartview_view* view = nullptr;
+  EXPECT_EQ(chartview_view_create(300, 200, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &view),
+            CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_set_log_callback(view, &Log::line, &log), CHARTVIEW_OK);
+  return View(view);
+}
+
+void showNightChart(chartview_view* view) {
+  EXPECT_EQ(chartview_view_send_event(view, "barChartSetData", nightChart().c_str()), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_advance(view, 200), CHARTVIEW_OK);
+}
+
+std::vector<std::uint32_t> pixels(chartview_view* view) {
+  std::vector<std::uint32_t> words(300 * 200);
+  EXPECT_EQ(chartview_view_render(view, words.data(), 300, 200, 300 * 4, CHARTVIEW_PIXEL_RGBA8888),
+            CHARTVIEW_OK);
+  return words;
+}
+
+// Sets TZ for the life of the object and puts the previous setting back.
+class ScopedTz {
+ public:
+  explicit ScopedTz(const char* zone) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    setenv("TZ", zone, 1);
+  }
+  ~ScopedTz() {
+    if (previous_) {
+      setenv("TZ", previous_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+  }
+  ScopedTz(const ScopedTz&) = delete;
+  ScopedTz& operator=(const ScopedTz&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST(ViewTimeZone, TakesEffectFromTheNextBuildAndRefusesUnknownNames) {
+  Log log;
+  const View view = createdView(log);
+  ASSERT_EQ(chartview_view_set_time_zone(view.get(), "Asia/Kolkata"), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+  showNightChart(view.get());
+  EXPECT_EQ(log.firstTimeLabel(), "9:20pm");
+
+  const std::vector<std::uint32_t> before = pixels(view.get());
+  EXPECT_EQ(chartview_view_set_time_zone(view.get(), "America/New_York"), CHARTVIEW_OK);
+  EXPECT_EQ(pixels(view.get()), before) << "the chart on screen keeps its labels";
+  for (const char* bad : {"Nowhere/Atlantis", "", "/etc/localtime", "../zoneinfo/UTC"}) {
+    EXPECT_EQ(chartview_view_set_time_zone(view.get(), bad), CHARTVIEW_ERROR_INVALID_ARGUMENT)
+        << bad;
+  }
+  EXPECT_EQ(chartview_view_set_time_zone(view.get(), nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
+  EXPECT_EQ(chartview_view_set_time_zone(nullptr, "UTC"), CHARTVIEW_ERROR_NULL_ARGUMENT);
+  showNightChart(view.get());
+  EXPECT_EQ(log.firstTimeLabel(), "10:50am") << "the last zone set that exists";
+}
+
+TEST(ViewTimeZone, AViewTakesTZAsItIsWhenTheViewIsCreated) {
+  const ScopedTz utc("UTC");
+  Log earlyLog, lateLog;
+  const View early = createdView(earlyLog);
+  ASSERT_EQ(chartview_view_start(early.get()), CHARTVIEW_OK);
+
+  const ScopedTz kolkata("Asia/Kolkata");
+  const View late = createdView(lateLog);
+  ASSERT_EQ(chartview_view_start(late.get()), CHARTVIEW_OK);
+  showNightChart(early.get());
+  showNightChart(late.get());
+  EXPECT_EQ(earlyLog.firstTimeLabel(), "3:50pm") << "TZ changed after the view was created";
+  EXPECT_EQ(lateLog.firstTimeLabel(), "9:20pm");
+}
+
+}  // namespace
