@@ -311,4 +311,14 @@ chartview_result chartview_view_set_time_zone(chartview_view* view, const char* 
   });
 }
 
+chartview_result chartview_view_set_fonts(chartview_view* view, const char* regular_path,
+                                          const char* bold_path) {
+  return onView(view, [&](chartview_view& v) {
+    // Texts are measured when they are made: the faces change only before any is made.
+    if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+    return v.app.setFonts(regular_path, bold_path) ? CHARTVIEW_OK
+                                                   : CHARTVIEW_ERROR_INVALID_ARGUMENT;
+  });
+}
+
 }  // extern "C"

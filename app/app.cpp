@@ -4,6 +4,16 @@ namespace chartview {
 
 App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), curvalo_(platform_) {}
 
+bool App::setFonts(const char* regularPath, const char* boldPath) {
+  try {
+    fonts_.replace(regularPath, boldPath);
+    return true;
+  } catch (const FontError& e) {
+    platform_.log.write(e.what());
+    return false;
+  }
+}
+
 void App::start() {
   platform_.statusBarHidden = true;
   platform_.log.write("creating purple circle");

@@ -29,6 +29,10 @@ class App {
 
   Platform& platform() { return platform_; }
   const FontSet& fonts() const { return fonts_; }
+  // Measures and draws with the fonts of these files from now on; a null path keeps that
+  // face. A file that is not a usable font gets a log line naming it, and both faces stay as
+  // they were: false then. Meant for before start(), while no text is on the stage.
+  bool setFonts(const char* regularPath, const char* boldPath);
   BarChart& barChart() { return barChart_; }
   Curvalo& curvalo() { return curvalo_; }
   bool waitingForData() const { return isFirst_; }

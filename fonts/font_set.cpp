@@ -1,17 +1,56 @@
 #include "fonts/font_set.h"
 
 #include <ft2build.h>
+#include <sys/stat.h>
 
+#include "fonts/embedded_fonts.h"
 #include "fonts/utf8.h"
 #include FT_FREETYPE_H
 
 #include <array>
-#include <cstdlib>
-#include <stdexcept>
+#include <cstdio>
+#include <new>
 
 namespace chartview {
 
+namespace {
+
+// FreeType out of memory is the one way a built-in face can fail to open: it is reported as
+// such, not as a font that cannot be loaded.
+void throwIfOutOfMemory(FT_Error error) {
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+}
+
+}  // namespace
+
+FontFile::FontFile(std::vector<unsigned char> owned, std::string name)
+    : owned_(std::move(owned)), bytes_(owned_), name_(std::move(name)) {}
+
+std::shared_ptr<const FontFile> FontFile::read(const std::string& path) {
+  // A regular file only: a device or a pipe could be read without end.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw FontError("cannot use font " + path + ": not a file that can be read");
+  }
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) throw FontError("cannot use font " + path + ": not a file that can be read");
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+  std::fclose(in);
+  if (got != bytes.size()) throw FontError("cannot use font " + path + ": the file changed size");
+  return std::shared_ptr<const FontFile>(new FontFile(std::move(bytes), path));
+}
+
+std::shared_ptr<const FontFile> builtInFont(FontKind font) {
+  // The bytes live in the library; each font set gets its own handle on them.
+  if (font == FontKind::Bold) {
+    return std::make_shared<const FontFile>(embedded::boldFont(), "the built-in bold font");
+  }
+  return std::make_shared<const FontFile>(embedded::regularFont(), "the built-in regular font");
+}
+
 struct FontSet::Face {
+  std::shared_ptr<const FontFile> file;  // FreeType reads the bytes for as long as the face lives
   FT_Face face = nullptr;
   double unitsPerEm = 1;
   double ascender = 0, descender = 0;
@@ -22,6 +61,11 @@ struct FontSet::Face {
   mutable std::unordered_map<char32_t, FontGlyph> others;
 
   Face() { table.fill({0, -1}); }
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
 
   FontGlyph load(char32_t cp) const {
     FontGlyph g{FT_Get_Char_Index(face, cp), 0};
@@ -43,39 +87,58 @@ struct FontSet::Face {
   }
 };
 
-std::string FontSet::fontPath(FontKind font) {
-  std::string dir = "/usr/share/fonts/truetype/dejavu";
-  if (const char* custom = std::getenv("CHARTVIEW_FONT_DIR")) dir = custom;
-  return dir + (font == FontKind::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+std::unique_ptr<FontSet::Face> FontSet::open(std::shared_ptr<const FontFile> file) const {
+  auto f = std::make_unique<Face>();
+  f->file = std::move(file);
+  const std::span<const unsigned char> bytes = f->file->bytes();
+  const FT_Error error =
+      FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f->face);
+  throwIfOutOfMemory(error);
+  const std::string& name = f->file->name();
+  if (error != 0) {
+    f->face = nullptr;
+    throw FontError("cannot use font " + name + ": not a font file");
+  }
+  // Sizes are worked out from font units, and characters found by their code point.
+  if (!FT_IS_SCALABLE(f->face) || f->face->units_per_EM == 0) {
+    throw FontError("cannot use font " + name + ": not a scalable font");
+  }
+  if (FT_Select_Charmap(f->face, FT_ENCODING_UNICODE) != 0) {
+    throw FontError("cannot use font " + name + ": no Unicode character map");
+  }
+  f->unitsPerEm = f->face->units_per_EM;
+  f->ascender = f->face->ascender;
+  f->descender = f->face->descender;
+  return f;
 }
 
 FontSet::FontSet() {
-  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType failed to start");
-  const auto load = [this](FontKind kind) {
-    auto f = std::make_unique<Face>();
-    const std::string path = fontPath(kind);
-    if (FT_New_Face(library_, path.c_str(), 0, &f->face) != 0) {
-      throw std::runtime_error("cannot load font " + path + " (install fonts-dejavu-core)");
-    }
-    f->unitsPerEm = f->face->units_per_EM;
-    f->ascender = f->face->ascender;
-    f->descender = f->face->descender;
-    return f;
-  };
+  const FT_Error error = FT_Init_FreeType(&library_);
+  if (error != 0) {
+    library_ = nullptr;
+    throw std::bad_alloc();  // FreeType starts up unless it has no memory
+  }
   try {
-    regular_ = load(FontKind::Regular);
-    bold_ = load(FontKind::Bold);
+    regular_ = open(builtInFont(FontKind::Regular));
+    bold_ = open(builtInFont(FontKind::Bold));
   } catch (...) {
-    if (regular_) FT_Done_Face(regular_->face);
+    regular_.reset();
     FT_Done_FreeType(library_);
     throw;
   }
 }
 
 FontSet::~FontSet() {
-  FT_Done_Face(regular_->face);
-  FT_Done_Face(bold_->face);
+  regular_.reset();
+  bold_.reset();
   FT_Done_FreeType(library_);
+}
+
+void FontSet::replace(const char* regularPath, const char* boldPath) {
+  std::unique_ptr<Face> regular = regularPath ? open(FontFile::read(regularPath)) : nullptr;
+  std::unique_ptr<Face> bold = boldPath ? open(FontFile::read(boldPath)) : nullptr;
+  if (regular) regular_ = std::move(regular);
+  if (bold) bold_ = std::move(bold);
 }
 
 const FontSet::Face& FontSet::faceOf(FontKind font) const {
@@ -84,6 +147,10 @@ const FontSet::Face& FontSet::faceOf(FontKind font) const {
 
 FT_Face FontSet::face(FontKind font) const {
   return faceOf(font).face;
+}
+
+const std::shared_ptr<const FontFile>& FontSet::file(FontKind font) const {
+  return faceOf(font).file;
 }
 
 double FontSet::ascent(FontKind font) const {

@@ -50,7 +50,7 @@ typedef enum chartview_result {
   /* The view cannot take the call now: it has already started, or a call on it is running. */
   CHARTVIEW_ERROR_INVALID_STATE = 3,
   CHARTVIEW_ERROR_OUT_OF_MEMORY = 4,
-  /* Anything else that went wrong inside, e.g. the system fonts could not be loaded. After it
+  /* Anything else that went wrong inside. After it
      (and after CHARTVIEW_ERROR_OUT_OF_MEMORY) the view may be left part-way through a step;
      destroying it is always safe. */
   CHARTVIEW_ERROR_INTERNAL = 5
@@ -91,7 +91,9 @@ CHARTVIEW_API const char* chartview_result_text(int result);
    16384), in `environment` (a chartview_environment), with the display's horizontal density
    in dpi (finite, above 0; it is only logged) and the wall-clock time at view time 0 in
    seconds since 1970 (finite). The view's clock starts at 0 ms. On success *out_view holds
-   the view, else NULL. Nothing runs until chartview_view_start. */
+   the view, else NULL. Nothing runs until chartview_view_start. The view needs no font of
+   the machine: its fonts are built into the library (see chartview_view_set_fonts). Its
+   time zone is the one TZ names at this call (see chartview_view_set_time_zone). */
 CHARTVIEW_API chartview_result chartview_view_create(double content_width, double content_height,
                                                      int environment, double density_dpi,
                                                      double epoch_seconds,
@@ -154,6 +156,18 @@ CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void*
    chartview_view_start. */
 CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
                                                             const char* iana_name);
+
+/* Replaces the fonts the view measures and draws its texts with: the system font (regular)
+   and the bold system font, which are built into the library, by the fonts of these files,
+   each a path to a TrueType or OpenType file (its first face is used). NULL keeps that
+   built-in face. Both faces are replaced, or neither: a file that is not a usable font (one
+   that cannot be read, or is not a scalable font with a Unicode character map) gives
+   CHARTVIEW_ERROR_INVALID_ARGUMENT, one log line naming the file (set the log callback
+   first to see it) and no change. The files are read before the call returns. Only before
+   chartview_view_start; after it, CHARTVIEW_ERROR_INVALID_STATE. */
+CHARTVIEW_API chartview_result chartview_view_set_fonts(chartview_view* view,
+                                                        const char* regular_path,
+                                                        const char* bold_path);
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,10 +67,11 @@ Box clipExtents(cairo_t* cr) {
   return b;
 }
 
-// The renderer opens its own FreeType faces on the FontSet's font files rather than borrow
+// The renderer opens its own FreeType faces on the FontSet's font bytes rather than borrow
 // the FontSet's: Cairo's font caches may keep a face alive after the renderer is gone and
 // find it again by its FT_Face address, which a later FontSet could reuse. Cairo owns these
-// faces and closes each, and the FreeType library with the last, when its caches let go.
+// faces and closes each, and the FreeType library with the last, when its caches let go; the
+// bytes stay as long as the face that reads them.
 struct SharedLibrary {
   FT_Library library = nullptr;
   ~SharedLibrary() {
@@ -80,6 +82,7 @@ struct SharedLibrary {
 struct OwnedFace {
   FT_Face face;
   std::shared_ptr<SharedLibrary> library;
+  std::shared_ptr<const FontFile> file;
 };
 
 const cairo_user_data_key_t kOwnedFaceKey{};
@@ -173,26 +176,45 @@ struct CairoRenderer::TextScratch {
 };
 
 struct CairoRenderer::Faces {
+  std::shared_ptr<SharedLibrary> library;
   FontFaceHandle regular, bold;
+  // The font set's files the faces were opened on: when the set's faces are replaced, the
+  // next frame opens the new ones.
+  std::shared_ptr<const FontFile> regularFile, boldFile;
 
   cairo_font_face_t* face(FontKind kind) const {
     return (kind == FontKind::Bold ? bold : regular).get();
   }
 
-  static FontFaceHandle open(const std::shared_ptr<SharedLibrary>& library, FontKind kind) {
-    const std::string path = FontSet::fontPath(kind);
+  // Both faces as the font set has them, opened before either is kept.
+  void follow(const FontSet& fonts) {
+    const std::shared_ptr<const FontFile>& regularNow = fonts.file(FontKind::Regular);
+    const std::shared_ptr<const FontFile>& boldNow = fonts.file(FontKind::Bold);
+    if (regularNow == regularFile && boldNow == boldFile) return;
+    FontFaceHandle newRegular = regularNow == regularFile ? nullptr : open(regularNow);
+    FontFaceHandle newBold = boldNow == boldFile ? nullptr : open(boldNow);
+    if (newRegular) regular = std::move(newRegular);
+    if (newBold) bold = std::move(newBold);
+    regularFile = regularNow;
+    boldFile = boldNow;
+  }
+
+  FontFaceHandle open(const std::shared_ptr<const FontFile>& file) const {
+    const std::span<const unsigned char> bytes = file->bytes();
     FT_Face ft = nullptr;
-    if (FT_New_Face(library->library, path.c_str(), 0, &ft) != 0) {
-      throw std::runtime_error("cannot load font " + path + " (install fonts-dejavu-core)");
-    }
+    const FT_Error error = FT_New_Memory_Face(library->library, bytes.data(),
+                                              static_cast<FT_Long>(bytes.size()), 0, &ft);
+    // The font set opened the same bytes already: only memory can run out here.
+    if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    if (error != 0) throw std::runtime_error("FreeType cannot open " + file->name());
     FontFaceHandle face(cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING));
-    auto owned = std::make_unique<OwnedFace>(OwnedFace{ft, library});
+    auto owned = std::make_unique<OwnedFace>(OwnedFace{ft, library, file});
     if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
         cairo_font_face_set_user_data(face.get(), &kOwnedFaceKey, owned.get(), closeFace) !=
             CAIRO_STATUS_SUCCESS) {
       face.reset();
       FT_Done_Face(ft);
-      throw std::runtime_error("Cairo cannot use font " + path);
+      throw std::bad_alloc();  // what Cairo fails a new face for
     }
     owned.release();
     return face;
@@ -208,13 +230,12 @@ struct CairoRenderer::Frame {
 
 CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
     : fonts_(fonts), options_(options), faces_(std::make_unique<Faces>()) {
-  auto library = std::make_shared<SharedLibrary>();
-  if (FT_Init_FreeType(&library->library) != 0) {
-    library->library = nullptr;
-    throw std::runtime_error("FreeType failed to start");
+  faces_->library = std::make_shared<SharedLibrary>();
+  if (FT_Init_FreeType(&faces_->library->library) != 0) {
+    faces_->library->library = nullptr;
+    throw std::bad_alloc();  // FreeType starts up unless it has no memory
   }
-  faces_->regular = Faces::open(library, FontKind::Regular);
-  faces_->bold = Faces::open(library, FontKind::Bold);
+  faces_->follow(fonts_);
 
   // Unhinted metrics keep the drawn advances equal to the measured ones.
   fontOptions_.reset(cairo_font_options_create());
@@ -235,6 +256,7 @@ void CairoRenderer::draw(cairo_t* cr, const Group& stage, double nowMs) const {
 
 LayerDependence CairoRenderer::drawRange(cairo_t* cr, const Group& stage, std::size_t first,
                                          std::size_t last, double nowMs) const {
+  faces_->follow(fonts_);
   LayerDependence dependence;
   TextScratch text;
   cairo_save(cr);

@@ -30,8 +30,10 @@ struct LayerDependence {
 
 class CairoRenderer {
  public:
-  // `fonts` measures the texts of the trees it draws and must outlive the renderer. Throws
-  // std::runtime_error when a font or a built-in image sheet cannot be loaded.
+  // `fonts` measures the texts of the trees it draws and must outlive the renderer; the
+  // renderer draws with the faces the set has at each frame. Throws std::bad_alloc when
+  // FreeType or Cairo run out of memory, std::runtime_error when a built-in image sheet
+  // cannot be loaded.
   explicit CairoRenderer(const FontSet& fonts, RenderOptions options = {});
   ~CairoRenderer();
   CairoRenderer(const CairoRenderer&) = delete;

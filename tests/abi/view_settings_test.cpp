@@ -1,10 +1,12 @@
-// A view's own settings through the C interface: its time zone.
+// A view's own settings through the C interface: its time zone and its fonts.
 
 #include <chartview/chartview.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +121,54 @@ TEST(ViewTimeZone, AViewTakesTZAsItIsWhenTheViewIsCreated) {
   showNightChart(late.get());
   EXPECT_EQ(earlyLog.firstTimeLabel(), "3:50pm") << "TZ changed after the view was created";
   EXPECT_EQ(lateLog.firstTimeLabel(), "9:20pm");
+}
+
+constexpr const char* kUsualChart =
+    R"({"otherKey":{"chartType":"usual","bars":[{"xLabel":1,"y":3},{"xLabel":2,"y":8},)"
+    R"({"xLabel":3,"y":5},{"xLabel":4,"y":2}]}})";
+
+// The pixels of the usual chart on a view whose fonts were set, or NULL for the built-in ones.
+std::vector<std::uint32_t> usualChartPixels(Log& log, const char* regular, const char* bold,
+                                            chartview_result expected) {
+  const View view = createdView(log);
+  EXPECT_EQ(chartview_view_set_fonts(view.get(), regular, bold), expected);
+  EXPECT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kUsualChart), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  return pixels(view.get());
+}
+
+TEST(ViewFonts, FilesReplaceBothFacesOrNeither) {
+  const std::filesystem::path garbage =
+      std::filesystem::temp_directory_path() / "chartview-view-fonts-garbage.ttf";
+  std::ofstream(garbage, std::ios::binary) << std::string(1000, 'x');
+  const std::string bad = garbage.string();
+  const char* good = CHARTVIEW_BUILT_IN_BOLD_FONT;
+
+  Log log;
+  const std::vector<std::uint32_t> builtIn = usualChartPixels(log, nullptr, nullptr, CHARTVIEW_OK);
+  EXPECT_NE(usualChartPixels(log, good, nullptr, CHARTVIEW_OK), builtIn)
+      << "the labels in the bold file's face";
+
+  for (const auto& [regular, bold] :
+       {std::pair{bad.c_str(), static_cast<const char*>(nullptr)}, std::pair{good, bad.c_str()}}) {
+    Log refused;
+    EXPECT_EQ(usualChartPixels(refused, regular, bold, CHARTVIEW_ERROR_INVALID_ARGUMENT), builtIn)
+        << "both built-in faces stay";
+    ASSERT_FALSE(refused.lines.empty());
+    EXPECT_EQ(refused.lines.front(), "cannot use font " + bad + ": not a font file");
+  }
+  std::filesystem::remove(garbage);
+}
+
+TEST(ViewFonts, OnlyBeforeStart) {
+  Log log;
+  const View view = createdView(log);
+  EXPECT_EQ(chartview_view_set_fonts(nullptr, nullptr, nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
+  EXPECT_EQ(chartview_view_set_fonts(view.get(), nullptr, nullptr), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_set_fonts(view.get(), CHARTVIEW_BUILT_IN_BOLD_FONT, nullptr),
+            CHARTVIEW_ERROR_INVALID_STATE);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # Turns a file into a C++ source that holds its bytes, so that the library needs no file at
-# run time. Run with cmake -P and the variables INPUT, OUTPUT and FUNCTION (the name of the
-# function, in namespace chartview::embedded, that returns the bytes).
-foreach(var INPUT OUTPUT FUNCTION)
+# run time. Run with cmake -P and the variables INPUT, OUTPUT, FUNCTION (the name of the
+# function, in namespace chartview::embedded, that returns the bytes) and HEADER (the header,
+# from the source tree's top, that declares it); chartview_embed_file in embed.cmake does.
+foreach(var INPUT OUTPUT FUNCTION HEADER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "embed_file.cmake needs -D${var}=...")
   endif()
@@ -19,7 +20,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 get_filename_component(name "${INPUT}" NAME)
 
 file(WRITE "${OUTPUT}" "// Generated at build time from ${name} by embed_file.cmake; change that file instead.
-#include \"render/cairo/embedded_assets.h\"
+#include \"${HEADER}\"
 
 namespace chartview::embedded {
 
