@@ -33,6 +33,9 @@ for f in create destroy start send_event touch advance render set_host_event_cal
          set_log_callback; do
   grep -qx "chartview_view_$f" <<<"$exported" || fail "chartview_view_$f is not exported"
 done
+for f in set_time_zone set_fonts; do
+  grep -qx "chartview_view_$f" <<<"$exported" || fail "chartview_view_$f is not exported"
+done
 
 # The header stands alone, in old C and in C++.
 for std in "-x c -std=c89 -pedantic-errors" "-x c++ -std=c++11 -pedantic-errors"; do
