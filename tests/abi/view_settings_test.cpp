@@ -171,4 +171,23 @@ TEST(ViewFonts, OnlyBeforeStart) {
             CHARTVIEW_ERROR_INVALID_STATE);
 }
 
+TEST(ViewSettings, NeitherIsTakenFromInsideACallbackOfTheView) {
+  struct Inside {
+    chartview_view* view = nullptr;
+    std::vector<chartview_result> results;
+    static void line(const char*, size_t, void* user) {
+      auto& self = *static_cast<Inside*>(user);
+      self.results.push_back(chartview_view_set_time_zone(self.view, "Asia/Kolkata"));
+      self.results.push_back(chartview_view_set_fonts(self.view, nullptr, nullptr));
+    }
+  } inside;
+  ASSERT_EQ(chartview_view_create(300, 200, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &inside.view),
+            CHARTVIEW_OK);
+  const View view(inside.view);
+  ASSERT_EQ(chartview_view_set_log_callback(view.get(), &Inside::line, &inside), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+  ASSERT_FALSE(inside.results.empty());
+  for (const chartview_result r : inside.results) EXPECT_EQ(r, CHARTVIEW_ERROR_INVALID_STATE);
+}
+
 }  // namespace
