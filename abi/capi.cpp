@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/chart_layer.h"
+#include "app/component_calls.h"
 #include "app/host_records.h"
 #include "chartview/chartview.h"
 #include "render/cairo/cairo_handles.h"
@@ -37,8 +40,13 @@ struct chartview_view {
   void* hostUser = nullptr;
   chartview_log_callback logCallback = nullptr;
   void* logUser = nullptr;
+  chartview_log_callback rejectionCallback = nullptr;
+  void* rejectionUser = nullptr;
   bool started = false;
   bool busy = false;  // a call on this view is running, its callbacks included
+  // Sends, touches and calls made from inside a callback, to run once the running call's own
+  // work is done.
+  std::deque<std::function<chartview_result(chartview_view&)>> queued;
 };
 
 namespace {
@@ -56,23 +64,56 @@ bool positiveFinite(double value) {
   return std::isfinite(value) && value > 0;
 }
 
-// Runs `body` on the view unless the view is missing or already inside a call; no exception
-// gets past it.
+// Turns whatever `body` throws into a result code.
+template <class Body>
+chartview_result guarded(chartview_view& view, Body&& body) {
+  try {
+    return std::forward<Body>(body)(view);
+  } catch (const std::bad_alloc&) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  } catch (...) {
+    return CHARTVIEW_ERROR_INTERNAL;
+  }
+}
+
+// Runs `body` on the view unless the view is missing or already inside a call, then what its
+// callbacks queued; no exception gets past it.
 template <class Body>
 chartview_result onView(chartview_view* view, Body&& body) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   if (view->busy) return CHARTVIEW_ERROR_INVALID_STATE;
   view->busy = true;
-  chartview_result result = CHARTVIEW_ERROR_INTERNAL;
-  try {
-    result = std::forward<Body>(body)(*view);
-  } catch (const std::bad_alloc&) {
-    result = CHARTVIEW_ERROR_OUT_OF_MEMORY;
-  } catch (...) {
-    result = CHARTVIEW_ERROR_INTERNAL;
+  chartview_result result = guarded(*view, std::forward<Body>(body));
+  // In the order they were made; what they send in turn joins the end of the line.
+  while (!view->queued.empty()) {
+    const auto next = std::move(view->queued.front());
+    view->queued.pop_front();
+    const chartview_result queuedResult = guarded(*view, next);
+    if (result == CHARTVIEW_OK) result = queuedResult;
   }
   view->busy = false;
   return result;
+}
+
+// As onView, but from inside one of the view's callbacks `body` waits in the queue. Its
+// arguments are checked before: a queued call cannot fail on them.
+template <class Body>
+chartview_result onViewOrQueued(chartview_view* view, Body body) {
+  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  if (!view->busy) return onView(view, std::move(body));
+  try {
+    view->queued.emplace_back(std::move(body));
+  } catch (const std::bad_alloc&) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  }
+  return CHARTVIEW_OK;
+}
+
+constexpr double kMaxContentSizeOnResize = 16384;
+
+bool contentSizeFits(double width, double height) {
+  return positiveFinite(width) && positiveFinite(height) && width <= kMaxContentSizeOnResize &&
+         height <= kMaxContentSizeOnResize;
 }
 
 std::optional<TouchPhase> touchPhaseOf(int phase) {
@@ -229,19 +270,25 @@ chartview_result chartview_view_start(chartview_view* view) {
 chartview_result chartview_view_send_event(chartview_view* view, const char* name,
                                            const char* fields_json) {
   if (!name || !fields_json) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
-    v.app.platform().events.dispatch({name, chartview::makePayload(fields_json)});
-    v.layer.changed();
-    return CHARTVIEW_OK;
-  });
+  try {
+    // Copied once, with the parser's room, whether it runs now or waits.
+    auto fields = chartview::makePayload(fields_json);
+    return onViewOrQueued(view, [event = std::string(name), fields](chartview_view& v) {
+      v.app.platform().events.dispatch({event, fields});
+      v.layer.changed();
+      return CHARTVIEW_OK;
+    });
+  } catch (const std::bad_alloc&) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  }
 }
 
 chartview_result chartview_view_touch(chartview_view* view, int phase, double x, double y) {
-  return onView(view, [&](chartview_view& v) {
-    const std::optional<TouchPhase> touchPhase = touchPhaseOf(phase);
-    if (!touchPhase || !std::isfinite(x) || !std::isfinite(y)) {
-      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    }
+  const std::optional<TouchPhase> touchPhase = touchPhaseOf(phase);
+  if (view && (!touchPhase || !std::isfinite(x) || !std::isfinite(y))) {
+    return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+  }
+  return onViewOrQueued(view, [touchPhase, x, y](chartview_view& v) {
     v.layer.touch(*touchPhase, Point{x, y});
     return CHARTVIEW_OK;
   });
@@ -318,6 +365,64 @@ chartview_result chartview_view_set_fonts(chartview_view* view, const char* regu
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
     return v.app.setFonts(regular_path, bold_path) ? CHARTVIEW_OK
                                                    : CHARTVIEW_ERROR_INVALID_ARGUMENT;
+  });
+}
+
+chartview_result chartview_view_next_deadline(chartview_view* view, double* out_ms) {
+  if (!out_ms) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    *out_ms = v.app.platform().nextDeadline().value_or(-1);
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_call(chartview_view* view, const char* operation,
+                                     const char* args_json) {
+  if (!view || !operation) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  try {
+    std::optional<std::vector<double>> arguments =
+        chartview::callArgumentsFromJson(args_json ? std::string_view(args_json) : "");
+    // The host's view shows the start-up screen, then the bar chart the data builds.
+    if (!arguments ||
+        chartview::ComponentCalls::barChart(view->app.barChart(), true)
+                .check(operation, arguments->size()) != chartview::CallOutcome::Done) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    return onViewOrQueued(
+        view, [name = std::string(operation), numbers = std::move(*arguments)](chartview_view& v) {
+          chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers);
+          v.layer.changed();
+          return CHARTVIEW_OK;
+        });
+  } catch (const std::bad_alloc&) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  }
+}
+
+chartview_result chartview_view_set_rejection_callback(chartview_view* view,
+                                                       chartview_log_callback callback,
+                                                       void* user) {
+  return onView(view, [&](chartview_view& v) {
+    v.rejectionCallback = callback;
+    v.rejectionUser = user;
+    if (!callback) {
+      v.app.setRejectionListener(nullptr);
+    } else {
+      v.app.setRejectionListener([&v](const std::string& reason) {
+        deliver(v.rejectionCallback, v.rejectionUser, reason);
+      });
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_resize(chartview_view* view, double content_width,
+                                       double content_height) {
+  return onView(view, [&](chartview_view& v) {
+    if (!contentSizeFits(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    if (v.app.resize(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    v.layer.changed();
+    return CHARTVIEW_OK;
   });
 }
 

@@ -23,7 +23,7 @@ void App::start() {
   background->x = W / 2;
   background->y = H / 2;
   background->fill = Paint::solid({1, 1, 1, 1});
-  platform_.stage.insert(std::move(background));
+  background_ = &platform_.stage.insert(std::move(background));
 
   // Eight frames of 102 x 102 in one row; the whole turn in 400 ms, without end.
   auto sprite = std::make_unique<Sprite>("LoadingCircle.png", 102, 102,
@@ -66,6 +66,7 @@ void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
   if (rejection) {
     // The chart on screen, or the waiting screen, stays as it is.
     platform_.log.write("rejected barChartSetData: " + *rejection);
+    if (onRejection_) onRejection_(*rejection);
     return;
   }
 
@@ -85,6 +86,27 @@ void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
     platform_.log.write("content width, height: ", env.contentWidth, env.contentHeight);
     barChart_.setData(record);
   }
+}
+
+std::optional<std::string> App::resize(double contentWidth, double contentHeight) {
+  if (auto reason = barChart_.resize(contentWidth, contentHeight)) {
+    platform_.log.write("resize refused: " + *reason);
+    return reason;
+  }
+  Environment& env = platform_.env;
+  env.contentWidth = env.viewableContentWidth = contentWidth;
+  env.contentHeight = env.viewableContentHeight = contentHeight;
+  if (background_) {
+    background_->width = contentWidth;
+    background_->height = contentHeight;
+    background_->x = contentWidth / 2;
+    background_->y = contentHeight / 2;
+  }
+  if (loadSprite_) {
+    loadSprite_->x = contentWidth / 2;
+    loadSprite_->y = contentHeight / 2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace chartview

@@ -3,7 +3,9 @@
 // The app's runtime object: it owns the platform services and every module's state, so
 // two apps in one process share nothing.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/host_fields.h"
@@ -27,6 +29,15 @@ class App {
   // "chart-initialized" message, in that order.
   void start();
 
+  // Called with the reason each time a data event is refused, after its log line.
+  using RejectionListener = std::function<void(const std::string& reason)>;
+  void setRejectionListener(RejectionListener listener) { onRejection_ = std::move(listener); }
+
+  // A new content size. The start-up screen is laid out again, and the chart on screen is
+  // built again from the record it was last built from, at its zoom. When the chart cannot
+  // be laid out at that size, nothing changes and the reason comes back (and is logged).
+  std::optional<std::string> resize(double contentWidth, double contentHeight);
+
   Platform& platform() { return platform_; }
   const FontSet& fonts() const { return fonts_; }
   // Measures and draws with the fonts of these files from now on; a null path keeps that
@@ -48,7 +59,9 @@ class App {
   BarChart barChart_;
   Curvalo curvalo_;
   HostRecordReader records_;
+  RejectionListener onRejection_;
   bool isFirst_ = true;
+  Rect* background_ = nullptr;    // owned by the stage
   Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it
 };
 

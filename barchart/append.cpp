@@ -113,6 +113,7 @@ void BarChart::appendData(double value) {
     return;
   }
   state_ = settled;
+  lastRecord_ = std::move(record);
   build();
   watchContainer();
 }

@@ -37,6 +37,7 @@ Container& BarChart::getBarChart(const ChartParams* record) {
   if (record) log.write("reading params WOOT");
   if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
   state_ = settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight);
+  lastRecord_ = record ? std::optional<ChartParams>(*record) : std::nullopt;
   log.write("bars Count: ", state_.bars->size());
   if (log.enabled()) {
     const BarList& bars = *state_.bars;
@@ -59,6 +60,33 @@ Container& BarChart::setData(const ChartParams* record) {
   // The groups of the drawn chart go with its container when the new one takes its place.
   groups_ = Groups::makeEmpty();
   return getBarChart(record);
+}
+
+std::optional<std::string> BarChart::resize(double contentWidth, double contentHeight) {
+  forgetRemovedContainer();
+  BarChartState resized = state_;
+  resized.containerWidth = contentWidth;
+  resized.containerHeight = contentHeight;
+  if (!container_) {
+    // Nothing drawn yet: the first build reads the size.
+    state_ = resized;
+    return std::nullopt;
+  }
+  resized =
+      settleChart(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth, contentHeight);
+  // A record that named a zoom gave it to the first build only; the zoom since stays.
+  resized.zoomCoeficient = state_.zoomCoeficient;
+  resized.lastZoom = state_.lastZoom;
+  if (auto reason = nonFiniteLayout(resized)) return reason;
+  state_ = resized;
+  // The pointer stood over the old layout.
+  if (pointer_) {
+    platform_.stage.remove(*pointer_);
+    pointer_ = nullptr;
+  }
+  build();
+  watchContainer();
+  return std::nullopt;
 }
 
 void BarChart::addLabelTouchListener(LabelTouchListener listener) {

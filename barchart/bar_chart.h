@@ -36,6 +36,11 @@ class BarChart {
   // Streams one more bar onto the chart shown (append.cpp).
   void appendData(double value);
 
+  // Lays the chart out for a new content size: the chart shown is built again from the record
+  // it was last built from, at its zoom. When it cannot be drawn at that size, nothing
+  // changes and the reason comes back.
+  std::optional<std::string> resize(double contentWidth, double contentHeight);
+
   // Why the record cannot be drawn, if it cannot; the chart shown stays as it is.
   std::optional<std::string> rejectionOf(const ChartParams& record) const;
 
@@ -94,6 +99,9 @@ class BarChart {
 
   Platform& platform_;
   BarChartState state_;
+  // What the chart shown was built from (none for the built-in bars), for a build at a new
+  // size.
+  std::optional<ChartParams> lastRecord_;
   Groups groups_;
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage

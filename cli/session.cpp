@@ -41,8 +41,24 @@ bool Session::knownScene(const std::string& scene) {
   return scene == "app" || scene == "linegraph" || isDemoScreen(scene);
 }
 
+namespace {
+
+// The calls act on the component on screen, as the demo screens' buttons do.
+ComponentCalls callsOnScreen(App& app, const std::string& scene) {
+  if (scene == "linegraph" || scene == "view1") {
+    return ComponentCalls::lineGraph(app.curvalo(), scene == "linegraph");
+  }
+  return ComponentCalls::barChart(app.barChart(), scene == "app");
+}
+
+}  // namespace
+
 Session::Session(const SessionOptions& options, std::ostream* log, std::ostream* hostOut)
-    : options_(options), app_(options.env), renderer_(app_.fonts()), hostOut_(hostOut) {
+    : options_(options),
+      app_(options.env),
+      renderer_(app_.fonts()),
+      hostOut_(hostOut),
+      calls_(callsOnScreen(app_, options.scene)) {
   if (!knownScene(options.scene))
     throw std::invalid_argument("unknown scene '" + options.scene + "'");
   Platform& platform = app_.platform();
@@ -52,17 +68,6 @@ Session::Session(const SessionOptions& options, std::ostream* log, std::ostream*
       "view1", [this] { return std::make_unique<View1>(app_.platform(), app_.curvalo()); });
   platform.scenes.defineScene(
       "view2", [this] { return std::make_unique<View2>(app_.platform(), app_.barChart()); });
-  // The calls act on the component on screen, as the demo screens' buttons do.
-  if (options.scene == "linegraph" || options.scene == "view1") {
-    calls_["zoomIn"] = [this](const ScriptEntry&) { app_.curvalo().zoomIn(); };
-    calls_["zoomOut"] = [this](const ScriptEntry&) { app_.curvalo().zoomOut(); };
-    if (options.scene == "linegraph") {
-      calls_["appendData"] = [this](const ScriptEntry& e) { app_.curvalo().appendData(e.args); };
-    }
-  } else {
-    calls_["zoomIn"] = [this](const ScriptEntry&) { app_.barChart().zoomIn(); };
-    calls_["zoomOut"] = [this](const ScriptEntry&) { app_.barChart().zoomOut(); };
-  }
 }
 
 void Session::start() {
@@ -77,8 +82,14 @@ void Session::start() {
 }
 
 void Session::check(const ScriptEntry& entry) const {
-  if (entry.kind == ScriptEntry::Kind::Call && !calls_.contains(entry.name)) {
-    throw ScriptError(entry.line, "no operation \"" + entry.name + "\" on this screen");
+  if (entry.kind != ScriptEntry::Kind::Call) return;
+  switch (calls_.check(entry.name, entry.args.size())) {
+    case CallOutcome::Done:
+      return;
+    case CallOutcome::UnknownOperation:
+      throw ScriptError(entry.line, "no operation \"" + entry.name + "\" on this screen");
+    case CallOutcome::BadArguments:
+      throw ScriptError(entry.line, "\"" + entry.name + "\" does not take these \"args\"");
   }
 }
 
@@ -106,7 +117,7 @@ void Session::perform(ScriptEntry& entry) {
       break;
     }
     case ScriptEntry::Kind::Call:
-      calls_.at(entry.name)(entry);
+      calls_.run(entry.name, entry.args);
       break;
   }
 }

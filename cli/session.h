@@ -3,12 +3,11 @@
 // One running app with what a frontend needs around it: the screen it shows, the script
 // entries it performs, and where the console log and the host-bound events go.
 
-#include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 
 #include "app/app.h"
+#include "app/component_calls.h"
 #include "cli/script.h"
 #include "render/cairo/renderer.h"
 
@@ -48,7 +47,7 @@ class Session {
   App app_;
   CairoRenderer renderer_;
   std::ostream* hostOut_;
-  std::map<std::string, std::function<void(const ScriptEntry&)>, std::less<>> calls_;
+  ComponentCalls calls_;
 };
 
 }  // namespace chartview

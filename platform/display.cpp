@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace chartview {
 
@@ -261,6 +262,24 @@ int Sprite::frameAt(double nowMs) const {
   }
   if (!std::isfinite(step)) return sequence_.start;
   return sequence_.start + static_cast<int>(std::fmod(step, count));
+}
+
+std::optional<double> Sprite::nextFrameAfter(double nowMs) const {
+  const int count = std::max(1, sequence_.count);
+  if (!playing_ || sequence_.durationMs <= 0 || count == 1) return std::nullopt;
+  const double frameMs = sequence_.durationMs / count;
+  const double step = std::floor(std::max(0.0, nowMs - playStartMs_) / frameMs);
+  if (!std::isfinite(step)) return std::nullopt;
+  if (sequence_.loopCount > 0 && step >= static_cast<double>(count) * sequence_.loopCount - 1) {
+    return std::nullopt;
+  }
+  // The first time frameAt reads as the next step: a host that sleeps until then must find
+  // the frame changed, not wake a hair early and ask again.
+  double next = playStartMs_ + (step + 1) * frameMs;
+  for (int i = 0; i < 64 && std::floor((next - playStartMs_) / frameMs) <= step; ++i) {
+    next = std::nextafter(next, std::numeric_limits<double>::infinity());
+  }
+  return next;
 }
 
 // ---- coordinate conversion

@@ -308,6 +308,9 @@ class Sprite : public DisplayObject {
   void pause(double nowMs);
   // The sheet frame (from 1) shown at the given time.
   int frameAt(double nowMs) const;
+  // When, after `nowMs`, the sprite next shows another frame; none while it shows one frame
+  // for good (paused, a single frame, or its loops done).
+  std::optional<double> nextFrameAfter(double nowMs) const;
 
   const std::string& sheet() const { return sheet_; }
   const FrameSequence& sequence() const { return sequence_; }

@@ -3,6 +3,8 @@
 // The services one running app gets from its platform. Every app owns one set: two views in
 // one process, or two tests, never share any of it.
 
+#include <optional>
+
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/log.h"
@@ -32,6 +34,9 @@ struct Platform {
   bool statusBarHidden = false;
 
   void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }
+  // The view time at which something next happens by itself: a timer falls due, or a
+  // playing sprite shows its next frame. None while nothing would.
+  std::optional<double> nextDeadline() const;
   std::int64_t nowSeconds() const { return wallSeconds(env, timers.now()); }
 };
 

@@ -13,9 +13,13 @@
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
  *
- * Re-entry: while a call on a view runs (its callbacks included), that view takes no other
- * call: every function given it returns CHARTVIEW_ERROR_INVALID_STATE. A host that wants to
- * answer an event queues the answer and sends it once the call has returned.
+ * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch
+ * and chartview_view_call made from inside a callback of the same view check their
+ * arguments, are queued and return CHARTVIEW_OK; they run in the order they were made as
+ * soon as the running call's own work is done, before that call returns to the host. What
+ * they send in turn queues behind them. The running call's result is its own, or the first
+ * failure among the queued calls when it succeeded itself. Every other function given the
+ * view from inside one of its callbacks returns CHARTVIEW_ERROR_INVALID_STATE.
  */
 #ifndef CHARTVIEW_CHARTVIEW_H
 #define CHARTVIEW_CHARTVIEW_H
@@ -168,6 +172,34 @@ CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view
 CHARTVIEW_API chartview_result chartview_view_set_fonts(chartview_view* view,
                                                         const char* regular_path,
                                                         const char* bold_path);
+
+/* The view time in ms at which something next happens without the host: a timer falls due
+   (the handling of a sent event, 200 ms after it) or a playing animation shows its next
+   frame; -1 when nothing is pending. A host loop sleeps until then, advances the clock to it
+   and renders if chartview_view_needs_render says so. */
+CHARTVIEW_API chartview_result chartview_view_next_deadline(chartview_view* view, double* out_ms);
+
+/* Runs an operation of the component on screen, as a session script's "call" entries do:
+   "zoomIn" and "zoomOut" (no arguments), "appendData" with args_json "[value]" (one bar more
+   on the bar chart). args_json is a JSON array of numbers, or NULL for none. An unknown
+   operation or arguments it does not take give CHARTVIEW_ERROR_INVALID_ARGUMENT; what the
+   component refuses besides (appending before any chart is shown, say) it logs. */
+CHARTVIEW_API chartview_result chartview_view_call(chartview_view* view, const char* operation,
+                                                   const char* args_json);
+
+/* Sets the function called each time a data event is refused, with the reason: the text that
+   follows "rejected barChartSetData: " in its log line (the line is written as before).
+   `user` is passed back to it; NULL stops it. */
+CHARTVIEW_API chartview_result chartview_view_set_rejection_callback(
+    chartview_view* view, chartview_log_callback callback, void* user);
+
+/* Gives the view a new content size (the limits of chartview_view_create), as after a
+   rotation: the start-up screen is laid out again and the chart on screen is built again at
+   that size from the record it was last built from, at its current zoom. When the chart
+   cannot be laid out at that size the result is CHARTVIEW_ERROR_INVALID_ARGUMENT, a log line
+   says why, and the view keeps its size and chart. */
+CHARTVIEW_API chartview_result chartview_view_resize(chartview_view* view, double content_width,
+                                                     double content_height);
 
 #ifdef __cplusplus
 }

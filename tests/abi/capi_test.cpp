@@ -229,9 +229,9 @@ TEST(Capi, CallbacksCannotReenterTheirViewButMayUseAnother) {
   std::vector<chartview_result> inside;
   received.onHostEvent = [&](const std::string&) {
     inside.push_back(chartview_view_advance(view.get(), 1));
-    inside.push_back(chartview_view_send_event(view.get(), "barChartSetData", kChart));
     inside.push_back(chartview_view_set_log_callback(view.get(), nullptr, nullptr));
     inside.push_back(chartview_view_destroy(view.get()));
+    inside.push_back(chartview_view_resize(view.get(), 100, 100));
     inside.push_back(chartview_view_send_event(second.get(), "barChartSetData", kChart));
   };
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);

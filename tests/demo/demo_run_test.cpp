@@ -44,6 +44,39 @@ TEST(DemoRun, EachDemoSceneTakesTheZoomCallsAndNoOther) {
   fs::remove(append);
 }
 
+TEST(DemoRun, TheAppsBarChartTakesOneValueToAppendAndCallsCheckTheirArguments) {
+  const fs::path append = writeScript("app-append", R"({"at":0,"event":"barChartSetData"}
+{"at":300,"call":"appendData","args":[7]}
+)");
+  const RunResult appended = chartviewRun("--epoch 0 --until 400 --script " + append.string());
+  ASSERT_EQ(appended.exitCode, 0);
+  EXPECT_EQ(appended.out.find("appendData"), std::string::npos) << "refused: " << appended.out;
+  const auto builds = [&] {
+    std::size_t count = 0;
+    for (std::size_t at = 0;
+         (at = appended.out.find("entering getBarChart", at)) != std::string::npos; ++at) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(builds(), 2u) << "the first chart, and again with the bar appended";
+
+  struct Case {
+    const char* scene;
+    const char* entry;
+  };
+  for (const Case& c : {Case{"app", R"({"at":1,"call":"appendData","args":[1,2]})"},
+                        Case{"app", R"({"at":1,"call":"zoomIn","args":[2]})"},
+                        Case{"linegraph", R"({"at":1,"call":"zoomOut","args":[1]})"}}) {
+    const fs::path script = writeScript("bad-args", c.entry);
+    const RunResult run =
+        chartviewRun(std::string("--scene ") + c.scene + " --script " + script.string());
+    EXPECT_EQ(run.exitCode, 2) << c.entry;
+    fs::remove(script);
+  }
+  fs::remove(append);
+}
+
 TEST(DemoRun, AContentTooSmallForTheLineGraphLeavesItUndrawnAndTheRunWhole) {
   for (const char* scene : {"linegraph", "view1", "view2"}) {
     SCOPED_TRACE(scene);
