@@ -36,6 +36,8 @@ struct chartview_view {
   // Frames after a touch on the chart compose the kept chart layer with the pointer line.
   chartview::ChartLayer layer;
   chartview::LayeredFrame frame;
+  // The stage's revision at the last render, none before the first.
+  std::optional<std::uint64_t> renderedRevision;
   chartview_host_event_callback hostCallback = nullptr;
   void* hostUser = nullptr;
   chartview_log_callback logCallback = nullptr;
@@ -262,7 +264,6 @@ chartview_result chartview_view_start(chartview_view* view) {
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
     v.started = true;
     v.app.start();
-    v.layer.changed();
     return CHARTVIEW_OK;
   });
 }
@@ -275,7 +276,6 @@ chartview_result chartview_view_send_event(chartview_view* view, const char* nam
     auto fields = chartview::makePayload(fields_json);
     return onViewOrQueued(view, [event = std::string(name), fields](chartview_view& v) {
       v.app.platform().events.dispatch({event, fields});
-      v.layer.changed();
       return CHARTVIEW_OK;
     });
   } catch (const std::bad_alloc&) {
@@ -289,7 +289,7 @@ chartview_result chartview_view_touch(chartview_view* view, int phase, double x,
     return CHARTVIEW_ERROR_INVALID_ARGUMENT;
   }
   return onViewOrQueued(view, [touchPhase, x, y](chartview_view& v) {
-    v.layer.touch(*touchPhase, Point{x, y});
+    v.app.platform().touch(*touchPhase, Point{x, y});
     return CHARTVIEW_OK;
   });
 }
@@ -297,10 +297,10 @@ chartview_result chartview_view_touch(chartview_view* view, int phase, double x,
 chartview_result chartview_view_advance(chartview_view* view, double milliseconds) {
   return onView(view, [&](chartview_view& v) {
     if (!std::isfinite(milliseconds) || milliseconds < 0) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    chartview::Timers& timers = v.app.platform().timers;
-    const double until = timers.now() + milliseconds;
+    chartview::Platform& platform = v.app.platform();
+    const double until = platform.timers.now() + milliseconds;
     if (!(until <= kMaxClockMs)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    if (timers.advanceTo(until) > 0) v.layer.changed();
+    platform.advanceTo(until);
     return CHARTVIEW_OK;
   });
 }
@@ -341,6 +341,7 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
         return r;
       }
     }
+    v.renderedRevision = v.app.platform().stage.revision();
     cairo_surface_flush(surface.get());
     reorderPixels(bytes, width, height, stride, format);
     return CHARTVIEW_OK;
@@ -376,6 +377,14 @@ chartview_result chartview_view_next_deadline(chartview_view* view, double* out_
   });
 }
 
+chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs) {
+  if (!out_needs) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    *out_needs = v.renderedRevision != v.app.platform().stage.revision() ? 1 : 0;
+    return CHARTVIEW_OK;
+  });
+}
+
 chartview_result chartview_view_call(chartview_view* view, const char* operation,
                                      const char* args_json) {
   if (!view || !operation) return CHARTVIEW_ERROR_NULL_ARGUMENT;
@@ -391,7 +400,6 @@ chartview_result chartview_view_call(chartview_view* view, const char* operation
     return onViewOrQueued(
         view, [name = std::string(operation), numbers = std::move(*arguments)](chartview_view& v) {
           chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers);
-          v.layer.changed();
           return CHARTVIEW_OK;
         });
   } catch (const std::bad_alloc&) {
@@ -421,7 +429,6 @@ chartview_result chartview_view_resize(chartview_view* view, double content_widt
   return onView(view, [&](chartview_view& v) {
     if (!contentSizeFits(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     if (v.app.resize(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    v.layer.changed();
     return CHARTVIEW_OK;
   });
 }

@@ -20,16 +20,16 @@ void App::start() {
 
   const double W = platform_.env.contentWidth, H = platform_.env.contentHeight;
   auto background = std::make_unique<Rect>(W, H);
-  background->x = W / 2;
-  background->y = H / 2;
-  background->fill = Paint::solid({1, 1, 1, 1});
+  background->setX(W / 2);
+  background->setY(H / 2);
+  background->setFill(Paint::solid({1, 1, 1, 1}));
   background_ = &platform_.stage.insert(std::move(background));
 
   // Eight frames of 102 x 102 in one row; the whole turn in 400 ms, without end.
   auto sprite = std::make_unique<Sprite>("LoadingCircle.png", 102, 102,
                                          FrameSequence{"loading", 1, 8, 400, 0});
-  sprite->x = W / 2;
-  sprite->y = H / 2;
+  sprite->setX(W / 2);
+  sprite->setY(H / 2);
   sprite->play(platform_.timers.now());
   loadSprite_ = &platform_.stage.insert(std::move(sprite));
 
@@ -97,14 +97,14 @@ std::optional<std::string> App::resize(double contentWidth, double contentHeight
   env.contentWidth = env.viewableContentWidth = contentWidth;
   env.contentHeight = env.viewableContentHeight = contentHeight;
   if (background_) {
-    background_->width = contentWidth;
-    background_->height = contentHeight;
-    background_->x = contentWidth / 2;
-    background_->y = contentHeight / 2;
+    background_->setWidth(contentWidth);
+    background_->setHeight(contentHeight);
+    background_->setX(contentWidth / 2);
+    background_->setY(contentHeight / 2);
   }
   if (loadSprite_) {
-    loadSprite_->x = contentWidth / 2;
-    loadSprite_->y = contentHeight / 2;
+    loadSprite_->setX(contentWidth / 2);
+    loadSprite_->setY(contentHeight / 2);
   }
   return std::nullopt;
 }

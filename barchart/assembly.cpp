@@ -70,8 +70,8 @@ Container& BarChart::build() {
   if (!groups_.ownedAll) groups_ = Groups::makeEmpty();
 
   auto fresh = std::make_unique<Container>(W, H);
-  fresh->anchorX = 0;
-  fresh->anchorY = 0;
+  fresh->setAnchorX(0);
+  fresh->setAnchorY(0);
   Container& container = *fresh;
 
   const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
@@ -80,12 +80,12 @@ Container& BarChart::build() {
   state_.maxH = std::max(groups_.bar->height(), H);
 
   auto background = std::make_unique<Rect>(W, H);
-  background->fill = Paint::solid({1, 1, 1, 1});
+  background->setFill(Paint::solid({1, 1, 1, 1}));
 
-  groups_.bar->x = -W / 2;
-  groups_.bar->y = 0;
-  groups_.historyline->x = -W / 2;
-  groups_.historyLabel->x = -W / 2;
+  groups_.bar->setX(-W / 2);
+  groups_.bar->setY(0);
+  groups_.historyline->setX(-W / 2);
+  groups_.historyLabel->setX(-W / 2);
   logBounds(zoomingPoints);
 
   historyLinesBurchart();
@@ -99,12 +99,12 @@ Container& BarChart::build() {
   container.insert(std::move(groups_.ownedAll));
   container.insert(std::move(groups_.ownedHistoryLabel));
 
-  groups_.all->x = state_.visibleBounds[0] - W;
-  groups_.all->y = H / 2 - 50;
-  groups_.historyline->y = H / 2 - 50;
-  groups_.historyLabel->y = H / 2 - 50;
-  axisGroup.x = -W / 2 + state_.paddingLeft();
-  axisGroup.y = -H / 2;
+  groups_.all->setX(state_.visibleBounds[0] - W);
+  groups_.all->setY(H / 2 - 50);
+  groups_.historyline->setY(H / 2 - 50);
+  groups_.historyLabel->setY(H / 2 - 50);
+  axisGroup.setX(-W / 2 + state_.paddingLeft());
+  axisGroup.setY(-H / 2);
 
   if (state_.takesTouches()) {
     container.setTouchListener([this](const TouchEvent& event) {

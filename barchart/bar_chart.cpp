@@ -14,8 +14,8 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   g.all = g.ownedAll.get();
   g.bar = g.ownedBar.get();
   g.bars = &g.bar->insert(std::make_unique<RectStrip>());
-  g.bars->anchorX = 0;
-  g.bars->anchorY = 1;
+  g.bars->setAnchorX(0);
+  g.bars->setAnchorY(1);
   g.historyline = g.ownedHistoryline.get();
   g.historyLabel = g.ownedHistoryLabel.get();
   return g;

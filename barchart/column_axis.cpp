@@ -18,19 +18,19 @@ constexpr Color kBlack{0, 0, 0, 1};
 
 Line& addLine(Group& group, Point from, Point to, float width, float anchorX, float anchorY) {
   auto line = std::make_unique<Line>(from, to);
-  line->strokeWidth = width;
-  line->strokeColor = kLineGrey;
-  line->anchorX = anchorX;
-  line->anchorY = anchorY;
+  line->setStrokeWidth(width);
+  line->setStrokeColor(kLineGrey);
+  line->setAnchorX(anchorX);
+  line->setAnchorY(anchorY);
   return group.insert(std::move(line));
 }
 
 Text& addText(Group& group, const TextMeasurer& measurer, std::string text, FontKind font,
               double size, Point at) {
   auto label = std::make_unique<Text>(measurer, std::move(text), font, size);
-  label->x = at.x;
-  label->y = at.y;
-  label->fill = kBlack;
+  label->setX(at.x);
+  label->setY(at.y);
+  label->setFill(kBlack);
   return group.insert(std::move(label));
 }
 
@@ -82,7 +82,7 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
   const BarList& bars = *s.bars;
   const double step = s.barSize + s.barDiferent;
 
-  addLine(axis, {-4, top}, {-4, B}, 4, 0, 1).alpha = endLineAlpha;
+  addLine(axis, {-4, top}, {-4, B}, 4, 0, 1).setAlpha(endLineAlpha);
   for (const TimeLabelSlot& slot : timeLabelSlots(bars.size(), step)) {
     const Bar& bar = bars[slot.bar - 1];
     std::string text = clockLabelText(bar.xLabel, slot.clock, zone);
@@ -100,13 +100,13 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
     }
     Text& label =
         addText(axis, measurer, std::move(text), slot.font, s.historyLabelFontSize, {slot.x, Y});
-    label.anchorY = 0;
-    label.fill = slot.colour;
+    label.setAnchorY(0);
+    label.setFill(slot.colour);
   }
   // Without bars the frame closes where the last bar would end: the right edge of the plot.
   const double closingX = bars.size() > 0 ? static_cast<double>(bars.size()) * step
                                           : s.containerWidth - s.paddingLeft() - s.paddingRight();
-  addLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0).alpha = endLineAlpha;
+  addLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0).setAlpha(endLineAlpha);
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ void BarChart::containerTouch(const TouchEvent& event) {
     const double bottom = state_.containerHeight - state_.paddingBottom() + container_->y;
     if (!std::isfinite(x) || !std::isfinite(top) || !std::isfinite(bottom)) return;
     auto line = std::make_unique<Line>(Point{x, top}, Point{x, bottom});
-    line->strokeWidth = 5;
-    line->strokeColor = {1, 0, 0, 1};
-    line->anchorX = 0;
-    line->anchorY = 1;
+    line->setStrokeWidth(5);
+    line->setStrokeColor({1, 0, 0, 1});
+    line->setAnchorX(0);
+    line->setAnchorY(1);
     pointer_ = &platform_.stage.insert(std::move(line));
   };
   const auto select = [&](std::size_t index) {

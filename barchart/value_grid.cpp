@@ -27,19 +27,19 @@ constexpr Zone kZones[] = {{0, 15, 255, 158, 158},
 
 Line& addLine(Group& group, Point from, Point to, float width) {
   auto line = std::make_unique<Line>(from, to);
-  line->strokeWidth = width;
-  line->strokeColor = kLineGrey;
+  line->setStrokeWidth(width);
+  line->setStrokeColor(kLineGrey);
   return group.insert(std::move(line));
 }
 
 Text& addValueLabel(Group& group, const TextMeasurer& measurer, std::string text, double size,
                     Point at) {
   auto label = std::make_unique<Text>(measurer, std::move(text), FontKind::Regular, size);
-  label->anchorX = 1;
-  label->anchorY = 0.5f;
-  label->x = at.x;
-  label->y = at.y;
-  label->fill = kBlack;
+  label->setAnchorX(1);
+  label->setAnchorY(0.5f);
+  label->setX(at.x);
+  label->setY(at.y);
+  label->setFill(kBlack);
   return group.insert(std::move(label));
 }
 
@@ -62,8 +62,8 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
       Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y});
       if (value > M) {
         // The next multiple beyond the top: it stays in the group, unseen.
-        line.alpha = 0;
-        label.alpha = 0;
+        line.setAlpha(0);
+        label.setAlpha(0);
         break;
       }
     }
@@ -73,13 +73,13 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
   const double zoneLeft = L - 5, zoneWidth = W - zoneLeft - R, top = -s.plotHeight();
   for (const Zone& zone : kZones) {
     auto rect = std::make_unique<Rect>(zoneWidth, zone.height * k);
-    rect->anchorX = 0;
-    rect->anchorY = 0;
-    rect->x = zoneLeft;
-    rect->y = top + zone.depth * k;
+    rect->setAnchorX(0);
+    rect->setAnchorY(0);
+    rect->setX(zoneLeft);
+    rect->setY(top + zone.depth * k);
     Color fill = Color::rgb255(zone.r, zone.g, zone.b);
     fill.a = kZoneAlpha;
-    rect->fill = Paint::solid(fill);
+    rect->setFill(Paint::solid(fill));
     group.insert(std::move(rect));
   }
 }

@@ -122,19 +122,19 @@ void BM_TouchMovedToComposedFrame(benchmark::State& state) {
   ChartLayer layer(screen.app);
   LayeredFrame frame(screen.renderer);
   const Group& stage = screen.app.platform().stage;
-  layer.touch(TouchPhase::Began, {300, 1000});
+  screen.app.platform().touch(TouchPhase::Began, {300, 1000});
   frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
   double x = 60;
   std::size_t reused = 0, frames = 0;
   for (auto _ : state) {
     x = x > kWidth - 60 ? 60 : x + 3.7;
-    layer.touch(TouchPhase::Moved, {x, 1000});
+    screen.app.platform().touch(TouchPhase::Moved, {x, 1000});
     frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
     cairo_surface_flush(screen.image.get());
     reused += frame.reusedLayer();
     ++frames;
   }
-  layer.touch(TouchPhase::Ended, {x, 1000});
+  screen.app.platform().touch(TouchPhase::Ended, {x, 1000});
   state.counters["bars"] = static_cast<double>(state.range(0));
   state.counters["layer_reused"] = static_cast<double>(reused) / static_cast<double>(frames);
 }

@@ -22,16 +22,17 @@ constexpr int kWidth = 640, kHeight = 960, kBars = 144;
 std::unique_ptr<Group> gradientBars() {
   auto stage = std::make_unique<Group>();
   auto& container = stage->insert(std::make_unique<Container>(kWidth, kHeight));
-  container.anchorX = container.anchorY = 0;
+  container.setAnchorX(0);
+  container.setAnchorY(0);
   const double step = static_cast<double>(kWidth) / kBars;
   for (int i = 0; i < kBars; ++i) {
     auto bar = std::make_unique<Rect>(step * 0.8, 100 + (i * 37) % 700);
-    bar->anchorX = 0;
-    bar->anchorY = 1;
-    bar->x = -kWidth / 2.0 + i * step;
-    bar->y = kHeight / 2.0 - 50;
-    bar->fill = Paint::gradient(Color::rgb255(50 + i, 0, 180 - i / 2),
-                                Color::rgb255(255 - i, 0, 50 + i / 2));
+    bar->setAnchorX(0);
+    bar->setAnchorY(1);
+    bar->setX(-kWidth / 2.0 + i * step);
+    bar->setY(kHeight / 2.0 - 50);
+    bar->setFill(Paint::gradient(Color::rgb255(50 + i, 0, 180 - i / 2),
+                                 Color::rgb255(255 - i, 0, 50 + i / 2)));
     container.insert(std::move(bar));
   }
   return stage;

@@ -9,16 +9,16 @@ int runCommand(const std::vector<std::string>& args) {
       "run", args,
       [](Session& session, const RunOptions& options, std::vector<ScriptEntry>& entries) {
         // Virtual time: straight from one due timer or entry to the next.
-        Timers& timers = session.platform().timers;
+        Platform& platform = session.platform();
         session.start();
         for (ScriptEntry& entry : entries) {
-          timers.advanceTo(entry.at);
+          platform.advanceTo(entry.at);
           session.perform(entry);
         }
         const double lastAt = entries.empty() ? 0 : entries.back().at;
-        timers.advanceTo(options.until       ? *options.until
-                         : options.simulator ? 10000
-                                             : lastAt + 1000);
+        platform.advanceTo(options.until       ? *options.until
+                           : options.simulator ? 10000
+                                               : lastAt + 1000);
       });
 }
 

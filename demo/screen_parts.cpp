@@ -17,11 +17,11 @@ TouchListener whileScreenLives(std::weak_ptr<const void> screenAlive, const Log&
 Text& addTextButton(Platform& platform, std::string label, Point topLeft, TouchListener onTouch) {
   auto text =
       std::make_unique<Text>(platform.text, std::move(label), FontKind::Regular, kButtonFontSize);
-  text->anchorX = 0;
-  text->anchorY = 0;
-  text->x = topLeft.x;
-  text->y = topLeft.y;
-  text->fill = {1, 1, 1, 1};
+  text->setAnchorX(0);
+  text->setAnchorY(0);
+  text->setX(topLeft.x);
+  text->setY(topLeft.y);
+  text->setFill({1, 1, 1, 1});
   text->setTouchListener(std::move(onTouch));
   return platform.stage.insert(std::move(text));
 }
@@ -38,11 +38,11 @@ StatusPlace betweenTheButtons(const TextMeasurer& measurer) {
 Text& addStatusText(Platform& platform, Group& view, const StatusPlace& place) {
   auto text =
       std::make_unique<Text>(platform.text, std::string(), FontKind::Regular, place.fontSize);
-  text->anchorX = place.anchorX;
-  text->anchorY = 0;
-  text->x = place.at.x;
-  text->y = place.at.y;
-  text->fill = Color::rgb255(210, 105, 0);
+  text->setAnchorX(place.anchorX);
+  text->setAnchorY(0);
+  text->setX(place.at.x);
+  text->setY(place.at.y);
+  text->setFill(Color::rgb255(210, 105, 0));
   return view.insert(std::move(text));
 }
 

@@ -73,16 +73,16 @@ std::unique_ptr<Line> Curvalo::setPolyline(std::span<const double> zoomed) const
       std::make_unique<Line>(Point{relative[0], relative[1]}, Point{relative[2], relative[3]});
   for (std::size_t i = 4; i + 1 < relative.size(); i += 2)
     line->append({relative[i], relative[i + 1]});
-  line->strokeWidth = 4;
-  line->strokeColor = kLineColour;
+  line->setStrokeWidth(4);
+  line->setStrokeColor(kLineColour);
   return line;
 }
 
 std::unique_ptr<Rect> Curvalo::makeMarker(Point at, double value) {
   auto marker = std::make_unique<Rect>(settings_.circleSize, settings_.circleSize);
-  marker->x = at.x;
-  marker->y = at.y;
-  marker->fill = Paint::solid(kMarkerColour);
+  marker->setX(at.x);
+  marker->setY(at.y);
+  marker->setFill(Paint::solid(kMarkerColour));
   marker->setName(value);
   marker->setTouchListener(handler(&Curvalo::labelTouch));
   return marker;
@@ -91,11 +91,11 @@ std::unique_ptr<Rect> Curvalo::makeMarker(Point at, double value) {
 std::unique_ptr<Text> Curvalo::makeLabel(Point at, double value) const {
   auto label = std::make_unique<Text>(platform_.text, numberText(value), FontKind::Regular,
                                       settings_.labelTextsize);
-  label->anchorX = 0;
-  label->anchorY = 0;
-  label->x = at.x + settings_.circleAndLabelDistance;
-  label->y = at.y;
-  label->fill = Color::grey(0);
+  label->setAnchorX(0);
+  label->setAnchorY(0);
+  label->setX(at.x + settings_.circleAndLabelDistance);
+  label->setY(at.y);
+  label->setFill(Color::grey(0));
   return label;
 }
 
@@ -132,17 +132,17 @@ std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double 
   for (const GridLevel& grid : levels) {
     auto line =
         std::make_unique<Line>(Point{0, grid.level}, Point{settings_.containerWidth, grid.level});
-    line->strokeWidth = 2;
-    line->strokeColor = kLineColour;
+    line->setStrokeWidth(2);
+    line->setStrokeColor(kLineColour);
     lines.push_back(std::move(line));
 
     auto label = std::make_unique<Text>(platform_.text, numberText(grid.value), FontKind::Regular,
                                         settings_.historyLabelFontSize);
-    label->anchorX = 0;
-    label->anchorY = 0;
-    label->x = kGridLabelLeft - settings_.paddingLeft();
-    label->y = grid.level - kGridLabelRaise;
-    label->fill = Color::grey(0.5f);
+    label->setAnchorX(0);
+    label->setAnchorY(0);
+    label->setX(kGridLabelLeft - settings_.paddingLeft());
+    label->setY(grid.level - kGridLabelRaise);
+    label->setFill(Color::grey(0.5f));
     labelGroup.insert(std::move(label));
   }
   return lines;
@@ -152,17 +152,17 @@ std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double 
 
 void Curvalo::placeGroups() {
   const double halfWidth = settings_.containerWidth / 2;
-  groups_.polyline->x = -halfWidth + kPolylineInset;
-  groups_.polyline->y = 0;
-  groups_.historyline->x = -halfWidth;
-  groups_.historyLabel->x = -halfWidth + kGridLabelInset;
+  groups_.polyline->setX(-halfWidth + kPolylineInset);
+  groups_.polyline->setY(0);
+  groups_.historyline->setX(-halfWidth);
+  groups_.historyLabel->setX(-halfWidth + kGridLabelInset);
 }
 
 void Curvalo::returnToStart() {
-  groups_.all->x = visibleBounds()[0] - settings_.containerWidth;
-  groups_.all->y = 0;
-  groups_.historyline->y = 0;
-  groups_.historyLabel->y = 0;
+  groups_.all->setX(visibleBounds()[0] - settings_.containerWidth);
+  groups_.all->setY(0);
+  groups_.historyline->setY(0);
+  groups_.historyLabel->setY(0);
 }
 
 void Curvalo::drawGraph() {
@@ -226,12 +226,12 @@ std::unique_ptr<Container> Curvalo::getCurvalo(const LineParams* params) {
 
   const double W = settings_.containerWidth, H = settings_.containerHeight;
   auto fresh = std::make_unique<Container>(W, H);
-  fresh->anchorX = 0;
-  fresh->anchorY = 0;
+  fresh->setAnchorX(0);
+  fresh->setAnchorY(0);
   fresh->setTouchListener(handler(&Curvalo::container_touchH));
 
   auto background = std::make_unique<Rect>(kBackgroundSide, kBackgroundSide);
-  background->fill = Paint::gradient({1, 1, 1, 1}, Color::rgb255(250, 250, 210));
+  background->setFill(Paint::gradient({1, 1, 1, 1}, Color::rgb255(250, 250, 210)));
 
   drawGraph();
   logBounds();

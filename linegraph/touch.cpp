@@ -19,16 +19,16 @@ bool Curvalo::container_touchH(const TouchEvent& event) {
     const auto [left, top, right, bottom] = visibleBounds();
     if (settings_.isHorizontalScroll) {
       if (newX <= left && -newX <= right) {
-        all.x = newX;
+        all.setX(newX);
       } else if (newX >= left) {
-        all.x = left;  // a drag to the right stops exactly on the bound
+        all.setX(left);  // a drag to the right stops exactly on the bound
       }
     }
     if (settings_.isVeticalScroll && -newY >= top && newY >= bottom) {
       // The grid moves vertically with the graph; horizontally it spans the container.
-      all.y = newY;
-      groups_.historyLabel->y = newY;
-      groups_.historyline->y = newY;
+      all.setY(newY);
+      groups_.historyLabel->setY(newY);
+      groups_.historyline->setY(newY);
     }
   }
   return false;

@@ -48,6 +48,35 @@ const char* objectKindName(ObjectKind kind) {
 
 DisplayObject::~DisplayObject() = default;
 
+void DisplayObject::changed() {
+  DisplayObject* top = this;
+  while (top->parent_) top = top->parent_;
+  if (!top->isStage_) return;
+  const std::uint64_t revision = ++static_cast<Stage*>(top)->revision_;
+  for (DisplayObject* o = this; o; o = o->parent_) o->lastChange_ = revision;
+}
+
+void DisplayObject::placementChanged() {
+  changed();
+  if (isStage_) static_cast<Stage*>(this)->ownChange_ = lastChange_;
+}
+
+void DisplayObject::setX(double value) {
+  if (x.set(value)) placementChanged();
+}
+void DisplayObject::setY(double value) {
+  if (y.set(value)) placementChanged();
+}
+void DisplayObject::setAnchorX(float value) {
+  if (anchorX.set(value)) placementChanged();
+}
+void DisplayObject::setAnchorY(float value) {
+  if (anchorY.set(value)) placementChanged();
+}
+void DisplayObject::setAlpha(float value) {
+  if (alpha.set(value)) placementChanged();
+}
+
 DisplayObject::Extras& DisplayObject::extras() {
   if (!extras_) extras_ = std::make_unique<Extras>();
   return *extras_;
@@ -76,12 +105,17 @@ void DisplayObject::setTouchListener(TouchListener listener) {
 }
 
 namespace {
+bool isGroup(const DisplayObject& object) {
+  return object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container;
+}
 std::size_t listenersInSubtree(const DisplayObject& object) {
   std::size_t count = object.hasTouchListener() ? 1 : 0;
-  if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
-    count += static_cast<const Group&>(object).listenersBelow();
-  }
+  if (isGroup(object)) count += static_cast<const Group&>(object).listenersBelow();
   return count;
+}
+std::size_t playingInSubtree(const DisplayObject& object) {
+  if (object.kind() == ObjectKind::Sprite) return static_cast<const Sprite&>(object).playing();
+  return isGroup(object) ? static_cast<const Group&>(object).playingBelow() : 0;
 }
 }  // namespace
 
@@ -96,8 +130,12 @@ std::weak_ptr<const void> DisplayObject::lifetimeToken() {
 void Group::adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child) {
   child->parent_ = this;
   addListenersBelow(static_cast<std::ptrdiff_t>(listenersInSubtree(*child)));
+  addPlayingBelow(static_cast<std::ptrdiff_t>(playingInSubtree(*child)));
   index = std::min(index, children_.size());
+  DisplayObject& adopted = *child;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  // Counted on the child: what it shows is new here, whenever it was made.
+  adopted.changed();
 }
 
 std::size_t Group::indexOf(const DisplayObject& child) const {
@@ -111,9 +149,17 @@ std::unique_ptr<DisplayObject> Group::release(const DisplayObject& child) {
   const std::size_t index = indexOf(child);
   if (index == children_.size()) return nullptr;
   addListenersBelow(-static_cast<std::ptrdiff_t>(listenersInSubtree(child)));
+  addPlayingBelow(-static_cast<std::ptrdiff_t>(playingInSubtree(child)));
   std::unique_ptr<DisplayObject> owned = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
   owned->parent_ = nullptr;
+  // What is drawn from that place up is new: the child that takes the place counts as
+  // changed, so that a frontend keeping the lower children drawn sees it.
+  if (index < children_.size()) {
+    children_[index]->changed();
+  } else {
+    changed();
+  }
   return owned;
 }
 
@@ -125,13 +171,24 @@ void Group::addListenersBelow(std::ptrdiff_t delta) {
   }
 }
 
+void Group::addPlayingBelow(std::ptrdiff_t delta) {
+  if (delta == 0) return;
+  for (Group* g = this; g; g = g->parent_) {
+    g->playingBelow_ =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->playingBelow_) + delta);
+  }
+}
+
 void Group::remove(const DisplayObject& child) {
   release(child);
 }
 
 void Group::clear() {
+  if (children_.empty()) return;
   addListenersBelow(-static_cast<std::ptrdiff_t>(listenersBelow_));
+  addPlayingBelow(-static_cast<std::ptrdiff_t>(playingBelow_));
   children_.clear();
+  changed();
 }
 
 Box Group::childrenBox() const {
@@ -153,6 +210,43 @@ Point Container::childOrigin() const {
   return {x - anchorX * width + width / 2, y - anchorY * height + height / 2};
 }
 
+void Stage::markAsStage() {
+  isStage_ = true;
+}
+
+namespace {
+// The sprites that play, skipping the subtrees where none does.
+template <class Visit>
+void forEachPlayingSprite(const Group& group, const Visit& visit) {
+  for (const auto& child : group.children()) {
+    if (child->kind() == ObjectKind::Sprite) {
+      auto& sprite = static_cast<Sprite&>(*child);
+      if (sprite.playing()) visit(sprite);
+    } else if (isGroup(*child) && static_cast<const Group&>(*child).playingBelow() > 0) {
+      forEachPlayingSprite(static_cast<const Group&>(*child), visit);
+    }
+  }
+}
+}  // namespace
+
+void Stage::frameChanges(double fromMs, double toMs) {
+  if (playingBelow() == 0) return;
+  forEachPlayingSprite(*this, [&](Sprite& sprite) {
+    if (sprite.frameAt(fromMs) != sprite.frameAt(toMs)) sprite.changed();
+  });
+}
+
+std::optional<double> Stage::nextFrameAfter(double nowMs) const {
+  std::optional<double> soonest;
+  if (playingBelow() == 0) return soonest;
+  forEachPlayingSprite(*this, [&](const Sprite& sprite) {
+    if (const auto next = sprite.nextFrameAfter(nowMs)) {
+      soonest = soonest ? std::min(*soonest, *next) : *next;
+    }
+  });
+  return soonest;
+}
+
 // ---- leaf objects
 
 namespace {
@@ -164,8 +258,8 @@ bool sameBits(T a, T b) {
 }  // namespace
 
 Box RectStrip::localBox() const {
-  if (!box_ || !sameBits(boxX_, x) || !sameBits(boxY_, y) || !sameBits(boxAnchorX_, anchorX) ||
-      !sameBits(boxAnchorY_, anchorY)) {
+  if (!box_ || !sameBits(boxX_, x.get()) || !sameBits(boxY_, y.get()) ||
+      !sameBits(boxAnchorX_, anchorX.get()) || !sameBits(boxAnchorY_, anchorY.get())) {
     Box box;
     for (std::size_t i = 0; i < items_.size(); ++i) box.unite(at(i).box());
     box_ = box;
@@ -181,6 +275,7 @@ void RectStrip::append(double itemX, double width, double height, const Paint& f
   if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
   items_.push_back({itemX, width, height, static_cast<std::uint32_t>(paints_.size() - 1)});
   box_.reset();
+  changed();
 }
 
 void RectStrip::place(std::size_t index, double itemX, double width, double height) {
@@ -189,6 +284,7 @@ void RectStrip::place(std::size_t index, double itemX, double width, double heig
   item.width = width;
   item.height = height;
   box_.reset();
+  changed();
 }
 
 bool RectStrip::holds(Point p) const {
@@ -202,6 +298,35 @@ Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), points_{from
 
 void Line::append(Point p) {
   points_.push_back(p);
+  changed();
+}
+
+void Line::setStrokeColor(Color value) {
+  if (strokeColor.set(value)) changed();
+}
+
+void Line::setStrokeWidth(float value) {
+  if (strokeWidth.set(value)) changed();
+}
+
+void Rect::setWidth(double value) {
+  if (width.set(value)) changed();
+}
+
+void Rect::setHeight(double value) {
+  if (height.set(value)) changed();
+}
+
+void Rect::setStrokeWidth(float value) {
+  if (strokeWidth.set(value)) changed();
+}
+
+void Rect::setFill(const Paint& value) {
+  if (fill.set(value)) changed();
+}
+
+void Rect::setStrokeColor(Color value) {
+  if (strokeColor.set(value)) changed();
 }
 
 Box Line::localBox() const {
@@ -218,6 +343,11 @@ Text::Text(const TextMeasurer& measurer, std::string text, FontKind font, double
 void Text::setText(const TextMeasurer& measurer, std::string text) {
   text_ = std::move(text);
   size_ = measurer.measure(text_, font_, fontSize_);
+  changed();
+}
+
+void Text::setFill(Color value) {
+  if (fill.set(value)) changed();
 }
 
 Box Text::localBox() const {
@@ -242,12 +372,16 @@ void Sprite::play(double nowMs) {
   const double frameMs = sequence_.durationMs / std::max(1, sequence_.count);
   playStartMs_ = nowMs - pausedFrame_ * frameMs;
   playing_ = true;
+  if (parent_) parent_->addPlayingBelow(1);
+  changed();
 }
 
 void Sprite::pause(double nowMs) {
   if (!playing_) return;
   pausedFrame_ = frameAt(nowMs) - sequence_.start;
   playing_ = false;
+  if (parent_) parent_->addPlayingBelow(-1);
+  changed();
 }
 
 int Sprite::frameAt(double nowMs) const {

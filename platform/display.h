@@ -6,15 +6,22 @@
 // drawn in insertion order, later ones over earlier ones. Positions are in the parent's
 // local coordinates, x to the right and y downward. Nothing here knows how it is drawn.
 //
-// Sections: geometry types · DisplayObject · Group and Container · leaf objects ·
-// coordinate conversion.
+// Every change that can alter the picture goes through a setter or a method here, and a
+// display whose top is a Stage counts each one (change tracking below): a frontend learns
+// whether to draw again, and what it may keep, from the display itself.
+//
+// Sections: geometry types · change tracking · DisplayObject · Group, Container and Stage ·
+// leaf objects · coordinate conversion.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,6 +62,39 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 using ObjectName = std::variant<std::monostate, double, std::string>;
 
 class Group;
+class Stage;
+
+// ---- change tracking
+
+// A property that anything may read as a T and only `Owner` may set: its setter reports the
+// change, so that no change of the picture goes unseen.
+template <class T, class Owner>
+class ReadOnly {
+ public:
+  ReadOnly(T value) : value_(std::move(value)) {}  // NOLINT: reads as the T it holds
+  ReadOnly(const ReadOnly&) = default;
+  ReadOnly& operator=(const ReadOnly&) = delete;  // set through the owner's setter
+  operator const T&() const { return value_; }    // NOLINT
+  const T& get() const { return value_; }
+  const T* operator->() const { return &value_; }
+
+ private:
+  friend Owner;
+  // Whether the value changed: numbers compare bit for bit, so that a zero's sign counts and
+  // a NaN written again is no change.
+  bool set(T value) {
+    bool same;
+    if constexpr (std::is_arithmetic_v<T>) {
+      same = std::memcmp(&value_, &value, sizeof value) == 0;
+    } else {
+      same = value_ == value;
+    }
+    if (same) return false;
+    value_ = std::move(value);
+    return true;
+  }
+  T value_;
+};
 
 class DisplayObject {
  public:
@@ -68,9 +108,19 @@ class DisplayObject {
   // The object's box in its parent's coordinates (for groups: the box of their children).
   virtual Box localBox() const = 0;
 
-  double x = 0, y = 0;
-  float anchorX = 0.5f, anchorY = 0.5f;  // 0 = left or top edge, 1 = right or bottom edge
-  float alpha = 1;
+  ReadOnly<double, DisplayObject> x = 0, y = 0;
+  // 0 = left or top edge, 1 = right or bottom edge
+  ReadOnly<float, DisplayObject> anchorX = 0.5f, anchorY = 0.5f;
+  ReadOnly<float, DisplayObject> alpha = 1;
+  void setX(double value);
+  void setY(double value);
+  void setAnchorX(float value);
+  void setAnchorY(float value);
+  void setAlpha(float value);
+
+  // On a stage: the stage's revision at the latest change of this object or of anything in
+  // it (0 before any); elsewhere it stands still.
+  std::uint64_t lastChange() const { return lastChange_; }
 
   const ObjectName& name() const;
   void setName(ObjectName name);
@@ -84,9 +134,15 @@ class DisplayObject {
 
  protected:
   explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
+  // Reports a change of what this object shows to the stage it stands on, if any.
+  void changed();
+  // The same for its position or opacity: on the stage itself, that moves everything.
+  void placementChanged();
 
  private:
   friend class Group;
+  friend class Stage;
+  friend class Sprite;
   // Rare properties live apart so that a bar's rectangle stays small.
   struct Extras {
     ObjectName name;
@@ -97,7 +153,9 @@ class DisplayObject {
 
   Group* parent_ = nullptr;
   std::unique_ptr<Extras> extras_;
+  std::uint64_t lastChange_ = 0;
   ObjectKind kind_;
+  bool isStage_ = false;
 };
 
 class Group : public DisplayObject {
@@ -112,6 +170,7 @@ class Group : public DisplayObject {
     return ref;
   }
   // Destroys the child and all it holds; does nothing when it is not a child of this group.
+  // The child that takes its place counts as changed.
   void remove(const DisplayObject& child);
   // Puts `fresh` in the place of `old` in the drawing order and destroys `old`.
   template <class T>
@@ -140,18 +199,24 @@ class Group : public DisplayObject {
   // How many objects below this group have a touch listener: lets touch dispatch skip the
   // subtrees that cannot take a touch (a million bars, say).
   std::size_t listenersBelow() const { return listenersBelow_; }
+  // How many sprites below this group are playing: lets a search for the next frame skip
+  // the subtrees where nothing moves.
+  std::size_t playingBelow() const { return playingBelow_; }
 
  protected:
   explicit Group(ObjectKind kind) : DisplayObject(kind) {}
 
  private:
   friend class DisplayObject;
+  friend class Sprite;
   void adopt(std::unique_ptr<DisplayObject> child) { adoptAt(children_.size(), std::move(child)); }
   void adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child);
   std::size_t indexOf(const DisplayObject& child) const;  // size() when not a child
   void addListenersBelow(std::ptrdiff_t delta);
+  void addPlayingBelow(std::ptrdiff_t delta);
   std::vector<std::unique_ptr<DisplayObject>> children_;
   std::size_t listenersBelow_ = 0;
+  std::size_t playingBelow_ = 0;
 };
 
 // A group that shows nothing of its children outside its own box and places them relative
@@ -163,7 +228,33 @@ class Container : public Group {
   Box localBox() const override;
   Point childOrigin() const override;
 
-  double width, height;
+  ReadOnly<double, Container> width, height;
+};
+
+// The top of a display. It counts the changes made anywhere on it: setters, inserts,
+// removals, a strip's or a line's new points, a text's new text, a sprite started, paused or
+// showing another frame. Drawn, it is a group.
+class Stage : public Group {
+ public:
+  Stage() { markAsStage(); }
+
+  // Moves on with every change; the same number means the same picture (at the same time,
+  // for the frames of playing sprites: see frameChanges below).
+  std::uint64_t revision() const { return revision_; }
+  // The latest change of the stage's own position or opacity.
+  std::uint64_t ownChange() const { return ownChange_; }
+
+  // Counts a change for each playing sprite on the stage whose frame at `toMs` differs from
+  // its frame at `fromMs`: what a frontend calls as its clock moves.
+  void frameChanges(double fromMs, double toMs);
+  // When a playing sprite on the stage next shows another frame after `nowMs`.
+  std::optional<double> nextFrameAfter(double nowMs) const;
+
+ private:
+  friend class DisplayObject;
+  void markAsStage();
+  std::uint64_t revision_ = 0;
+  std::uint64_t ownChange_ = 0;
 };
 
 // One rectangle's numbers as drawing and the tree dump take them, whether it is a Rect or
@@ -187,13 +278,19 @@ class Rect : public DisplayObject {
   Rect(double w, double h) : DisplayObject(ObjectKind::Rect), width(w), height(h) {}
   Box localBox() const override { return shape().box(); }
   RectShape shape() const {
-    return {x, y, width, height, anchorX, anchorY, alpha, strokeWidth, &fill, strokeColor};
+    return {x, y, width, height, anchorX, anchorY, alpha, strokeWidth, &fill.get(), strokeColor};
   }
 
-  double width, height;  // a negative height extends the other way from the anchor
-  float strokeWidth = 0;
-  Paint fill;
-  Color strokeColor;
+  // A negative height extends the other way from the anchor.
+  ReadOnly<double, Rect> width, height;
+  ReadOnly<float, Rect> strokeWidth = 0;
+  ReadOnly<Paint, Rect> fill = Paint{};
+  ReadOnly<Color, Rect> strokeColor = Color{};
+  void setWidth(double value);
+  void setHeight(double value);
+  void setStrokeWidth(float value);
+  void setFill(const Paint& value);
+  void setStrokeColor(Color value);
 };
 
 // Many rectangles held as one object: a chart's bars. They share the strip's anchor, its y
@@ -251,8 +348,10 @@ class Line : public DisplayObject {
   void append(Point p);
   std::span<const Point> points() const { return points_; }
 
-  Color strokeColor;
-  float strokeWidth = 1;
+  ReadOnly<Color, Line> strokeColor = Color{};
+  ReadOnly<float, Line> strokeWidth = 1;
+  void setStrokeColor(Color value);
+  void setStrokeWidth(float value);
 
  private:
   std::vector<Point> points_;
@@ -281,7 +380,8 @@ class Text : public DisplayObject {
   double height() const { return size_.height; }
   void setText(const TextMeasurer& measurer, std::string text);
 
-  Color fill;
+  ReadOnly<Color, Text> fill = Color{};
+  void setFill(Color value);
 
  private:
   std::string text_;
@@ -304,6 +404,7 @@ class Sprite : public DisplayObject {
   Sprite(std::string sheet, double frameWidth, double frameHeight, FrameSequence sequence);
   Box localBox() const override;
 
+  // Both count as changes: the frame shown starts or stops moving with time.
   void play(double nowMs);
   void pause(double nowMs);
   // The sheet frame (from 1) shown at the given time.

@@ -4,27 +4,18 @@
 
 namespace chartview {
 
-namespace {
-
-void earliestFrameChange(const DisplayObject& object, double nowMs,
-                         std::optional<double>& soonest) {
-  if (object.kind() == ObjectKind::Sprite) {
-    if (const auto next = static_cast<const Sprite&>(object).nextFrameAfter(nowMs)) {
-      soonest = soonest ? std::min(*soonest, *next) : *next;
-    }
-  } else if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
-    for (const auto& child : static_cast<const Group&>(object).children()) {
-      earliestFrameChange(*child, nowMs, soonest);
-    }
-  }
+std::optional<double> Platform::nextDeadline() const {
+  const std::optional<double> timer = timers.nextDue();
+  const std::optional<double> frame = stage.nextFrameAfter(timers.now());
+  if (timer && frame) return std::min(*timer, *frame);
+  return timer ? timer : frame;
 }
 
-}  // namespace
-
-std::optional<double> Platform::nextDeadline() const {
-  std::optional<double> soonest = timers.nextDue();
-  earliestFrameChange(stage, timers.now(), soonest);
-  return soonest;
+std::size_t Platform::advanceTo(double timeMs) {
+  const double from = timers.now();
+  const std::size_t ran = timers.advanceTo(timeMs);
+  stage.frameChanges(from, timers.now());
+  return ran;
 }
 
 }  // namespace chartview

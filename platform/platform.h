@@ -23,7 +23,7 @@ struct Platform {
 
   Environment env;
   const TextMeasurer& text;
-  Group stage;  // the top level of the display
+  Stage stage;  // the top level of the display
   Timers timers;
   EventBus events;
   HostChannel host;
@@ -34,6 +34,9 @@ struct Platform {
   bool statusBarHidden = false;
 
   void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }
+  // Moves the clock as Timers::advanceTo does, and counts the frames that playing sprites
+  // moved on to as changes of the stage. Returns how many timers ran.
+  std::size_t advanceTo(double timeMs);
   // The view time at which something next happens by itself: a timer falls due, or a
   // playing sprite shows its next frame. None while nothing would.
   std::optional<double> nextDeadline() const;

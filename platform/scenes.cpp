@@ -58,7 +58,7 @@ bool Scenes::gotoScene(std::string_view name) {
     }
     // Made hidden: it comes on only when it is shown.
     auto fresh = std::make_unique<Group>();
-    fresh->alpha = 0;
+    fresh->setAlpha(0);
     Group& view = stage_.insert(std::move(fresh));
     made = made_.emplace(std::string(name), Made{std::move(screen), &view}).first;
     made->second.screen->create(view);
@@ -67,7 +67,7 @@ bool Scenes::gotoScene(std::string_view name) {
   hideCurrent();
   Made& next = made->second;
   next.screen->show(ScenePhase::Will, *next.view);
-  next.view->alpha = 1;
+  next.view->setAlpha(1);
   current_ = made->first;
   next.screen->show(ScenePhase::Did, *next.view);
   return true;
@@ -77,7 +77,7 @@ void Scenes::hideCurrent() {
   if (current_.empty()) return;
   Made& shown = made_.at(current_);
   shown.screen->hide(ScenePhase::Will, *shown.view);
-  shown.view->alpha = 0;
+  shown.view->setAlpha(0);
   current_.clear();
   shown.screen->hide(ScenePhase::Did, *shown.view);
 }

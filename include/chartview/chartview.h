@@ -179,6 +179,12 @@ CHARTVIEW_API chartview_result chartview_view_set_fonts(chartview_view* view,
    and renders if chartview_view_needs_render says so. */
 CHARTVIEW_API chartview_result chartview_view_next_deadline(chartview_view* view, double* out_ms);
 
+/* Sets *out_needs to 1 when a render now would draw something else than the last render did
+   (always before the first render), else 0: the view tracks every change of what it shows
+   (a build, a zoom, the pointer following a touch, the next frame of an animation as the
+   clock moves), so a host draws only when this says so. */
+CHARTVIEW_API chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs);
+
 /* Runs an operation of the component on screen, as a session script's "call" entries do:
    "zoomIn" and "zoomOut" (no arguments), "appendData" with args_json "[value]" (one bar more
    on the bar chart). args_json is a JSON array of numbers, or NULL for none. An unknown

@@ -101,6 +101,57 @@ TEST(HostLoop, TheDeadlineIsTheNextFrameOfTheWaitingCircleThenTheEventsHandling)
   EXPECT_EQ(chartview_view_next_deadline(nullptr, &ignored), CHARTVIEW_ERROR_NULL_ARGUMENT);
 }
 
+int needsRender(chartview_view* view) {
+  int needs = -1;
+  EXPECT_EQ(chartview_view_needs_render(view, &needs), CHARTVIEW_OK);
+  return needs;
+}
+
+TEST(HostLoop, NeedsRenderOnlyAfterSomethingChangedWhatTheViewShows) {
+  Host host;
+  const View view = viewFor(host);
+  EXPECT_EQ(needsRender(view.get()), 1) << "nothing rendered yet";
+  pixels(view.get(), 30, 20);
+  EXPECT_EQ(needsRender(view.get()), 0);
+  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1) << "the waiting screen";
+  pixels(view.get(), 30, 20);
+
+  // The waiting circle shows a frame for 50 ms.
+  ASSERT_EQ(chartview_view_advance(view.get(), 30), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 0);
+  ASSERT_EQ(chartview_view_advance(view.get(), 20), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1) << "its next frame";
+
+  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1) << "the chart";
+  pixels(view.get(), 30, 20);
+  ASSERT_EQ(chartview_view_advance(view.get(), 5000), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 0) << "an idle advance changes nothing";
+
+  // A record refused when its handling runs leaves the chart as it was drawn.
+  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kRefusedChart), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 0);
+
+  // The pointer stands at the finger over a bar and goes when the finger lifts; a touch
+  // that meets no bar shows nothing.
+  ASSERT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_BEGAN, 150, 120), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1);
+  pixels(view.get(), 30, 20);
+  ASSERT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_ENDED, 150, 120), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1);
+  pixels(view.get(), 30, 20);
+  ASSERT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_BEGAN, 5, 5), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_ENDED, 5, 5), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 0);
+  ASSERT_EQ(chartview_view_call(view.get(), "zoomIn", nullptr), CHARTVIEW_OK);
+  EXPECT_EQ(needsRender(view.get()), 1);
+
+  EXPECT_EQ(chartview_view_needs_render(view.get(), nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
+}
+
 TEST(HostLoop, ChartInitializedIsAnsweredWithDataFromInsideTheCallback) {
   Host host;
   const View view = viewFor(host);

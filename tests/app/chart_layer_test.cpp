@@ -1,4 +1,4 @@
-// Which part of the stage a frontend may keep drawn, and which touches leave it as it was.
+// Which part of the stage a frontend may keep drawn, and when the stage says it changed.
 
 #include "app/chart_layer.h"
 
@@ -20,12 +20,14 @@ class ChartLayerTest : public ::testing::Test {
     recording.advance(200);
   }
   std::size_t indexOnStage(const DisplayObject* object) {
-    const auto children = recording.platform().stage.children();
+    const auto children = stage().children();
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (children[i].get() == object) return i;
     }
     return children.size();
   }
+  Stage& stage() { return recording.platform().stage; }
+  void touch(TouchPhase phase, Point at) { recording.platform().touch(phase, at); }
 
   RecordingApp recording;
   ChartLayer layer{recording.app};
@@ -33,32 +35,51 @@ class ChartLayerTest : public ::testing::Test {
 
 TEST_F(ChartLayerTest, TheLayerEndsWithTheChartAndTouchesOnItMoveOnlyThePointer) {
   // The start-up screen takes no touches at all; all of it is the layer.
-  EXPECT_EQ(layer.end(), recording.platform().stage.size());
+  EXPECT_EQ(layer.end(), stage().size());
   show(R"({"bars":)" + barsJson({3, 5, 2}) + "}");
   const Container* container = recording.app.barChart().container();
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(layer.end(), indexOnStage(container) + 1);
 
   const std::uint64_t before = layer.revision();
-  layer.touch(TouchPhase::Began, {200, 500});
-  layer.touch(TouchPhase::Moved, {700, 500});
-  const Group& stage = recording.platform().stage;
-  ASSERT_EQ(stage.size(), layer.end() + 1) << "the pointer line lies above the layer";
-  EXPECT_EQ(stage.at(layer.end()).kind(), ObjectKind::Line);
-  layer.touch(TouchPhase::Ended, {700, 500});
+  const std::uint64_t stageBefore = stage().revision();
+  touch(TouchPhase::Began, {200, 500});
+  touch(TouchPhase::Moved, {700, 500});
+  ASSERT_EQ(stage().size(), layer.end() + 1) << "the pointer line lies above the layer";
+  EXPECT_EQ(stage().at(layer.end()).kind(), ObjectKind::Line);
+  touch(TouchPhase::Ended, {700, 500});
   EXPECT_EQ(layer.revision(), before);
+  EXPECT_GT(stage().revision(), stageBefore) << "the pointer line is a change of the stage";
   EXPECT_EQ(recording.host.back(), R"({"message":"touch-up"})") << "the touches reached the app";
+
+  recording.app.barChart().zoomIn();
+  EXPECT_GT(layer.revision(), before) << "a zoom moves the bars in the layer";
 }
 
-TEST_F(ChartLayerTest, TouchesThatCanReachAnythingElseCountAsChanges) {
+TEST_F(ChartLayerTest, ChangesBelowTheChartAndWhatLeavesTheLayerChangeIt) {
   show(R"({"bars":)" + barsJson({3, 5, 2}) + "}");
-  auto& other = recording.platform().stage.insert(std::make_unique<Rect>(100, 100));
-  other.setTouchListener([](const TouchEvent&) { return false; });
-  const std::uint64_t before = layer.revision();
-  layer.touch(TouchPhase::Began, {900, 100});
+  // The start-up background lies under the chart. A listener on it that changes nothing
+  // leaves the layer as it was; one that fades it changes the layer.
+  DisplayObject& background = stage().at(0);
+  ASSERT_LT(0u, layer.end() - 1) << "the background lies below the chart";
+  background.setTouchListener([](const TouchEvent&) { return false; });
+  std::uint64_t before = layer.revision();
+  touch(TouchPhase::Began, {900, 100});
+  touch(TouchPhase::Ended, {900, 100});
+  EXPECT_EQ(layer.revision(), before);
+  background.setTouchListener([&background](const TouchEvent&) {
+    background.setAlpha(0.5f);
+    return true;
+  });
+  touch(TouchPhase::Began, {900, 100});
   EXPECT_GT(layer.revision(), before);
-  layer.changed();
-  EXPECT_GT(layer.revision(), before + 1);
+
+  // The background leaves: the chart moves down the stage and counts as changed.
+  before = layer.revision();
+  const std::size_t end = layer.end();
+  stage().remove(background);
+  EXPECT_EQ(layer.end(), end - 1);
+  EXPECT_GT(layer.revision(), before);
 }
 
 }  // namespace

@@ -12,24 +12,24 @@ namespace {
 std::unique_ptr<Rect> rect(double x, double y, double w, double h, float ax = 0.5f,
                            float ay = 0.5f) {
   auto r = std::make_unique<Rect>(w, h);
-  r->x = x;
-  r->y = y;
-  r->anchorX = ax;
-  r->anchorY = ay;
+  r->setX(x);
+  r->setY(y);
+  r->setAnchorX(ax);
+  r->setAnchorY(ay);
   return r;
 }
 
 TEST(Display, ContainerPlacesChildrenFromItsCentreWhateverItsAnchor) {
   Group stage;
   auto box = std::make_unique<Container>(400, 200);
-  box->anchorX = 0;
-  box->anchorY = 0;
-  box->x = 10;
-  box->y = 20;
+  box->setAnchorX(0);
+  box->setAnchorY(0);
+  box->setX(10);
+  box->setY(20);
   Container& container = stage.insert(std::move(box));
   Group& inner = container.insert(std::make_unique<Group>());
-  inner.x = -200;
-  inner.y = 50;
+  inner.setX(-200);
+  inner.setY(50);
   // Container box (10,20)-(410,220): centre (210,120); the inner group's origin (10,170).
   const Point local = contentToLocal(inner, {30, 100});
   EXPECT_DOUBLE_EQ(local.x, 20);
@@ -99,11 +99,12 @@ TEST(TouchInput, TransparentObjectsEmptyGroupsAndClippedChildrenTakeNoTouch) {
   Group stage;
   TouchRecorder rec;
   Rect& hidden = stage.insert(rect(50, 50, 100, 100));
-  hidden.alpha = 0;
+  hidden.setAlpha(0);
   hidden.setTouchListener(rec.listener('h', false));
   stage.insert(std::make_unique<Group>()).setTouchListener(rec.listener('e', false));
   auto clip = std::make_unique<Container>(100, 100);
-  clip->anchorX = clip->anchorY = 0;
+  clip->setAnchorX(0);
+  clip->setAnchorY(0);
   Container& container = stage.insert(std::move(clip));
   // A child reaching beyond the container's box is not touchable out there.
   container.insert(rect(0, 0, 400, 400)).setTouchListener(rec.listener('x', false));

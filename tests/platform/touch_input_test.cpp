@@ -18,7 +18,8 @@ TEST(TouchInput, APointThatIsNotFiniteTouchesNothingAndStartsNoGesture) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   Group stage;
   auto area = std::make_unique<Rect>(1000, 1000);
-  area->anchorX = area->anchorY = 0;
+  area->setAnchorX(0);
+  area->setAnchorY(0);
   std::vector<TouchEvent> events;
   stage.insert(std::move(area)).setTouchListener([&](const TouchEvent& e) {
     events.push_back(e);

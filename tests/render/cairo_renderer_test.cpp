@@ -51,7 +51,7 @@ constexpr Color kBlack{0, 0, 0, 1};
 
 std::unique_ptr<Rect> solidRect(double width, double height, Color color = kRed) {
   auto rect = std::make_unique<Rect>(width, height);
-  rect->fill = Paint::solid(color);
+  rect->setFill(Paint::solid(color));
   return rect;
 }
 
@@ -72,9 +72,10 @@ class CairoRendererTest : public ::testing::Test {
 TEST_F(CairoRendererTest, ContainerShowsNothingOutsideItsBox) {
   Group stage;
   auto& container = stage.insert(std::make_unique<Container>(40, 30));
-  container.anchorX = container.anchorY = 0;
-  container.x = 10;
-  container.y = 20;
+  container.setAnchorX(0);
+  container.setAnchorY(0);
+  container.setX(10);
+  container.setY(20);
   container.insert(solidRect(200, 200));
 
   const SurfaceHandle image = render(stage, 80, 80);
@@ -95,13 +96,13 @@ TEST_F(CairoRendererTest, ContainerPlacesChildrenAroundItsCentreWhateverItsAncho
     SCOPED_TRACE(::testing::Message() << "container anchor " << c.anchorX << "," << c.anchorY);
     Group stage;
     auto& container = stage.insert(std::make_unique<Container>(40, 30));
-    container.anchorX = c.anchorX;
-    container.anchorY = c.anchorY;
-    container.x = 50;
-    container.y = 40;
+    container.setAnchorX(c.anchorX);
+    container.setAnchorY(c.anchorY);
+    container.setX(50);
+    container.setY(40);
     auto& child = container.insert(solidRect(4, 4));
-    child.x = 6;
-    child.y = -4;
+    child.setX(6);
+    child.setY(-4);
 
     const SurfaceHandle image = render(stage, 100, 80);
     const double centreX = 50 - c.anchorX * 40 + 20, centreY = 40 - c.anchorY * 30 + 15;
@@ -124,11 +125,12 @@ TEST_F(CairoRendererTest, GradientRunsFromTopColourAtTopEdgeToBottomColourAtBott
     SCOPED_TRACE(c.name);
     Group stage;
     auto& group = stage.insert(std::make_unique<Group>());
-    group.y = 10;
+    group.setY(10);
     auto& rect = group.insert(std::make_unique<Rect>(10, c.height));
-    rect.anchorX = rect.anchorY = 0;
-    rect.y = c.y;
-    rect.fill = Paint::gradient(kRed, kBlue);
+    rect.setAnchorX(0);
+    rect.setAnchorY(0);
+    rect.setY(c.y);
+    rect.setFill(Paint::gradient(kRed, kBlue));
 
     const SurfaceHandle image = render(stage, 10, 120);
     // Pixel centres lie half a pixel inside the ends: within 2 of 255 there, plus rounding.
@@ -152,11 +154,12 @@ TEST_F(CairoRendererTest, GradientOfABarPlacedFarOffStillDraws) {
     SCOPED_TRACE(far);
     Group stage;
     auto& group = stage.insert(std::make_unique<Group>());
-    group.x = far;
+    group.setX(far);
     auto& rect = group.insert(std::make_unique<Rect>(10, 100));
-    rect.anchorX = rect.anchorY = 0;
-    rect.x = -far;
-    rect.fill = Paint::gradient(kRed, kBlue);
+    rect.setAnchorX(0);
+    rect.setAnchorY(0);
+    rect.setX(-far);
+    rect.setFill(Paint::gradient(kRed, kBlue));
 
     const SurfaceHandle image = render(stage, 20, 100);
     EXPECT_NEAR(pixelAt(image.get(), 5, 0).r, 255, 3);
@@ -176,20 +179,20 @@ TEST_F(CairoRendererTest, ObjectsAtAlphaZeroDrawNothing) {
       {"stroked rect",
        [] {
          auto r = std::make_unique<Rect>(20, 20);
-         r->strokeWidth = 3;
-         r->strokeColor = kBlack;
+         r->setStrokeWidth(3);
+         r->setStrokeColor(kBlack);
          return r;
        }},
       {"line",
        [] {
          auto l = std::make_unique<Line>(Point{0, 0}, Point{30, 30});
-         l->strokeWidth = 3;
+         l->setStrokeWidth(3);
          return l;
        }},
       {"text",
        [this] {
          auto t = std::make_unique<Text>(fonts, "Hg", FontKind::Bold, 20);
-         t->fill = kBlack;
+         t->setFill(kBlack);
          return t;
        }},
       {"sprite",
@@ -209,9 +212,10 @@ TEST_F(CairoRendererTest, ObjectsAtAlphaZeroDrawNothing) {
     SCOPED_TRACE(c.name);
     Group stage;
     auto& object = stage.insert(c.make());
-    object.x = object.y = 30;
+    object.setX(30);
+    object.setY(30);
     EXPECT_FALSE(inkBox(render(stage, 60, 60).get()).empty()) << "draws nothing even when opaque";
-    object.alpha = 0;
+    object.setAlpha(0);
     EXPECT_TRUE(inkBox(render(stage, 60, 60).get()).empty());
   }
 }
@@ -221,14 +225,17 @@ TEST_F(CairoRendererTest, GroupAlphaFadesTheGroupAsOneLayer) {
   // transparent as the rest, not darker. A half-transparent rectangle on its own likewise.
   Group stage;
   auto& group = stage.insert(std::make_unique<Group>());
-  group.alpha = 0.5f;
+  group.setAlpha(0.5f);
   auto& first = group.insert(solidRect(20, 20, kBlack));
-  first.x = first.y = 10;
+  first.setX(10);
+  first.setY(10);
   auto& second = group.insert(solidRect(20, 20, kBlack));
-  second.x = second.y = 20;
+  second.setX(20);
+  second.setY(20);
   auto& faded = stage.insert(solidRect(10, 10, kBlack));
-  faded.alpha = 0.5f;
-  faded.x = faded.y = 45;
+  faded.setAlpha(0.5f);
+  faded.setX(45);
+  faded.setY(45);
 
   const SurfaceHandle image = render(stage, 60, 60);
   EXPECT_NEAR(pixelAt(image.get(), 5, 5).a, 128, 1);    // first only
@@ -252,11 +259,11 @@ TEST_F(CairoRendererTest, TextInkSitsInTheMeasuredBoxOnTheBaseline) {
     constexpr double kSize = 40;
     Group stage;
     auto& text = stage.insert(std::make_unique<Text>(fonts, "HH", c.font, kSize));
-    text.fill = kBlack;
-    text.anchorX = c.anchorX;
-    text.anchorY = c.anchorY;
-    text.x = 120.3;
-    text.y = 70.6;
+    text.setFill(kBlack);
+    text.setAnchorX(c.anchorX);
+    text.setAnchorY(c.anchorY);
+    text.setX(120.3);
+    text.setY(70.6);
     const Box box = contentBounds(text);
 
     const FT_Face face = fonts.face(c.font);
@@ -305,8 +312,8 @@ TEST_F(CairoRendererTest, SpriteShowsTheSheetFrameForTheTimeInsideItsBox) {
     Group stage;
     auto& sprite =
         stage.insert(std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
-    sprite.x = kLeft + 51;
-    sprite.y = kTop + 51;
+    sprite.setX(kLeft + 51);
+    sprite.setY(kTop + 51);
     sprite.play(1000);
     ASSERT_EQ(sprite.frameAt(c.nowMs), c.frame);
     EXPECT_TRUE(samePixels(render(stage, 140, 120, c.nowMs).get(), expected(c.frame).get()));
@@ -316,18 +323,21 @@ TEST_F(CairoRendererTest, SpriteShowsTheSheetFrameForTheTimeInsideItsBox) {
 TEST_F(CairoRendererTest, SpriteOfAnUnknownSheetDrawsNothing) {
   Group stage;
   auto& sprite = stage.insert(std::make_unique<Sprite>("Missing.png", 20, 20, loadingSequence()));
-  sprite.x = sprite.y = 20;
+  sprite.setX(20);
+  sprite.setY(20);
   EXPECT_TRUE(inkBox(render(stage, 40, 40).get()).empty());
 }
 
 TEST_F(CairoRendererTest, LineIsStrokedThroughItsPointsWhateverItsAnchor) {
   Group stage;
   auto& group = stage.insert(std::make_unique<Group>());
-  group.x = group.y = 5;
+  group.setX(5);
+  group.setY(5);
   auto& line = group.insert(std::make_unique<Line>(Point{10, 20}, Point{30, 20}));
-  line.strokeWidth = 4;
-  line.strokeColor = kBlack;
-  line.anchorX = line.anchorY = 0;
+  line.setStrokeWidth(4);
+  line.setStrokeColor(kBlack);
+  line.setAnchorX(0);
+  line.setAnchorY(0);
 
   // Butt caps end the stroke at the end points; the width is centred on the line.
   const Box ink = inkBox(render(stage, 50, 50).get());
@@ -344,8 +354,8 @@ TEST_F(CairoRendererTest, LinesReachingFarBeyondTheScreenDrawWhatShows) {
     Group stage;
     auto& line = stage.insert(std::make_unique<Line>(points[0], points[1]));
     for (std::size_t i = 2; i < points.size(); ++i) line.append(points[i]);
-    line.strokeWidth = 4;
-    line.strokeColor = kBlack;
+    line.setStrokeWidth(4);
+    line.setStrokeColor(kBlack);
     return render(stage, 60, 60);
   };
   const double far = 1e12;
@@ -369,19 +379,19 @@ TEST_F(CairoRendererTest, ObjectsWithNonFiniteValuesAreSkippedAndTheRestDrawn) {
       {"rect x",
        [&] {
          auto r = solidRect(10, 10);
-         r->x = inf;
+         r->setX(inf);
          return r;
        }},
       {"stroke width",
        [&] {
          auto r = std::make_unique<Rect>(10, 10);
-         r->strokeWidth = static_cast<float>(inf);
+         r->setStrokeWidth(static_cast<float>(inf));
          return r;
        }},
       {"gradient colour",
        [&] {
          auto r = std::make_unique<Rect>(10, 10);
-         r->fill = Paint::gradient(kRed, Color{0, static_cast<float>(nan), 0, 1});
+         r->setFill(Paint::gradient(kRed, Color{0, static_cast<float>(nan), 0, 1}));
          return r;
        }},
       {"line point",
@@ -394,19 +404,19 @@ TEST_F(CairoRendererTest, ObjectsWithNonFiniteValuesAreSkippedAndTheRestDrawn) {
       {"group y",
        [&] {
          auto g = std::make_unique<Group>();
-         g->y = nan;
+         g->setY(nan);
          g->insert(solidRect(10, 10));
          return g;
        }},
   };
   Group reference;
-  reference.insert(solidRect(10, 10, kBlue)).x = 30;
+  reference.insert(solidRect(10, 10, kBlue)).setX(30);
   const SurfaceHandle expected = render(reference, 40, 40);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Group stage;
     stage.insert(c.make());
-    stage.insert(solidRect(10, 10, kBlue)).x = 30;
+    stage.insert(solidRect(10, 10, kBlue)).setX(30);
     // renderToImage throws if Cairo ended the frame in an error state.
     EXPECT_TRUE(samePixels(render(stage, 40, 40).get(), expected.get()));
   }
@@ -416,19 +426,20 @@ TEST_F(CairoRendererTest, ObjectsWithNonFiniteValuesAreSkippedAndTheRestDrawn) {
 std::unique_ptr<Group> mixedScene(const FontSet& fonts) {
   auto stage = std::make_unique<Group>();
   auto& container = stage->insert(std::make_unique<Container>(64, 48));
-  container.anchorX = container.anchorY = 0;
+  container.setAnchorX(0);
+  container.setAnchorY(0);
   container.insert(solidRect(64, 48, Color{1, 1, 1, 1}));
-  container.insert(solidRect(20, 30, kRed)).x = -15;
-  container.insert(std::make_unique<Rect>(10, -20)).fill = Paint::gradient(kRed, kBlue);
+  container.insert(solidRect(20, 30, kRed)).setX(-15);
+  container.insert(std::make_unique<Rect>(10, -20)).setFill(Paint::gradient(kRed, kBlue));
   auto& line = container.insert(std::make_unique<Line>(Point{-30, 20}, Point{30, -20}));
   line.append({30, 20});
-  line.strokeWidth = 2;
+  line.setStrokeWidth(2);
   auto& text = container.insert(std::make_unique<Text>(fonts, "12d.", FontKind::Regular, 11));
-  text.fill = kBlack;
-  text.y = 15;
+  text.setFill(kBlack);
+  text.setY(15);
   auto& sprite =
       container.insert(std::make_unique<Sprite>("LoadingCircle.png", 102, 102, loadingSequence()));
-  sprite.alpha = 0.5f;
+  sprite.setAlpha(0.5f);
   sprite.play(0);
   return stage;
 }

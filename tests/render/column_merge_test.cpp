@@ -31,18 +31,19 @@ constexpr double kBaseline = 280;
 std::unique_ptr<Group> blockChart(int count, double gap = 0) {
   auto stage = std::make_unique<Group>();
   auto& container = stage->insert(std::make_unique<Container>(kWidth, kHeight));
-  container.anchorX = container.anchorY = 0;
+  container.setAnchorX(0);
+  container.setAnchorY(0);
   auto& bars = container.insert(std::make_unique<Group>());
-  bars.x = -kWidth / 2.0;
-  bars.y = kBaseline - kHeight / 2.0;
+  bars.setX(-kWidth / 2.0);
+  bars.setY(kBaseline - kHeight / 2.0);
   const double slot = static_cast<double>(kWidth) / count;
   for (int i = 0; i < count; ++i) {
     const int block = static_cast<int>((i + 0.5) * slot / 50);
     auto bar = std::make_unique<Rect>(slot - gap, 40 + 30 * ((block * 5) % 8));
-    bar->anchorX = 0;
-    bar->anchorY = 1;
-    bar->x = i * slot;
-    bar->fill = Paint::solid(block % 2 ? Color{1, 0.8f, 0, 1} : Color{0.2f, 0.1f, 0.9f, 1});
+    bar->setAnchorX(0);
+    bar->setAnchorY(1);
+    bar->setX(i * slot);
+    bar->setFill(Paint::solid(block % 2 ? Color{1, 0.8f, 0, 1} : Color{0.2f, 0.1f, 0.9f, 1}));
     bars.insert(std::move(bar));
   }
   return stage;
@@ -98,8 +99,8 @@ TEST_F(ThinBars, BarsOfAPixelOrWiderDrawAsWithoutMerging) {
   // Gradients and a lone thin bar among wide ones too.
   auto stage = blockChart(100);
   auto& bars = static_cast<Group&>(static_cast<Group&>(stage->at(0)).at(0));
-  static_cast<Rect&>(bars.at(3)).fill = Paint::gradient({1, 0, 0, 1}, {0, 0, 1, 1});
-  static_cast<Rect&>(bars.at(5)).width = 0.3;
+  static_cast<Rect&>(bars.at(3)).setFill(Paint::gradient({1, 0, 0, 1}, {0, 0, 1, 1}));
+  static_cast<Rect&>(bars.at(5)).setWidth(0.3);
   EXPECT_TRUE(samePixels(render(renderer, *stage).get(), render(unmerged, *stage).get()));
 }
 
@@ -107,7 +108,7 @@ TEST_F(ThinBars, ThinBarsOutsideTheClipAddNothing) {
   // Thin bars far outside the clip must not reach the picture or break it.
   auto stage = blockChart(10'000);
   auto& bars = static_cast<Group&>(static_cast<Group&>(stage->at(0)).at(0));
-  for (std::size_t i = 0; i < bars.size(); i += 2) bars.at(i).x += 1e6;
+  for (std::size_t i = 0; i < bars.size(); i += 2) bars.at(i).setX(bars.at(i).x + 1e6);
   const SurfaceHandle image = render(renderer, *stage);
   EXPECT_EQ(widthOf(image.get()), kWidth);
   EXPECT_EQ(heightOf(image.get()), kHeight);

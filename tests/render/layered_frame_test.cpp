@@ -21,27 +21,28 @@ constexpr int kWidth = 120, kHeight = 90;
 // A chart under a pointer line: background, a container of bars and text, then the line.
 struct Scene {
   explicit Scene(const FontSet& fonts) {
-    stage.insert(std::make_unique<Rect>(kWidth, kHeight)).fill = Paint::solid({1, 1, 1, 1});
-    static_cast<Rect&>(stage.at(0)).x = kWidth / 2.0;
-    static_cast<Rect&>(stage.at(0)).y = kHeight / 2.0;
+    stage.insert(std::make_unique<Rect>(kWidth, kHeight)).setFill(Paint::solid({1, 1, 1, 1}));
+    static_cast<Rect&>(stage.at(0)).setX(kWidth / 2.0);
+    static_cast<Rect&>(stage.at(0)).setY(kHeight / 2.0);
     auto& container = stage.insert(std::make_unique<Container>(kWidth, kHeight));
-    container.anchorX = container.anchorY = 0;
+    container.setAnchorX(0);
+    container.setAnchorY(0);
     for (int i = 0; i < 12; ++i) {
       auto& bar = container.insert(std::make_unique<Rect>(7.5, 10 + 5 * i));
-      bar.anchorX = 0;
-      bar.anchorY = 1;
-      bar.x = -55 + 9.3 * i;
-      bar.y = 35;
-      bar.fill = Paint::gradient({1, 0, 0.3f, 1}, {0.2f, 0, 1, 1});
+      bar.setAnchorX(0);
+      bar.setAnchorY(1);
+      bar.setX(-55 + 9.3 * i);
+      bar.setY(35);
+      bar.setFill(Paint::gradient({1, 0, 0.3f, 1}, {0.2f, 0, 1, 1}));
     }
-    container.insert(std::make_unique<Text>(fonts, "4am", FontKind::Regular, 11)).y = 40;
+    container.insert(std::make_unique<Text>(fonts, "4am", FontKind::Regular, 11)).setY(40);
     movePointer(30);
   }
   void movePointer(double x) {
     if (pointer) stage.remove(*pointer);
     pointer = &stage.insert(std::make_unique<Line>(Point{x, 0}, Point{x, 80}));
-    pointer->strokeWidth = 5;
-    pointer->strokeColor = {1, 0, 0, 1};
+    pointer->setStrokeWidth(5);
+    pointer->setStrokeColor({1, 0, 0, 1});
   }
   Rect& bar(std::size_t i) { return static_cast<Rect&>(static_cast<Group&>(stage.at(1)).at(i)); }
 
@@ -91,8 +92,8 @@ TEST_F(LayeredFrameTest, PointerFramesFromTheKeptLayerMatchFullFrames) {
 
 TEST_F(LayeredFrameTest, TheLayerIsDrawnAgainForANewRevisionOrPixelGrid) {
   composed(1);
-  scene.bar(4).height = 70;
-  scene.bar(4).fill = Paint::solid({0, 0.6f, 0, 1});
+  scene.bar(4).setHeight(70);
+  scene.bar(4).setFill(Paint::solid({0, 0.6f, 0, 1}));
   // Until the caller says so, the kept layer stands: it really is reused.
   EXPECT_FALSE(samePixels(composed(1).get(), full().get()));
   EXPECT_TRUE(samePixels(composed(2).get(), full().get()));

@@ -41,24 +41,25 @@ std::unique_ptr<Stages> stagesOf(const std::vector<Item>& items) {
   auto s = std::make_unique<Stages>();
   const auto barsGroup = [](Group& stage) -> Group& {
     auto& container = stage.insert(std::make_unique<Container>(kWidth, kHeight));
-    container.anchorX = container.anchorY = 0;
-    container.x = 3.25;  // off the pixel grid, as a scaled chart's may be
+    container.setAnchorX(0);
+    container.setAnchorY(0);
+    container.setX(3.25);  // off the pixel grid, as a scaled chart's may be
     auto& bars = container.insert(std::make_unique<Group>());
-    bars.x = -kWidth / 2.0;
-    bars.y = 80;
+    bars.setX(-kWidth / 2.0);
+    bars.setY(80);
     return bars;
   };
   s->rectBars = &barsGroup(s->rects);
   s->stripBars = &barsGroup(s->strip);
   s->theStrip = &s->stripBars->insert(std::make_unique<RectStrip>());
-  s->theStrip->anchorX = 0;
-  s->theStrip->anchorY = 1;
+  s->theStrip->setAnchorX(0);
+  s->theStrip->setAnchorY(1);
   for (const Item& item : items) {
     auto rect = std::make_unique<Rect>(item.width, item.height);
-    rect->anchorX = 0;
-    rect->anchorY = 1;
-    rect->x = item.x;
-    rect->fill = item.fill;
+    rect->setAnchorX(0);
+    rect->setAnchorY(1);
+    rect->setX(item.x);
+    rect->setFill(item.fill);
     s->rectBars->insert(std::move(rect));
     s->theStrip->append(item.x, item.width, item.height, item.fill);
   }
@@ -145,7 +146,7 @@ TEST(RectStrip, MovingItOrARectangleMovesItsBox) {
   strip.place(11, 400, 25, 300);
   EXPECT_EQ(strip.localBox().xMax, 425);
   EXPECT_EQ(strip.localBox().yMin, -300);
-  strip.x = -10;
+  strip.setX(-10);
   EXPECT_EQ(strip.localBox().xMin, before.xMin - 10);
   EXPECT_EQ(strip.at(11).x, 390);
 }

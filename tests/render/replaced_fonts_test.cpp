@@ -19,10 +19,11 @@ using testing::samePixels;
 std::unique_ptr<Group> stageWith(const FontSet& fonts, FontKind font) {
   auto stage = std::make_unique<Group>();
   auto text = std::make_unique<Text>(fonts, "Hg 10:24pm caf\xc3\xa9", font, 35);
-  text->fill = Color{0, 0, 0, 1};
-  text->anchorX = text->anchorY = 0;
-  text->x = 10;
-  text->y = 10;
+  text->setFill(Color{0, 0, 0, 1});
+  text->setAnchorX(0);
+  text->setAnchorY(0);
+  text->setX(10);
+  text->setY(10);
   stage->insert(std::move(text));
   return stage;
 }

@@ -40,11 +40,12 @@ struct Label {
 
 std::unique_ptr<Text> makeText(const FontSet& fonts, const Label& l) {
   auto text = std::make_unique<Text>(fonts, l.text, l.font, l.size);
-  text->fill = l.fill;
-  text->alpha = l.alpha;
-  text->anchorX = text->anchorY = 0;
-  text->x = l.x;
-  text->y = l.y;
+  text->setFill(l.fill);
+  text->setAlpha(l.alpha);
+  text->setAnchorX(0);
+  text->setAnchorY(0);
+  text->setX(l.x);
+  text->setY(l.y);
   return text;
 }
 
@@ -134,13 +135,14 @@ TEST_F(TextRunsTest, TextsApartLookAsWhenDrawnOneByOne) {
         Group* made = nullptr;
         if (which == 0) {
           auto& clip = stage->insert(std::make_unique<Container>(300, 45.5));
-          clip.anchorX = clip.anchorY = 0;
-          clip.x = 0;
-          clip.y = 0;
+          clip.setAnchorX(0);
+          clip.setAnchorY(0);
+          clip.setX(0);
+          clip.setY(0);
           made = &clip;
         } else if (which == 1) {
           auto& faded = stage->insert(std::make_unique<Group>());
-          faded.alpha = 0.6f;
+          faded.setAlpha(0.6f);
           made = &faded;
         } else {
           made = stage.get();
@@ -153,8 +155,8 @@ TEST_F(TextRunsTest, TextsApartLookAsWhenDrawnOneByOne) {
         auto text = makeText(fonts, labels[i]);
         // The container places its children around its centre.
         if (which == 0) {
-          text->x -= 150;
-          text->y -= 45.5 / 2;
+          text->setX(text->x - 150);
+          text->setY(text->y - 45.5 / 2);
         }
         into.insert(std::move(text));
         // Neither of these may draw anything, nor break what the others draw.
@@ -205,9 +207,9 @@ TEST_F(TextRunsTest, ASiblingDrawnDifferentlyKeepsItsPlaceBetweenTexts) {
       {"rect",
        [] {
          auto r = std::make_unique<Rect>(60, 30);
-         r->fill = Paint::solid(kRed);
-         r->x = 60;
-         r->y = 40;
+         r->setFill(Paint::solid(kRed));
+         r->setX(60);
+         r->setY(40);
          return std::unique_ptr<DisplayObject>(std::move(r));
        },
        true},

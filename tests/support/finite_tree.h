@@ -58,9 +58,9 @@ class Walker {
         number("width", r.width);
         number("height", r.height);
         number("strokeWidth", r.strokeWidth);
-        if (r.fill.kind != Paint::Kind::None) {
-          color("fill.top", r.fill.top);
-          color("fill.bottom", r.fill.bottom);
+        if (r.fill->kind != Paint::Kind::None) {
+          color("fill.top", r.fill->top);
+          color("fill.bottom", r.fill->bottom);
         }
         color("strokeColor", r.strokeColor);
         break;
