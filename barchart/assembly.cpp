@@ -125,11 +125,10 @@ void BarChart::zoomBarchart() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
   const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
-  RectStrip& strip = *groups_.bars;
-  for (std::size_t i = 0; i < strip.size() && i < zoomingPoints.size(); ++i) {
+  groups_.bars->placeAll(zoomingPoints.size(), [&](std::size_t i) {
     const BarPlace place = barPlace(i, zoomingPoints[i]);
-    strip.place(i, place.x, place.width, place.height);
-  }
+    return RectStrip::Placement{place.x, place.width, place.height};
+  });
   state_.maxW = std::max(groups_.bar->width(), state_.containerWidth);
   state_.maxH = std::max(groups_.bar->height(), state_.containerHeight);
 }

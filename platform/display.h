@@ -13,6 +13,7 @@
 // Sections: geometry types · change tracking · DisplayObject · Group, Container and Stage ·
 // leaf objects · coordinate conversion.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -307,6 +308,24 @@ class RectStrip : public DisplayObject {
   void append(double itemX, double width, double height, const Paint& fill);
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
+  struct Placement {
+    double x, width, height;
+  };
+  // Moves and resizes the first `count` rectangles (at most size()) to what `placementOf(i)`
+  // gives, as one change: a zoom of a million bars reports once, not a million times.
+  template <class PlacementOf>
+  void placeAll(std::size_t count, PlacementOf&& placementOf) {
+    count = std::min(count, items_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const Placement placement = placementOf(i);
+      Item& item = items_[i];
+      item.x = placement.x;
+      item.width = placement.width;
+      item.height = placement.height;
+    }
+    box_.reset();
+    if (count > 0) changed();
+  }
 
   std::size_t size() const { return items_.size(); }
   // Rectangle `index` (below size()) as a Rect in the strip's place would be.

@@ -79,6 +79,10 @@ TEST(ChangeTracking, EverySetterAndEveryChangeOfTheTreeCounts) {
          s.strip->append(1, 1, 2, Paint::solid({1, 0, 0, 1}));
        }},
       {"a bar placed", [](Scene& s) { s.strip->place(0, 0, 1, 5); }},
+      {"all bars placed",
+       [](Scene& s) {
+         s.strip->placeAll(1, [](std::size_t) { return RectStrip::Placement{0, 1, 5}; });
+       }},
       {"insert", [](Scene& s) { s.group->insert(std::make_unique<Group>()); }},
       {"remove", [](Scene& s) { s.container->remove(*s.line); }},
       {"clear", [](Scene& s) { s.container->clear(); }},
