@@ -5,9 +5,9 @@
 // drawn afresh over it. A finger sliding over a chart of a million bars then costs a copy
 // of the kept pixels and one line a frame, not the chart.
 //
-// The display tree does not say when it changed; the caller does, with a revision number
-// that it changes whenever anything in the lower layer may have changed (a build, a zoom,
-// a timer that ran). Changes of the target's pixel grid are seen here.
+// The caller passes a revision number of the lower layer that changes whenever anything in
+// it changed (the stage's change tracking gives one: see app/chart_layer.h). Changes of the
+// target's pixel grid are seen here.
 
 #include <cairo.h>
 
