@@ -111,11 +111,9 @@ chartview_result onViewOrQueued(chartview_view* view, Body body) {
   return CHARTVIEW_OK;
 }
 
-constexpr double kMaxContentSizeOnResize = 16384;
-
 bool contentSizeFits(double width, double height) {
-  return positiveFinite(width) && positiveFinite(height) && width <= kMaxContentSizeOnResize &&
-         height <= kMaxContentSizeOnResize;
+  return positiveFinite(width) && positiveFinite(height) && width <= kMaxContentSize &&
+         height <= kMaxContentSize;
 }
 
 std::optional<TouchPhase> touchPhaseOf(int phase) {
