@@ -2,135 +2,149 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
-#include "app/bar_sources.h"
 #include "app/host_fields.h"
 
 namespace chartview {
 
-namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
 
-struct HostRecordReader::Parsers {
-  dom::parser validating;
-  dom::document document;  // the validated event, apart from the parser's own buffers
+struct HostRecordReader::Parser {
+  od::parser parser;
 };
 
 namespace {
 // Parser buffers grow to the largest event and would stay that large; beyond this size they
-// go as soon as their phase of the reading is over, so that a huge event leaves nothing
-// behind and its phases do not add up (the tape alone takes 8 bytes a token).
+// go as soon as the event is read, so that a huge event leaves nothing behind.
 constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
-}  // namespace
 
-HostRecordReader::HostRecordReader() : parsers_(std::make_unique<Parsers>()) {}
-HostRecordReader::~HostRecordReader() = default;
-
-std::shared_ptr<const std::string> makePayload(std::string_view text) {
-  auto payload = std::make_shared<std::string>();
-  payload->reserve(text.size() + simdjson::SIMDJSON_PADDING);
-  payload->assign(text);
-  return payload;
-}
-
-namespace {
-
-// Thrown inside the reader only, caught before it returns.
-struct Rejected {
-  std::string reason;
-};
-
-[[noreturn]] void reject(std::string reason) {
-  throw Rejected{std::move(reason)};
-}
-
-bool isNull(const dom::element& e) {
-  return e.type() == dom::element_type::NULL_VALUE;
-}
-
-// A key that is absent or null counts as not given.
-std::optional<dom::element> field(const dom::object& object, std::string_view key) {
-  dom::element value;
-  if (object[key].get(value) != simdjson::SUCCESS || isNull(value)) return std::nullopt;
-  return value;
-}
-
-// Paths (callables giving the text) are spelled out only for a rejection: a million bars
-// must not pay for them.
-
-double finiteNumber(const dom::element& e, const auto& path, const char* what) {
-  double value = 0;
-  if (!e.is_number() || e.get_double().get(value) != simdjson::SUCCESS || !std::isfinite(value)) {
-    reject(path() + " is not " + what);
-  }
-  return value;
-}
-
-auto named(std::string_view key) {
-  return [key] { return std::string(key); };
-}
-
-std::optional<double> optionalNumber(const dom::object& record, std::string_view key) {
-  const auto value = field(record, key);
-  if (!value) return std::nullopt;
-  return finiteNumber(*value, named(key), "a finite number");
-}
+// Text nested deeper than this is not read at all, as JSON, whatever reads it; the host's own
+// limit (kMaxDepth) is a rule of the record, below it.
+constexpr std::size_t kJsonDepth = 1024;
 
 // Bar values and paddings enter sums and products of the layout (scale, grid, zones). Past
 // 1e15 a double no longer tells whole units apart, so larger magnitudes draw nothing a
 // person could read; refusing them keeps every derived coordinate far from overflow.
 constexpr double kLargestMagnitude = 1e15;
 
-double drawable(double value, const auto& path) {
-  if (!(std::fabs(value) <= kLargestMagnitude)) {
-    reject(path() + " is larger in magnitude than 1e15");
-  }
-  return value;
-}
-
 // FreeType draws a glyph at most 65535 pixels to the em; leaving room for a screen up to 16
 // times denser than the content, no label larger than this can be drawn at all.
 constexpr double kLargestFontSize = 4096;
 
-std::optional<double> optionalFontSize(const dom::object& record, std::string_view key) {
-  const auto size = optionalNumber(record, key);
-  if (size && !(*size >= 0 && *size <= kLargestFontSize)) {
-    reject(std::string(key) + " is not a font size from 0 to " +
-           std::to_string(static_cast<int>(kLargestFontSize)));
-  }
-  return size;
+// The text is not JSON, or holds a number no double holds: the reading stops. `path` is
+// built while unwinding, innermost part first.
+struct NotJson {
+  simdjson::error_code error = simdjson::SUCCESS;  // SUCCESS for a number out of range
+  std::vector<std::string> path;
+};
+
+void check(simdjson::error_code error) {
+  if (error) throw NotJson{error, {}};
 }
 
-std::optional<std::string> optionalText(const dom::object& record, std::string_view key) {
-  const auto value = field(record, key);
-  if (!value) return std::nullopt;
-  std::string_view text;
-  if (value->get_string().get(text) != simdjson::SUCCESS)
-    reject(std::string(key) + " is not a text");
-  return std::string(text);
+constexpr bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-template <std::size_t N>
-std::array<double, N> numbers(const dom::element& e, const auto& path, const char* what) {
-  dom::array list;
-  if (e.get_array().get(list) != simdjson::SUCCESS || list.size() != N) {
-    reject(path() + " is not " + what);
-  }
-  std::array<double, N> out{};
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether `text` is a JSON number as the grammar writes it, whatever its magnitude.
+bool isJsonNumber(std::string_view text) {
   std::size_t i = 0;
-  for (const dom::element item : list) out[i++] = finiteNumber(item, path, what);
-  return out;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    return i > from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
 }
 
-std::array<float, 3> colour(const dom::element& e, const auto& path) {
-  const auto c = numbers<3>(e, path, "three numbers");
-  // Components are passed on untested; only what a float cannot hold is brought into range.
-  constexpr double kMax = std::numeric_limits<float>::max();
-  std::array<float, 3> out{};
-  for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<float>(std::clamp(c[i], -kMax, kMax));
-  return out;
+std::string_view trimmed(std::string_view token) {
+  while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+  return token;
+}
+
+// A number's value; a valid number that no double holds (1e400) is told apart from text that
+// is no number at all.
+std::string_view tokenOf(od::value& value) {
+  return value.raw_json_token();
+}
+
+std::string_view tokenOf(od::document& document) {
+  std::string_view token;
+  return document.raw_json_token().get(token) ? std::string_view() : token;
+}
+
+template <typename Value>
+double numberOf(Value& value) {
+  double number = 0;
+  const auto error = value.get_double().get(number);
+  if (!error && std::isfinite(number)) return number;
+  if (!error || (error == simdjson::NUMBER_ERROR && isJsonNumber(trimmed(tokenOf(value))))) {
+    throw NotJson{};
+  }
+  throw NotJson{error, {}};
+}
+
+// The number a value holds, read at once: a million bars' numbers must not each pay for a
+// look at their type first. False, the value left unread, when it holds no number. (An
+// optional returned here costs a stalled load per number.)
+bool numberIfAny(od::value& value, double& number) {
+  const auto error = value.get_double().get(number);
+  if (!error && std::isfinite(number)) return true;
+  if (error == simdjson::INCORRECT_TYPE) return false;
+  number = numberOf(value);
+  return true;
+}
+
+// A member's key, unescaped. Keys are short and seldom escaped, so the escaped ones alone
+// are copied out.
+std::string_view keyOf(od::field& field) {
+  const char* raw = reinterpret_cast<const char*>(field.key().raw());
+  for (const char* at = raw;; ++at) {
+    if (*at == '"') return std::string_view(raw, static_cast<std::size_t>(at - raw));
+    if (*at == '\\') break;
+  }
+  std::string_view key;
+  check(field.unescaped_key().get(key));
+  return key;
+}
+
+std::string indexPart(std::size_t index) {
+  return "[" + std::to_string(index) + "]";
+}
+
+std::string pathText(const std::vector<std::string>& innermostFirst, bool belowRecord) {
+  std::string path;
+  for (auto part = innermostFirst.rbegin(); part != innermostFirst.rend(); ++part) {
+    if (belowRecord && part == innermostFirst.rbegin()) continue;
+    if (!path.empty() && (*part)[0] != '[') path += '.';
+    path += *part;
+  }
+  return path;
 }
 
 TextRef poolText(std::string& pool, std::string_view text) {
@@ -140,190 +154,653 @@ TextRef poolText(std::string& pool, std::string_view text) {
   return ref;
 }
 
-// A number or a text; anything else counts as absent, as a missing key does.
-Scalar scalar(const std::optional<dom::element>& value, std::string& pool) {
-  if (!value) return {};
-  if (value->is_number()) {
-    // JSON numbers parse to finite doubles or not at all.
-    double number = 0;
-    if (value->get_double().get(number) != simdjson::SUCCESS) return {};
-    return Scalar::ofNumber(number);
-  }
-  if (value->is_string()) return Scalar::ofText(poolText(pool, std::string_view(*value)));
-  return {};
-}
-
 std::string barPath(std::size_t index, std::string_view key = {}) {
-  std::string path = "bars[" + std::to_string(index) + "]";
+  std::string path = "bars" + indexPart(index);
   if (!key.empty()) (path += '.') += key;
   return path;
 }
 
-auto barField(std::size_t index, std::string_view key) {
-  return [index, key] { return barPath(index, key); };
-}
-
-// The fields of a bar that the chart reads, found in one pass over the record: a million
-// bars must not pay for a search per key. As with a lookup by key, the first field of a
-// name counts, and a null one counts as not given.
-struct BarFields {
-  std::optional<dom::element> y, xLabel, time, color1, color2;
+// The record's fields that can refuse it, in the order their reasons take precedence.
+enum Checked : std::size_t {
+  kPadding,
+  kLabelSize,
+  kHistoryFontSize,
+  kBars,
+  kZoom,
+  kXName,
+  kYName,
+  kCheckedCount
 };
 
-BarFields barFields(const dom::object& bar) {
-  BarFields found;
-  unsigned seen = 0;
-  const auto take = [&](unsigned bit, std::optional<dom::element>& slot, dom::element value) {
-    if (seen & bit) return;
-    seen |= bit;
-    if (!isNull(value)) slot = value;
-  };
-  for (const dom::key_value_pair member : bar) {
-    const std::string_view key = member.key;
-    if (key == "y") {
-      take(1, found.y, member.value);
-    } else if (key == "xLabel") {
-      take(2, found.xLabel, member.value);
-    } else if (key == "time") {
-      take(4, found.time, member.value);
-    } else if (key == "color1") {
-      take(8, found.color1, member.value);
-    } else if (key == "color2") {
-      take(16, found.color2, member.value);
+// One pass over the event: every value is visited, so that any text that is not JSON is
+// found, and the record's fields are read where they stand. A field that refuses the record
+// notes why and the pass goes on, so that malformed text after it is still found.
+class EventWalk {
+ public:
+  EventWalk(const std::shared_ptr<const std::string>& text, od::document& document,
+            EventReading& out, bool listMembers)
+      : text_(text), document_(document), out_(out), listMembers_(listMembers) {}
+
+  void readRoot() {
+    od::json_type type;
+    check(document_.type().get(type));
+    if (type == od::json_type::object) {
+      out_.isRecord = true;
+      od::object event;
+      check(document_.get_object().get(event));
+      enter(1);
+      readEvent(event);
+    } else if (type == od::json_type::array) {
+      od::array list;
+      check(document_.get_array().get(list));
+      enter(1);
+      visitList(list, 1);
+    } else if (type == od::json_type::number) {
+      numberOf(document_);
+    } else if (type == od::json_type::string) {
+      std::string_view s;
+      check(document_.get_string().get(s));
+    } else if (type == od::json_type::boolean) {
+      bool b = false;
+      check(document_.get_bool().get(b));
+    } else {
+      bool isNull = false;
+      check(document_.is_null().get(isNull));
+      if (!isNull) check(simdjson::N_ATOM_ERROR);
     }
+    // Past the root, only the end of the text may follow.
+    const char* after = nullptr;
+    if (document_.current_location().get(after) == simdjson::SUCCESS)
+      check(simdjson::TRAILING_CONTENT);
   }
-  return found;
-}
 
-// The bars read from the validated event, still without their own JSON texts.
-struct ReadBars {
-  std::string pool;
-  std::vector<Bar> bars;
-};
+  // Why the bridge refuses the record, when the text is JSON.
+  std::optional<std::string> rejection() const {
+    if (tooDeep_) return "nesting deeper than " + std::to_string(HostRecordReader::kMaxDepth);
+    if (!out_.isRecord) return "the event is not a record";
+    if (!otherKeyProblem_.empty()) return otherKeyProblem_;
+    for (const std::string& problem : problems_)
+      if (!problem.empty()) return problem;
+    return std::nullopt;
+  }
 
-// Points every bar at its JSON text as it arrived, in order.
-void findSources(const std::string& payload, std::vector<Bar>& bars) {
-  if (findBarSources(payload, bars) != bars.size()) reject("bars could not be read");
-}
+  std::optional<ChartParams> takeRecord() {
+    if (record_ && barsRead_) {
+      pool_.shrink_to_fit();
+      record_->bars = std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_));
+    }
+    return std::move(record_);
+  }
 
-ReadBars readBars(const dom::element& value) {
-  dom::array list;
-  if (value.get_array().get(list) != simdjson::SUCCESS) reject("bars is not a list");
-  ReadBars read;
-  std::string& pool = read.pool;
-  std::vector<Bar>& bars = read.bars;
-  bars.reserve(list.size());
-  std::size_t index = 0;
-  for (const dom::element item : list) {
-    dom::object object;
-    if (item.get_object().get(object) != simdjson::SUCCESS)
-      reject(barPath(index) + " is not a record");
-    Bar bar;
-    const BarFields found = barFields(object);
-    if (!found.y) reject(barPath(index, "y") + " is missing");
-    const auto yPath = barField(index, "y");
-    bar.y = drawable(finiteNumber(*found.y, yPath, "a finite number"), yPath);
-    bar.xLabel = scalar(found.xLabel, pool);
-    bar.time = scalar(found.time, pool);
-    if (found.color1) {
-      bar.color1 = colour(*found.color1, barField(index, "color1"));
-      bar.hasColor1 = true;
-      // color2 is read only beside color1, as the fill rule uses it.
-      if (found.color2) {
-        bar.color2 = colour(*found.color2, barField(index, "color2"));
-        bar.hasColor2 = true;
+ private:
+  void enter(std::size_t depth) {
+    if (depth > HostRecordReader::kMaxDepth) tooDeep_ = true;
+    if (depth > kJsonDepth) check(simdjson::DEPTH_ERROR);
+  }
+
+  void note(Checked field, std::string problem) {
+    if (problems_[field].empty()) problems_[field] = std::move(problem);
+  }
+
+  // Any value, checked and let go of. `depth` is that of the container holding it.
+  void visit(od::value value, std::size_t depth) {
+    od::json_type type;
+    check(value.type().get(type));
+    switch (type) {
+      case od::json_type::array: {
+        od::array list;
+        check(value.get_array().get(list));
+        enter(depth + 1);
+        visitList(list, depth + 1);
+        break;
+      }
+      case od::json_type::object: {
+        od::object object;
+        check(value.get_object().get(object));
+        enter(depth + 1);
+        std::string_view key;
+        try {
+          for (auto member : object) {
+            od::field field;
+            check(std::move(member).get(field));
+            key = keyOf(field);
+            visit(field.value(), depth + 1);
+          }
+        } catch (NotJson& e) {
+          e.path.emplace_back(key);
+          throw;
+        }
+        break;
+      }
+      case od::json_type::number:
+        numberOf(value);
+        break;
+      case od::json_type::string: {
+        std::string_view s;
+        check(value.get_string().get(s));
+        break;
+      }
+      case od::json_type::boolean: {
+        bool b = false;
+        check(value.get_bool().get(b));
+        break;
+      }
+      case od::json_type::null: {
+        bool isNull = false;
+        check(value.is_null().get(isNull));
+        if (!isNull) check(simdjson::N_ATOM_ERROR);
+        break;
       }
     }
-    bars.push_back(bar);
-    ++index;
   }
-  pool.shrink_to_fit();
-  return read;
-}
 
-ChartParams readRecord(const dom::object& record, std::optional<ReadBars>& bars) {
-  ChartParams params;
-  if (const auto padding = field(record, "visiblePadding")) {
-    params.visiblePadding = numbers<4>(*padding, named("visiblePadding"), "four numbers");
-    for (const double p : *params.visiblePadding) drawable(p, named("visiblePadding"));
+  void visitList(od::array& list, std::size_t depth) {
+    std::size_t index = 0;
+    try {
+      for (auto item : list) {
+        od::value element;
+        check(std::move(item).get(element));
+        visit(element, depth);
+        ++index;
+      }
+    } catch (NotJson& e) {
+      e.path.push_back(indexPart(index));
+      throw;
+    }
   }
-  params.labelTextsize = optionalNumber(record, "labelTextsize");
-  params.historyLabelFontSize = optionalFontSize(record, "historyLabelFontSize");
-  if (const auto list = field(record, "bars")) bars = readBars(*list);
-  params.zoomCoeficient = optionalNumber(record, "zoomCoeficient");
-  params.xName = optionalText(record, "xName");
-  params.yName = optionalText(record, "yName");
-  if (const auto type = field(record, "chartType")) {
-    // A number names no type, as an unknown text does.
-    params.chartType =
-        type->is_string() ? chartTypeNamed(std::string_view(*type)) : ChartType::None;
+
+  // The numbers of a list of exactly `count` of them into `out`; false if it is not that,
+  // every element visited all the same.
+  bool readNumbers(od::value value, std::size_t depth, std::span<double> out) {
+    od::json_type type;
+    check(value.type().get(type));
+    if (type != od::json_type::array) {
+      visit(value, depth);
+      return false;
+    }
+    od::array list;
+    check(value.get_array().get(list));
+    enter(depth + 1);
+    std::size_t index = 0;
+    bool numbers = true;
+    try {
+      for (auto item : list) {
+        od::value element;
+        check(std::move(item).get(element));
+        if (double number = 0; numberIfAny(element, number)) {
+          if (index < out.size()) out[index] = number;
+        } else {
+          visit(element, depth + 1);
+          numbers = false;
+        }
+        ++index;
+      }
+    } catch (NotJson& e) {
+      e.path.push_back(indexPart(index));
+      throw;
+    }
+    return numbers && index == out.size();
   }
-  if (const auto colored = field(record, "isColoredBackground")) {
-    bool flag = false;
-    params.isColoredBackground = colored->get_bool().get(flag) == simdjson::SUCCESS && flag;
+
+  static bool isNull(od::value& value) {
+    od::json_type type;
+    check(value.type().get(type));
+    if (type != od::json_type::null) return false;
+    bool null = false;
+    check(value.is_null().get(null));
+    if (!null) check(simdjson::N_ATOM_ERROR);
+    return true;
   }
-  return params;
+
+  void readEvent(od::object& event) {
+    bool otherKeySeen = false;
+    std::string_view key;
+    try {
+      for (auto member : event) {
+        od::field field;
+        check(std::move(member).get(field));
+        key = keyOf(field);
+        od::value value = field.value();
+        if (key == "otherKey" && !otherKeySeen) {
+          otherKeySeen = true;
+          readOtherKey(value);
+        } else if (listMembers_) {
+          out_.members.push_back(memberOf(key, value));
+        } else {
+          visit(value, 1);
+        }
+      }
+    } catch (NotJson& e) {
+      e.path.emplace_back(key);
+      throw;
+    }
+  }
+
+  EventMember memberOf(std::string_view key, od::value& value) {
+    EventMember member;
+    member.key = std::string(key);
+    od::json_type type;
+    check(value.type().get(type));
+    switch (type) {
+      case od::json_type::number:
+        member.kind = EventMember::Kind::Number;
+        member.number = numberOf(value);
+        break;
+      case od::json_type::string: {
+        member.kind = EventMember::Kind::Text;
+        std::string_view s;
+        check(value.get_string().get(s));
+        member.text = std::string(s);
+        break;
+      }
+      case od::json_type::boolean:
+        member.kind = EventMember::Kind::Boolean;
+        check(value.get_bool().get(member.flag));
+        break;
+      case od::json_type::array: {
+        member.kind = EventMember::Kind::List;
+        od::array list;
+        check(value.get_array().get(list));
+        enter(2);
+        std::size_t index = 0;
+        try {
+          for (auto item : list) {
+            od::value element;
+            check(std::move(item).get(element));
+            od::json_type elementType;
+            check(element.type().get(elementType));
+            if (elementType == od::json_type::number) {
+              member.numbers.push_back(numberOf(element));
+            } else {
+              member.onlyNumbers = false;
+              visit(element, 2);
+            }
+            ++index;
+          }
+        } catch (NotJson& e) {
+          e.path.push_back(indexPart(index));
+          throw;
+        }
+        break;
+      }
+      case od::json_type::object:
+        member.kind = EventMember::Kind::Record;
+        visit(value, 1);
+        break;
+      case od::json_type::null:
+        isNull(value);
+        break;
+    }
+    return member;
+  }
+
+  void readOtherKey(od::value& value) {
+    od::json_type type;
+    check(value.type().get(type));
+    if (type == od::json_type::null) {
+      isNull(value);
+      return;
+    }
+    if (type != od::json_type::object) {
+      otherKeyProblem_ = "otherKey is not a record";
+      visit(value, 1);
+      return;
+    }
+    od::object record;
+    check(value.get_object().get(record));
+    enter(2);
+    record_.emplace();
+    readRecord(record);
+  }
+
+  // A record's fields as a lookup by key reads them: the first of a name counts, and a null
+  // one counts as not given.
+  void readRecord(od::object& record) {
+    constexpr std::size_t kDepth = 2;
+    ChartParams& params = *record_;
+    unsigned seen = 0;
+    const auto first = [&seen](unsigned bit) {
+      const bool isFirst = (seen & bit) == 0;
+      seen |= bit;
+      return isFirst;
+    };
+    std::string_view key;
+    try {
+      for (auto member : record) {
+        od::field field;
+        check(std::move(member).get(field));
+        key = keyOf(field);
+        od::value value = field.value();
+        if (key == "bars" && first(1u << 0)) {
+          if (!isNull(value)) readBars(value);
+        } else if (key == "visiblePadding" && first(1u << 1)) {
+          if (isNull(value)) continue;
+          std::array<double, 4> padding{};
+          if (!readNumbers(value, kDepth, padding)) {
+            note(kPadding, "visiblePadding is not four numbers");
+          } else if (std::any_of(padding.begin(), padding.end(),
+                                 [](double p) { return !(std::fabs(p) <= kLargestMagnitude); })) {
+            note(kPadding, "visiblePadding is larger in magnitude than 1e15");
+          } else {
+            params.visiblePadding = padding;
+          }
+        } else if (key == "labelTextsize" && first(1u << 2)) {
+          params.labelTextsize = optionalNumber(value, kLabelSize, "labelTextsize");
+        } else if (key == "historyLabelFontSize" && first(1u << 3)) {
+          const auto size = optionalNumber(value, kHistoryFontSize, "historyLabelFontSize");
+          if (size && !(*size >= 0 && *size <= kLargestFontSize)) {
+            note(kHistoryFontSize, "historyLabelFontSize is not a font size from 0 to " +
+                                       std::to_string(static_cast<int>(kLargestFontSize)));
+          }
+          params.historyLabelFontSize = size;
+        } else if (key == "zoomCoeficient" && first(1u << 4)) {
+          params.zoomCoeficient = optionalNumber(value, kZoom, "zoomCoeficient");
+        } else if (key == "xName" && first(1u << 5)) {
+          params.xName = optionalText(value, kXName, "xName");
+        } else if (key == "yName" && first(1u << 6)) {
+          params.yName = optionalText(value, kYName, "yName");
+        } else if (key == "chartType" && first(1u << 7)) {
+          if (isNull(value)) continue;
+          // A number names no type, as an unknown text does.
+          od::json_type type;
+          check(value.type().get(type));
+          if (type == od::json_type::string) {
+            std::string_view name;
+            check(value.get_string().get(name));
+            params.chartType = chartTypeNamed(name);
+          } else {
+            params.chartType = ChartType::None;
+            visit(value, kDepth);
+          }
+        } else if (key == "isColoredBackground" && first(1u << 8)) {
+          if (isNull(value)) continue;
+          od::json_type type;
+          check(value.type().get(type));
+          if (type == od::json_type::boolean) {
+            check(value.get_bool().get(params.isColoredBackground));
+          } else {
+            params.isColoredBackground = false;
+            visit(value, kDepth);
+          }
+        } else {
+          visit(value, kDepth);
+        }
+      }
+    } catch (NotJson& e) {
+      e.path.emplace_back(key);
+      throw;
+    }
+  }
+
+  std::optional<double> optionalNumber(od::value& value, Checked field, const char* name) {
+    od::json_type type;
+    check(value.type().get(type));
+    if (type == od::json_type::null) {
+      isNull(value);
+      return std::nullopt;
+    }
+    if (type != od::json_type::number) {
+      note(field, std::string(name) + " is not a finite number");
+      visit(value, 2);
+      return std::nullopt;
+    }
+    return numberOf(value);
+  }
+
+  std::optional<std::string> optionalText(od::value& value, Checked field, const char* name) {
+    od::json_type type;
+    check(value.type().get(type));
+    if (type == od::json_type::null) {
+      isNull(value);
+      return std::nullopt;
+    }
+    if (type != od::json_type::string) {
+      note(field, std::string(name) + " is not a text");
+      visit(value, 2);
+      return std::nullopt;
+    }
+    std::string_view text;
+    check(value.get_string().get(text));
+    return std::string(text);
+  }
+
+  void readBars(od::value& value) {
+    constexpr std::size_t kDepth = 3;  // the event, the record, the list
+    od::json_type type;
+    check(value.type().get(type));
+    if (type != od::json_type::array) {
+      note(kBars, "bars is not a list");
+      visit(value, 2);
+      return;
+    }
+    od::array list;
+    check(value.get_array().get(list));
+    enter(kDepth);
+    // Counting first walks the parser's index, not the text, and spares the list the copies
+    // and the doubled memory of growing a million bars.
+    std::size_t count = 0;
+    check(list.count_elements().get(count));
+    bars_.reserve(count);
+    barsRead_ = true;
+    std::size_t index = 0;
+    const char* const base = text_->data();
+    try {
+      for (auto item : list) {
+        od::value element;
+        check(std::move(item).get(element));
+        if (!problems_[kBars].empty()) {
+          visit(element, kDepth);
+        } else {
+          const std::string_view token = element.raw_json_token();
+          Bar bar;
+          if (readBar(element, index, bar)) {
+            // The bar's text ends where the token after it begins, but for the spaces between.
+            const char* end = nullptr;
+            check(document_.current_location().get(end));
+            while (end > token.data() && isSpace(end[-1])) --end;
+            bar.source = {static_cast<std::uint32_t>(token.data() - base),
+                          static_cast<std::uint32_t>(end - token.data())};
+            bars_.push_back(bar);
+          } else {
+            bars_ = {};
+            pool_ = {};
+          }
+        }
+        ++index;
+      }
+    } catch (NotJson& e) {
+      e.path.push_back(indexPart(index));
+      throw;
+    }
+  }
+
+  // A number or a text; anything else counts as absent, as a missing key does.
+  Scalar scalar(od::value& value) {
+    if (double number = 0; numberIfAny(value, number)) return Scalar::ofNumber(number);
+    od::json_type type;
+    check(value.type().get(type));
+    if (type == od::json_type::string) {
+      std::string_view text;
+      check(value.get_string().get(text));
+      return Scalar::ofText(poolText(pool_, text));
+    }
+    visit(value, 4);
+    return {};
+  }
+
+  enum class Colour { Absent, Good, Bad };
+
+  Colour colour(od::value& value, std::array<float, 3>& out) {
+    if (isNull(value)) return Colour::Absent;
+    std::array<double, 3> c{};
+    if (!readNumbers(value, 4, c)) return Colour::Bad;
+    // Components are passed on untested; only what a float cannot hold is brought into range.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<float>(std::clamp(c[i], -kMax, kMax));
+    return Colour::Good;
+  }
+
+  // The fields of a bar that the chart reads, in one pass over the record: a million bars
+  // must not pay for a search per key. False, with the reason noted, if it refuses the record.
+  bool readBar(od::value& element, std::size_t index, Bar& bar) {
+    od::json_type type;
+    check(element.type().get(type));
+    if (type != od::json_type::object) {
+      note(kBars, barPath(index) + " is not a record");
+      visit(element, 3);
+      return false;
+    }
+    od::object object;
+    check(element.get_object().get(object));
+    enter(4);
+    enum class Y { Absent, Number, NotNumber } y = Y::Absent;
+    Colour color1 = Colour::Absent, color2 = Colour::Absent;
+    unsigned seen = 0;
+    const auto first = [&seen](unsigned bit) {
+      const bool isFirst = (seen & bit) == 0;
+      seen |= bit;
+      return isFirst;
+    };
+    std::string_view key;
+    try {
+      for (auto member : object) {
+        od::field field;
+        check(std::move(member).get(field));
+        key = keyOf(field);
+        od::value value = field.value();
+        if (key == "y" && first(1)) {
+          if (numberIfAny(value, bar.y)) {
+            y = Y::Number;
+          } else if (!isNull(value)) {
+            y = Y::NotNumber;
+            visit(value, 4);
+          }
+        } else if (key == "xLabel" && first(2)) {
+          bar.xLabel = scalar(value);
+        } else if (key == "time" && first(4)) {
+          bar.time = scalar(value);
+        } else if (key == "color1" && first(8)) {
+          color1 = colour(value, bar.color1);
+        } else if (key == "color2" && first(16)) {
+          color2 = colour(value, bar.color2);
+        } else {
+          visit(value, 4);
+        }
+      }
+    } catch (NotJson& e) {
+      e.path.emplace_back(key);
+      throw;
+    }
+    if (y == Y::Absent) {
+      note(kBars, barPath(index, "y") + " is missing");
+    } else if (y == Y::NotNumber) {
+      note(kBars, barPath(index, "y") + " is not a finite number");
+    } else if (!(std::fabs(bar.y) <= kLargestMagnitude)) {
+      note(kBars, barPath(index, "y") + " is larger in magnitude than 1e15");
+    } else if (color1 == Colour::Bad) {
+      note(kBars, barPath(index, "color1") + " is not three numbers");
+    } else if (color1 == Colour::Good && color2 == Colour::Bad) {
+      // color2 counts only beside color1, as the fill rule uses it.
+      note(kBars, barPath(index, "color2") + " is not three numbers");
+    }
+    if (!problems_[kBars].empty()) return false;
+    bar.hasColor1 = color1 == Colour::Good;
+    bar.hasColor2 = bar.hasColor1 && color2 == Colour::Good;
+    if (!bar.hasColor2) bar.color2 = {};
+    if (!bar.hasColor1) bar.color1 = {};
+    return true;
+  }
+
+  const std::shared_ptr<const std::string>& text_;
+  od::document& document_;
+  EventReading& out_;
+  const bool listMembers_;
+
+  bool tooDeep_ = false;
+  std::string otherKeyProblem_;
+  std::array<std::string, kCheckedCount> problems_;
+  std::optional<ChartParams> record_;
+  bool barsRead_ = false;
+  std::string pool_;
+  std::vector<Bar> bars_;
+};
+
+void describeNotJson(const NotJson& e, EventReading& out) {
+  if (e.error) {
+    out.invalid = std::string("not valid JSON (") + simdjson::error_message(e.error) + ")";
+    out.invalidFromRoot = out.invalid;
+    return;
+  }
+  const bool belowRecord = e.path.size() > 1 && e.path.back() == "otherKey";
+  const std::string rootPath = pathText(e.path, false);
+  const std::string what = " is a number out of range";
+  out.invalidFromRoot = (rootPath.empty() ? "the event" : rootPath) + what;
+  out.invalid = belowRecord ? pathText(e.path, true) + what : out.invalidFromRoot;
 }
 
 }  // namespace
 
-HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields,
-                                                 std::shared_ptr<const HostFields> parsed) {
-  HostRecord result;
-  if (!fields) {
-    result.accepted = true;
-    return result;
-  }
-  if (parsed && parsed->text != fields) parsed.reset();  // a parse of some other text
-  if (fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING)
-    fields = makePayload(*fields);
+HostRecordReader::HostRecordReader() : parser_(std::make_unique<Parser>()) {}
+HostRecordReader::~HostRecordReader() = default;
+
+std::shared_ptr<const std::string> makePayload(std::string_view text) {
+  auto payload = std::make_shared<std::string>();
+  payload->reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  payload->assign(text);
+  return payload;
+}
+
+EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& text,
+                                    bool listMembers) {
+  EventReading out;
   // Bars refer to the text by 32-bit offsets.
-  if (fields->size() > std::numeric_limits<std::uint32_t>::max()) {
-    result.rejection = "the event is larger than 4 GiB";
-    return result;
+  if (text->size() > std::numeric_limits<std::uint32_t>::max()) {
+    out.invalid = out.invalidFromRoot = "the event is larger than 4 GiB";
+    out.record.rejection = out.invalid;
+    return out;
+  }
+  std::string_view json = *text;
+  std::size_t capacity = text->capacity();
+  // A byte-order mark says only that the text is UTF-8, which JSON text is anyway; editors
+  // write one, and it is no part of the value.
+  if (json.starts_with("\xEF\xBB\xBF")) {
+    json.remove_prefix(3);
+    capacity -= 3;
   }
   try {
-    const bool huge = fields->size() > kKeptBufferBytes;
-    dom::document& own = parsers_->document;
-    const dom::document* document = &own;
-    if (parsed) {
-      document = &parsed->document;
+    od::document document;
+    const auto error = parser_->parser.iterate(json, capacity).get(document);
+    if (error == simdjson::MEMALLOC) {
+      out.invalid = out.invalidFromRoot =
+          std::string("out of memory for the event: ") + simdjson::error_message(error);
+      out.record.rejection = out.invalid;
+      return out;
+    }
+    check(error);
+    EventWalk walk(text, document, out, listMembers);
+    walk.readRoot();
+    if (const auto rejection = walk.rejection()) {
+      out.record.rejection = *rejection;
     } else {
-      const auto error = parseHostFields(parsers_->validating, *fields, own);
-      // The validated document holds all that is read from here on.
-      if (huge) parsers_->validating = dom::parser();
-      if (error == simdjson::MEMALLOC) {
-        reject(std::string("out of memory for the event: ") + simdjson::error_message(error));
-      }
-      if (error == simdjson::DEPTH_ERROR)
-        reject("nesting deeper than " + std::to_string(kMaxDepth));
-      if (error) reject(std::string("not valid JSON (") + simdjson::error_message(error) + ")");
+      out.record.accepted = true;
+      out.record.record = walk.takeRecord();
     }
-    const dom::element root = document->root();
-    dom::object event;
-    if (root.get_object().get(event) != simdjson::SUCCESS) reject("the event is not a record");
-    std::optional<ReadBars> bars;
-    if (const auto otherKey = field(event, "otherKey")) {
-      dom::object record;
-      if (otherKey->get_object().get(record) != simdjson::SUCCESS)
-        reject("otherKey is not a record");
-      result.record = readRecord(record, bars);
-    }
-    // All is read from the parse: it goes before the texts are found and the chart is built.
-    parsed.reset();
-    if (huge) own = dom::document();
-    if (bars) {
-      findSources(*fields, bars->bars);
-      result.record->bars =
-          std::make_shared<const BarList>(fields, std::move(bars->pool), std::move(bars->bars));
-    }
-    result.accepted = true;
-  } catch (const Rejected& r) {
-    result.rejection = r.reason;
-    result.record.reset();
+  } catch (const NotJson& e) {
+    describeNotJson(e, out);
+    out.record = HostRecord{false, std::nullopt, out.invalid};
   }
-  if (fields->size() > kKeptBufferBytes) *parsers_ = Parsers();
-  return result;
+  if (text->size() > kKeptBufferBytes) parser_->parser = od::parser();
+  return out;
+}
+
+HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields,
+                                                 std::shared_ptr<const HostFields> parsed) {
+  if (!fields) return HostRecord{true, std::nullopt, {}};
+  if (parsed && parsed->text == fields) return parsed->record;
+  parsed.reset();
+  if (fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING)
+    fields = makePayload(*fields);
+  return read(fields, false).record;
 }
 
 }  // namespace chartview

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "barchart/bar_data.h"
 
@@ -20,8 +21,33 @@ struct HostRecord {
   std::string rejection;              // why it was refused, naming the offending path
 };
 
+// A member of the event beside its record, for a frontend that reads its own keys from the
+// same text (the session runner's "at", "touch", ...).
+struct EventMember {
+  enum class Kind { Null, Boolean, Number, Text, List, Record };
+  std::string key;  // unescaped
+  Kind kind = Kind::Null;
+  bool flag = false;
+  double number = 0;
+  std::string text;
+  std::vector<double> numbers;  // a list's elements, if every one is a number
+  bool onlyNumbers = true;
+};
+
+// What one pass over an event's text found.
+struct EventReading {
+  // Empty when the text is JSON whose numbers a double holds; otherwise why not, as the
+  // bridge logs it (paths inside the record start below `otherKey`) and with the path from
+  // the text's root.
+  std::string invalid, invalidFromRoot;
+  bool isRecord = false;             // the text is a JSON object
+  HostRecord record;                 // what the bridge makes of it, when it is JSON
+  std::vector<EventMember> members;  // the top-level members but `otherKey`, when asked for
+};
+
 class HostRecordReader {
  public:
+  // The containers an event may nest, the event itself counted.
   static constexpr std::size_t kMaxDepth = 64;
 
   HostRecordReader();
@@ -31,14 +57,17 @@ class HostRecordReader {
 
   // `fields` is the event's record ({"otherKey": {...}, ...}), or none for an event without
   // fields. The bars keep referring to the text, so it is shared, not copied. `parsed`, the
-  // sender's parse of that same text if it made one, is read instead of parsing again and
-  // let go of before the bars' texts are located.
+  // sender's reading of that same text if it made one, is taken instead of reading again.
   HostRecord readBarChartSetData(std::shared_ptr<const std::string> fields,
                                  std::shared_ptr<const HostFields> parsed = nullptr);
 
+  // Reads the whole text once, every value of it, building the record from `otherKey` on the
+  // way. The text must stay readable for the parser's padding past its end (makePayload).
+  EventReading read(const std::shared_ptr<const std::string>& text, bool listMembers);
+
  private:
-  struct Parsers;
-  std::unique_ptr<Parsers> parsers_;  // reused from event to event: their buffers grow once
+  struct Parser;
+  std::unique_ptr<Parser> parser_;  // reused from event to event: its buffers grow once
 };
 
 // A copy of `text` with the spare capacity that the JSON parser reads past the end.

@@ -7,124 +7,97 @@
 
 namespace chartview {
 
-namespace dom = simdjson::dom;
-
 namespace {
 
 // A line longer than this is huge: it may keep the script's buffer rather than be copied out
-// of it, and the parsers let go of their buffers after it.
+// of it, and the reader lets go of its buffers after it.
 constexpr std::size_t kHugeLineBytes = std::size_t{1} << 20;
 
-double number(const dom::object& entry, std::string_view key, int line) {
-  double value = 0;
-  dom::element e;
-  if (entry[key].get(e) || !e.is_number() || e.get_double().get(value)) {
+// The first member of a name counts, as a lookup by key finds it.
+const EventMember* member(const EventReading& entry, std::string_view key) {
+  for (const EventMember& m : entry.members)
+    if (m.key == key) return &m;
+  return nullptr;
+}
+
+double number(const EventReading& entry, std::string_view key, int line) {
+  const EventMember* m = member(entry, key);
+  if (!m || m->kind != EventMember::Kind::Number) {
     throw ScriptError(line, "\"" + std::string(key) + "\" must be a number");
   }
-  return value;
+  return m->number;
 }
 
-std::string text(const dom::element& e, std::string_view key, int line) {
-  std::string_view value;
-  if (e.get_string().get(value))
-    throw ScriptError(line, "\"" + std::string(key) + "\" must be a text");
-  return std::string(value);
+std::string text(const EventMember& m, int line) {
+  if (m.kind != EventMember::Kind::Text)
+    throw ScriptError(line, "\"" + m.key + "\" must be a text");
+  return m.text;
 }
 
-// Lines are parsed the way the host bridge parses an event, so that an event line's parse
-// can go along with it. A line nested deeper than the bridge takes is still a well-formed
-// line: the app refuses its event with its own log line.
-struct LineParsers {
-  dom::parser host;
-  dom::parser deep;
-};
-
-// `readable` says how many bytes past the line's start may be read: the JSON parser reads a
-// little beyond the end of what it parses. `own`, if given, holds just the line: an event
-// keeps it as its record instead of a copy, where it has that room.
-ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::size_t readable,
-                       int line, std::shared_ptr<const std::string> own) {
-  // The line is parsed where it lies unless it ends too close to the end of the text.
-  std::shared_ptr<const std::string> copy;
-  if (readable < lineText.size() + simdjson::SIMDJSON_PADDING) {
-    copy = makePayload(lineText);
-    lineText = *copy;
+// Lines are read the way the host bridge reads an event, in one pass that also builds the
+// event's record, so that the record goes along with the event and its text is read once.
+// A line nested deeper than the bridge takes is still a well-formed line: the app refuses
+// its event with its own log line.
+//
+// `own`, if given, holds just the line: it is read where it lies and an event keeps it as its
+// record, where it has the room the parser reads past the end. Other lines are copied out
+// with that room.
+ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, int line,
+                       std::shared_ptr<const std::string> own) {
+  std::shared_ptr<const std::string> fields = std::move(own);
+  if (!fields || fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING) {
+    fields = makePayload(lineText);
   }
-  dom::document document;
-  dom::element root;
-  auto error = parseHostFields(parsers.host, lineText, document);
-  const bool tooDeepForTheHost = error == simdjson::DEPTH_ERROR;
-  if (tooDeepForTheHost) {
-    error = parsers.deep.parse(lineText.data(), lineText.size(), false).get(root);
-  } else if (!error) {
-    root = document.root();
-  }
-  // A huge line leaves the parsers' buffers (8 bytes a token) before its text is copied;
-  // what was parsed stays in `document`, or in the deep parser until the entry is read.
-  const bool huge = lineText.size() > kHugeLineBytes;
-  if (huge) parsers.host = dom::parser();
-  if (error) {
-    throw ScriptError(line, std::string("not valid JSON (") + simdjson::error_message(error) + ")");
-  }
-  dom::object entry;
-  if (root.get_object().get(entry)) throw ScriptError(line, "an entry must be a JSON object");
+  EventReading entry = reader.read(fields, true);
+  if (!entry.invalidFromRoot.empty()) throw ScriptError(line, entry.invalidFromRoot);
+  if (!entry.isRecord) throw ScriptError(line, "an entry must be a JSON object");
 
   ScriptEntry out;
   out.line = line;
   out.at = number(entry, "at", line);
   int actions = 0;
-  dom::element value;
-  if (!entry["event"].get(value)) {
+  if (const EventMember* value = member(entry, "event")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Event;
-    out.name = text(value, "event", line);
+    out.name = text(*value, line);
   }
-  if (!entry["touch"].get(value)) {
+  if (const EventMember* value = member(entry, "touch")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Touch;
-    const auto phase = touchPhaseFromName(text(value, "touch", line));
+    const auto phase = touchPhaseFromName(text(*value, line));
     if (!phase) throw ScriptError(line, "\"touch\" must be began, moved, ended or canceled");
     out.phase = *phase;
     out.x = number(entry, "x", line);
     out.y = number(entry, "y", line);
   }
-  if (!entry["snapshot"].get(value)) {
+  if (const EventMember* value = member(entry, "snapshot")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Snapshot;
-    out.name = text(value, "snapshot", line);
+    out.name = text(*value, line);
   }
-  if (!entry["tree"].get(value)) {
+  if (const EventMember* value = member(entry, "tree")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Tree;
-    out.name = text(value, "tree", line);
+    out.name = text(*value, line);
   }
-  if (!entry["call"].get(value)) {
+  if (const EventMember* value = member(entry, "call")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Call;
-    out.name = text(value, "call", line);
-    dom::element args;
-    if (!entry["args"].get(args)) {
-      dom::array list;
-      if (args.get_array().get(list)) throw ScriptError(line, "\"args\" must be a list of numbers");
-      for (const dom::element a : list) {
-        double v = 0;
-        if (!a.is_number() || a.get_double().get(v)) {
-          throw ScriptError(line, "\"args\" must be a list of numbers");
-        }
-        out.args.push_back(v);
+    out.name = text(*value, line);
+    if (const EventMember* args = member(entry, "args")) {
+      if (args->kind != EventMember::Kind::List || !args->onlyNumbers) {
+        throw ScriptError(line, "\"args\" must be a list of numbers");
       }
+      out.args = args->numbers;
     }
   }
   if (actions != 1) {
     throw ScriptError(line, "an entry needs exactly one of event, touch, snapshot, tree, call");
   }
-  if (huge) parsers.deep = dom::parser();
   if (out.kind == ScriptEntry::Kind::Event) {
-    // Every other field travels with it, in the text that was parsed: a copy made for the
-    // parser's room before the line's own buffer.
-    out.fields = copy ? copy : own ? std::move(own) : makePayload(lineText);
-    if (!tooDeepForTheHost)
-      out.parsed = std::make_shared<HostFields>(out.fields, std::move(document));
+    // Every other field travels with it, in the text that was read, with what was read.
+    out.fields = fields;
+    out.parsed = std::make_shared<HostFields>(std::move(fields), std::move(entry.record));
   }
   return out;
 }
@@ -132,7 +105,7 @@ ScriptEntry parseEntry(LineParsers& parsers, std::string_view lineText, std::siz
 }  // namespace
 
 std::vector<ScriptEntry> parseScript(std::string text) {
-  LineParsers parsers;
+  HostRecordReader reader;
   std::vector<ScriptEntry> entries;
   std::size_t start = 0;
   int line = 0;
@@ -161,8 +134,7 @@ std::vector<ScriptEntry> parseScript(std::string text) {
     const std::string& holder = own ? *own : text;
     const std::size_t offset = own ? 0 : start;
     const std::string_view lineText(holder.data() + offset, length);
-    ScriptEntry entry =
-        parseEntry(parsers, lineText, holder.capacity() - offset, line, std::move(own));
+    ScriptEntry entry = parseEntry(reader, lineText, line, std::move(own));
     start = next;
     if (!entries.empty() && entry.at < entries.back().at) {
       throw ScriptError(line, "\"at\" must not decrease");

@@ -4,9 +4,9 @@
 //   - a refused text leaves exactly one rejection line and the screen as it was;
 //   - an accepted one builds, and the tree it builds holds finite numbers only;
 //   - the screen renders into a small image with Cairo's status at success.
-// Before that, the byte scan that finds each bar's own text agrees with the validating
-// parse: where the parse finds an `otherKey.bars` list, the scan finds the same elements at
-// their places, and where it finds none, neither does the scan.
+// Before that, the reader's one pass agrees with simdjson's DOM parse: the text is JSON for
+// both or for neither, and where the reader takes a list of bars, each bar's own text is the
+// element the DOM parse finds at its place.
 
 #include <simdjson.h>
 
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/bar_sources.h"
 #include "app/host_records.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/tree_dump.h"
@@ -74,34 +73,43 @@ bool isSpace(char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-void checkBarSources(std::string_view text) {
-  constexpr const char* kWhere = "bar sources";
+void checkOnePass(std::string_view text) {
+  constexpr const char* kWhere = "one pass";
   namespace dom = simdjson::dom;
+  HostRecordReader reader;
+  const auto payload = makePayload(text);
+  const EventReading reading = reader.read(payload, false);
+  // The reader takes a byte-order mark before the text, which the DOM parse does not.
+  std::string_view json = text;
+  if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);
   dom::parser parser;
   dom::element root;
-  if (parser.allocate(std::max<std::size_t>(text.size(), 64), HostRecordReader::kMaxDepth) ||
-      parser.parse(text.data(), text.size()).get(root)) {
+  const auto error = parser.parse(json.data(), json.size()).get(root);
+  if (error) {
+    if (reading.invalid.empty()) {
+      failure(kWhere, std::string("taken as JSON where the DOM parse finds ") +
+                          simdjson::error_message(error));
+    }
     return;
   }
+  if (!reading.invalid.empty()) failure(kWhere, "refused as " + reading.invalid);
+  if (!reading.record.accepted || !reading.record.record || !reading.record.record->bars) return;
+  const BarList& bars = *reading.record.record->bars;
   dom::array list;
-  const bool isList = root["otherKey"]["bars"].get_array().get(list) == simdjson::SUCCESS;
-  const auto count = findBarSources(text, {});
-  if (!isList) {
-    if (count) failure(kWhere, "a list of " + std::to_string(*count) + " where the parse has none");
+  if (root["otherKey"]["bars"].get_array().get(list) != simdjson::SUCCESS) {
+    failure(kWhere, std::to_string(bars.size()) + " bars where the DOM parse has no list");
     return;
   }
-  if (count != list.size()) {
-    failure(kWhere, (count ? std::to_string(*count) : std::string("no")) + " elements, not " +
-                        std::to_string(list.size()));
+  if (bars.size() != list.size()) {
+    failure(kWhere, std::to_string(bars.size()) + " bars, not " + std::to_string(list.size()));
+    return;
   }
-  std::vector<Bar> bars(list.size());
-  findBarSources(text, bars);
   dom::parser alone;
   std::size_t index = 0, previousEnd = 0;
   for (const dom::element item : list) {
     const TextRef ref = bars[index].source;
-    const bool inside = ref.offset <= text.size() && ref.length <= text.size() - ref.offset;
-    const std::string_view span = inside ? text.substr(ref.offset, ref.length) : "";
+    const bool inside = ref.offset <= payload->size() && ref.length <= payload->size() - ref.offset;
+    const std::string_view span = inside ? bars.source(bars[index]) : "";
     dom::element parsed;
     if (ref.offset < previousEnd || span.empty() || isSpace(span.front()) || isSpace(span.back()) ||
         alone.parse(span.data(), span.size()).get(parsed) ||
@@ -121,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace chartview;
   using namespace chartview::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  checkBarSources(text);
+  checkOnePass(text);
 
   std::vector<std::string> log;
   App app(smallScreen());

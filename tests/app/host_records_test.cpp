@@ -79,6 +79,53 @@ TEST(HostRecords, ABarsFieldCountsByItsUnescapedNameAndOnlyOnce) {
   EXPECT_EQ(nullFirst.rejection, "bars[0].y is missing");
 }
 
+// Each bar's text, parsed on its own, is the element simdjson's DOM finds at its place in the
+// list that the record reads; the texts follow one another, with no whitespace at either end.
+TEST(HostRecords, EachBarsTextIsItsElementAsWritten) {
+  const char* const cases[] = {
+      " \n{ \"otherKey\" :\t{ \"bars\"\r\n: [ {\"y\" : 1 } ,\n {\"y\":2}\t] } }\n ",
+      // Escaped keys name the same member as plain ones; the first of equal keys counts.
+      R"({"otherKey":{"bars":[{"y":1}],"b\u0061rs":[{"y":2}]}})",
+      R"({"\u006fther\u004Bey":{"bars":[{"y":3}]},"otherKey":{"bars":[{"y":4}]}})",
+      // Brackets, quotes and backslashes inside strings, and nested containers.
+      R"({"otherKey":{"bars":[{"y":1,"t":"]},{\"\\"},{"y":2,"t":"\\\\","a\"b,c]":)"
+      R"({"n":{"m":[[],{},[[{"k":"}"}]]]}}},{"y":3,"\\":[]}]}})",
+      R"({"otherKey":{"bars":[{"y":1,"t":"é\u00e9\ud83d\ude00 \/\b\f\n\r\t"}]}})",
+      // Siblings before the list, some holding what looks like it.
+      R"({"a":[{"bars":[1]}],"b":"{\"otherKey\":","otherKey":{"x":{"bars":[9]},)"
+      R"("s":"\"bars\":[8]","n":-0.5E-7,"t":true,"bars":[{"y":7}]}})",
+  };
+  for (const char* json : cases) {
+    SCOPED_TRACE(json);
+    HostRecordReader reader;
+    const HostRecord r = reader.readBarChartSetData(makePayload(json));
+    ASSERT_TRUE(r.accepted) << r.rejection;
+    ASSERT_NE(r.record->bars, nullptr);
+    const BarList& bars = *r.record->bars;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    ASSERT_EQ(parser.parse(std::string_view(json)).get(root), simdjson::SUCCESS);
+    simdjson::dom::array list;
+    ASSERT_EQ(root["otherKey"]["bars"].get_array().get(list), simdjson::SUCCESS);
+    ASSERT_EQ(bars.size(), list.size());
+    std::size_t i = 0, previousEnd = 0;
+    for (const simdjson::dom::element item : list) {
+      const std::string_view text = bars.source(bars[i]);
+      ASSERT_FALSE(text.empty());
+      EXPECT_GE(bars[i].source.offset, previousEnd);
+      EXPECT_NE(text.front(), ' ');
+      EXPECT_NE(text.back(), '\n');
+      EXPECT_NE(text.back(), ' ');
+      simdjson::dom::parser alone;
+      simdjson::dom::element parsed;
+      ASSERT_EQ(alone.parse(text.data(), text.size()).get(parsed), simdjson::SUCCESS) << text;
+      EXPECT_EQ(simdjson::to_string(parsed), simdjson::to_string(item));
+      previousEnd = bars[i].source.offset + bars[i].source.length;
+      ++i;
+    }
+  }
+}
+
 TEST(HostRecords, AnEventWithoutOtherKeyCarriesNoRecord) {
   HostRecordReader reader;
   for (const char* fields : {"{}", R"({"otherKey":null})", R"({"something":1})"}) {
@@ -109,7 +156,13 @@ TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
       {R"({"otherKey":{"visiblePadding":[1,2,3]}})", "visiblePadding is not four numbers"},
       {R"({"otherKey":{"zoomCoeficient":"big"}})", "zoomCoeficient is not a finite number"},
       {R"({"otherKey":{"xName":3}})", "xName is not a text"},
-      {R"({"otherKey":{"bars":[{"y":1e999}]}})", "not valid JSON"},
+      // Valid numbers that no double holds, named by their path.
+      {R"({"otherKey":{"bars":[{"y":1e999}]}})", "bars[0].y is a number out of range"},
+      {R"({"otherKey":{"bars":[{"y":1,"note":[0,{"k":-1e400}]}]}})",
+       "bars[0].note[1].k is a number out of range"},
+      {R"({"otherKey":{"zoomCoeficient":1E+400}})", "zoomCoeficient is a number out of range"},
+      {R"({"at":2e400,"otherKey":{}})", "at is a number out of range"},
+      {R"({"otherKey":{"bars":[{"y":01}]}})", "not valid JSON"},
       {nested(70), "nesting deeper than 64"},
       {R"({"otherKey":{"zoomCoeficient":1e308}})", "the bar"},
   };
@@ -148,21 +201,46 @@ TEST(HostRecords, ARejectedFirstEventKeepsTheWaitingScreen) {
 
 TEST(HostRecords, NestingUpToTheLimitIsAccepted) {
   HostRecordReader reader;
-  // The record and the bar take four levels of the 64.
+  // The event, its record, the list and the bar take four of the 64 containers.
   EXPECT_TRUE(reader.readBarChartSetData(makePayload(nested(60))).accepted);
+  EXPECT_EQ(reader.readBarChartSetData(makePayload(nested(61))).rejection,
+            "nesting deeper than 64");
 }
 
-std::shared_ptr<const HostFields> parsedAs(const std::shared_ptr<const std::string>& text) {
-  simdjson::dom::parser parser;
-  simdjson::dom::document document;
-  EXPECT_EQ(parseHostFields(parser, *text, document), simdjson::SUCCESS);
-  return std::make_shared<HostFields>(text, std::move(document));
+TEST(HostRecords, WhatADoubleHoldsAndAByteOrderMarkAreTaken) {
+  HostRecordReader reader;
+  // An integer beyond 64 bits is still a number a double holds, as 1e29 is.
+  const HostRecord big = reader.readBarChartSetData(
+      makePayload(R"({"otherKey":{"bars":[{"y":1,"xLabel":123456789012345678901234567890}]}})"));
+  ASSERT_TRUE(big.accepted) << big.rejection;
+  EXPECT_EQ((*big.record->bars)[0].xLabel.number, 123456789012345678901234567890.0);
+  const HostRecord tiny =
+      reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[{"y":1e-400}]}})"));
+  ASSERT_TRUE(tiny.accepted) << tiny.rejection;
+  EXPECT_EQ((*tiny.record->bars)[0].y, 0);
+
+  const std::string bar = R"({"y":3})";
+  const HostRecord marked =
+      reader.readBarChartSetData(makePayload("\xEF\xBB\xBF"
+                                             R"({"otherKey":{"bars":[)" +
+                                             bar + "]}}"));
+  ASSERT_TRUE(marked.accepted) << marked.rejection;
+  EXPECT_EQ(marked.record->bars->source((*marked.record->bars)[0]), bar);
+  // Only at the start: elsewhere it is a character that JSON does not allow there.
+  EXPECT_EQ(reader.readBarChartSetData(makePayload("{\"otherKey\":\xEF\xBB\xBF{}}"))
+                .rejection.rfind("not valid JSON", 0),
+            0u);
 }
 
-TEST(HostRecords, ASendersParseOfTheSameTextIsReadAndLetGo) {
+std::shared_ptr<const HostFields> readAs(const std::shared_ptr<const std::string>& text) {
+  HostRecordReader sender;
+  return std::make_shared<HostFields>(text, sender.read(text, false).record);
+}
+
+TEST(HostRecords, ASendersReadingOfTheSameTextIsTakenAndLetGo) {
   HostRecordReader reader;
   const auto text = makePayload(R"({"at":0,"otherKey":{"bars":[{"y":1},{"y":2,"z":[3]}]}})");
-  auto parsed = parsedAs(text);
+  auto parsed = readAs(text);
   const std::weak_ptr<const HostFields> seen = parsed;
   const HostRecord r = reader.readBarChartSetData(text, std::move(parsed));
   ASSERT_TRUE(r.accepted) << r.rejection;
@@ -172,20 +250,13 @@ TEST(HostRecords, ASendersParseOfTheSameTextIsReadAndLetGo) {
   EXPECT_EQ(bars[1].y, 2);
   EXPECT_EQ(bars.source(bars[1]), R"({"y":2,"z":[3]})");
 
-  // A parse of some other text, even an equal one, is not taken for this text's.
+  // A reading of some other text, even an equal one, is not taken for this text's.
   const auto other = makePayload(*text);
-  const HostRecord fromOther = reader.readBarChartSetData(
-      makePayload(R"({"otherKey":{"bars":[{"y":5}]}})"), parsedAs(other));
+  const HostRecord fromOther =
+      reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[{"y":5}]}})"), readAs(other));
   ASSERT_TRUE(fromOther.accepted) << fromOther.rejection;
   ASSERT_EQ(fromOther.record->bars->size(), 1u);
   EXPECT_EQ((*fromOther.record->bars)[0].y, 5);
-}
-
-TEST(HostRecords, ParseWithTheHostsDepthLimit) {
-  simdjson::dom::parser parser;
-  simdjson::dom::document document;
-  EXPECT_EQ(parseHostFields(parser, *makePayload(nested(60)), document), simdjson::SUCCESS);
-  EXPECT_EQ(parseHostFields(parser, *makePayload(nested(61)), document), simdjson::DEPTH_ERROR);
 }
 
 }  // namespace
