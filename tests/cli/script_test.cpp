@@ -89,5 +89,36 @@ TEST(Script, LinesAfterAHugeEventAreNumberedFromTheWholeScript) {
   }
 }
 
+TEST(Script, ANumberOutOfRangeStopsTheRunNamingItsLineAndPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"at":1e400,"call":"zoomIn"})", "line 2: at is a number out of range"},
+      {R"({"at":0,"event":"barChartSetData","otherKey":{"bars":[{"y":-1e999}]}})",
+       "line 2: otherKey.bars[0].y is a number out of range"},
+      {R"({"at":0,"call":"appendData","args":[1,2e308]})",
+       "line 2: args[1] is a number out of range"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    try {
+      parseScript(R"({"at":0,"snapshot":"a.png"})"
+                  "\n" +
+                  line + "\n");
+      ADD_FAILURE() << "taken";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line, 2);
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+TEST(Script, AByteOrderMarkBeforeALineIsSkipped) {
+  const auto entries = parseScript(
+      "\xEF\xBB\xBF{\"at\":0,\"snapshot\":\"a.png\"}\n"
+      "\xEF\xBB\xBF{\"at\":5,\"call\":\"zoomIn\"}\n");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "a.png");
+  EXPECT_EQ(entries[1].at, 5);
+}
+
 }  // namespace
 }  // namespace chartview
