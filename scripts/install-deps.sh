@@ -16,6 +16,10 @@ packages=(
   libcctz-dev
   # the tests' decimal-comma locale (generated below)
   locales
+  # ISA-L's deflate, for the PNG writer
+  libisal-dev
+  # the tests decode the PNG files with libpng
+  libpng-dev
 )
 # The tests check that number text keeps its point under a host's decimal-comma locale.
 test_locale=de_DE.UTF-8

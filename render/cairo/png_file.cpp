@@ -1,91 +1,204 @@
 #include "render/cairo/png_file.h"
 
-#include <png.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
-#include <csetjmp>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace chartview {
 
 namespace {
 
-// Cairo's premultiplied pixels (native-endian words) to PNG's straight RGBA bytes, rounded
-// as Cairo rounds when it writes PNG, so that reading the file back gives the same pixels.
-void straightRow(const unsigned char* source, int width, bool opaque, unsigned char* out) {
+std::uint32_t pixelAt(const unsigned char* row, int x) {
+  std::uint32_t pixel;
+  std::memcpy(&pixel, row + 4 * x, 4);
+  return pixel;
+}
+
+bool allOpaque(const unsigned char* data, int width, int height, int stride) {
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < width; ++x) all &= pixelAt(row, x);
+    if (all != 0xFF000000u) return false;
+  }
+  return true;
+}
+
+// Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes.
+void rgbRow(const unsigned char* source, int width, unsigned char* out) {
   for (int x = 0; x < width; ++x) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, source + 4 * x, 4);
-    const unsigned alpha = opaque ? 255 : pixel >> 24;
-    unsigned red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-    if (alpha == 0) {
-      red = green = blue = 0;
-    } else if (alpha != 255) {
-      red = (red * 255 + alpha / 2) / alpha;
-      green = (green * 255 + alpha / 2) / alpha;
-      blue = (blue * 255 + alpha / 2) / alpha;
-    }
-    out[4 * x] = static_cast<unsigned char>(red);
-    out[4 * x + 1] = static_cast<unsigned char>(green);
-    out[4 * x + 2] = static_cast<unsigned char>(blue);
+    const std::uint32_t pixel = pixelAt(source, x);
+    out[3 * x] = static_cast<unsigned char>(pixel >> 16);
+    out[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
+    out[3 * x + 2] = static_cast<unsigned char>(pixel);
+  }
+}
+
+// Premultiplied to straight RGBA, rounded as Cairo rounds when it writes PNG, (c * 255 + a / 2)
+// / a, so that reading the file back gives the same pixels. That quotient is the floor of
+// (c * 255 + a / 2 + 0.5) / a, which lies at least 0.5 / a from a whole number, far more than
+// a float's error on it: the loop needs no integer division and the compiler vectorises it.
+void straightRgbaRow(const unsigned char* source, int width, unsigned char* out) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t pixel = pixelAt(source, x);
+    const std::uint32_t alpha = pixel >> 24;
+    const float scale = alpha == 0 ? 0.0f : 1.0f / static_cast<float>(alpha);
+    const float half = static_cast<float>(alpha / 2) + 0.5f;
+    const auto straight = [&](std::uint32_t c) {
+      return static_cast<unsigned char>(
+          static_cast<std::uint32_t>((static_cast<float>(c * 255) + half) * scale));
+    };
+    out[4 * x] = straight((pixel >> 16) & 0xFF);
+    out[4 * x + 1] = straight((pixel >> 8) & 0xFF);
+    out[4 * x + 2] = straight(pixel & 0xFF);
     out[4 * x + 3] = static_cast<unsigned char>(alpha);
   }
 }
 
-struct Closer {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// libpng reports failures by a long jump back here; nothing with a destructor lives between
-// the setjmp and the calls that may jump.
-bool encode(std::FILE* file, const unsigned char* data, int width, int height, int stride,
-            bool opaque, unsigned char* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    straightRow(data + static_cast<std::ptrdiff_t>(y) * stride, width, opaque, row);
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+// PNG's "Up" filter: each byte as its difference to the one above it.
+void upFilter(const unsigned char* row, const unsigned char* above, std::size_t length,
+              unsigned char* out) {
+  out[0] = 2;
+  for (std::size_t i = 0; i < length; ++i)
+    out[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
 }
+
+void putBigEndian(std::vector<unsigned char>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void putChunk(std::vector<unsigned char>& out, const char (&type)[5], const unsigned char* data,
+              std::size_t length) {
+  putBigEndian(out, static_cast<std::uint32_t>(length));
+  const auto* typeBytes = reinterpret_cast<const unsigned char*>(type);
+  out.insert(out.end(), typeBytes, typeBytes + 4);
+  if (length != 0) out.insert(out.end(), data, data + length);
+  std::uint32_t crc = crc32_gzip_refl(0, typeBytes, 4);
+  if (length != 0) crc = crc32_gzip_refl(crc, data, length);
+  putBigEndian(out, crc);
+}
+
+// Deflate's output, grown as needed without filling what it has not written yet.
+class Compressed {
+ public:
+  explicit Compressed(std::size_t capacity)
+      : bytes_(std::make_unique_for_overwrite<unsigned char[]>(capacity)), capacity_(capacity) {}
+
+  void start(isal_zstream& stream) {
+    stream.next_out = bytes_.get();
+    stream.avail_out = static_cast<std::uint32_t>(capacity_);
+  }
+  void makeRoom(isal_zstream& stream) {
+    if (stream.avail_out != 0) return;
+    const std::size_t used = capacity_;
+    capacity_ *= 2;
+    auto grown = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+    std::memcpy(grown.get(), bytes_.get(), used);
+    bytes_ = std::move(grown);
+    stream.next_out = bytes_.get() + used;
+    stream.avail_out = static_cast<std::uint32_t>(capacity_ - used);
+  }
+  const unsigned char* data() const { return bytes_.get(); }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::size_t capacity_;
+};
 
 }  // namespace
 
-void writePngFile(cairo_surface_t* image, const std::string& path) {
-  const std::string what = "cannot write PNG " + path;
+std::vector<unsigned char> encodePng(cairo_surface_t* image) {
   const cairo_format_t format = cairo_image_surface_get_format(image);
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
-    throw std::runtime_error(what + ": not an RGB image");
+    throw std::runtime_error("not an RGB image");
   }
   cairo_surface_flush(image);
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
-  const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error(what + ": cannot open the file");
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-  if (!encode(file.get(), cairo_image_surface_get_data(image), width, height,
-              cairo_image_surface_get_stride(image), format == CAIRO_FORMAT_RGB24, row.data()) ||
-      std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-    throw std::runtime_error(what + ": writing failed");
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  if (!data || width <= 0 || height <= 0) throw std::runtime_error("an empty image");
+  const bool opaque = format == CAIRO_FORMAT_RGB24 || allOpaque(data, width, height, stride);
+  const std::size_t rowBytes = (opaque ? 3 : 4) * static_cast<std::size_t>(width);
+
+  isal_zstream stream;
+  isal_deflate_init(&stream);
+  auto levelBuffer = std::make_unique_for_overwrite<unsigned char[]>(ISAL_DEF_LVL1_DEFAULT);
+  stream.level = 1;
+  stream.level_buf = levelBuffer.get();
+  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.flush = NO_FLUSH;
+  // A chart frame compresses to a few percent of its size.
+  Compressed compressed(
+      std::max<std::size_t>(rowBytes * static_cast<std::size_t>(height) / 16, 1 << 16));
+  compressed.start(stream);
+
+  // Rows go to deflate a band at a time, so that what it reads is still in the cache.
+  constexpr int kBandRows = 16;
+  std::vector<unsigned char> rows(2 * rowBytes), band((rowBytes + 1) * kBandRows);
+  unsigned char* current = rows.data();
+  unsigned char* above = rows.data() + rowBytes;
+  std::fill(above, above + rowBytes, 0);
+  for (int top = 0; top < height; top += kBandRows) {
+    const int bandRows = std::min(kBandRows, height - top);
+    for (int i = 0; i < bandRows; ++i) {
+      const unsigned char* source = data + static_cast<std::ptrdiff_t>(top + i) * stride;
+      if (opaque) {
+        rgbRow(source, width, current);
+      } else {
+        straightRgbaRow(source, width, current);
+      }
+      upFilter(current, above, rowBytes,
+               band.data() + (rowBytes + 1) * static_cast<std::size_t>(i));
+      std::swap(current, above);
+    }
+    stream.next_in = band.data();
+    stream.avail_in =
+        static_cast<std::uint32_t>((rowBytes + 1) * static_cast<std::size_t>(bandRows));
+    stream.end_of_stream = top + bandRows >= height ? 1 : 0;
+    do {
+      compressed.makeRoom(stream);
+      if (isal_deflate(&stream) != COMP_OK) throw std::runtime_error("deflate failed");
+    } while (stream.avail_in != 0 ||
+             (stream.end_of_stream && stream.internal_state.state != ZSTATE_END));
   }
+
+  std::vector<unsigned char> png;
+  png.reserve(stream.total_out + 64);
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.insert(png.end(), kSignature, kSignature + sizeof kSignature);
+  std::vector<unsigned char> header;
+  putBigEndian(header, static_cast<std::uint32_t>(width));
+  putBigEndian(header, static_cast<std::uint32_t>(height));
+  // 8 bits a channel, RGB or RGBA, deflate, the five filters, no interlace.
+  header.insert(header.end(), {8, static_cast<unsigned char>(opaque ? 2 : 6), 0, 0, 0});
+  putChunk(png, "IHDR", header.data(), header.size());
+  putChunk(png, "IDAT", compressed.data(), stream.total_out);
+  putChunk(png, "IEND", nullptr, 0);
+  return png;
+}
+
+void writePngFile(cairo_surface_t* image, const std::string& path) {
+  const std::string what = "cannot write PNG " + path;
+  std::vector<unsigned char> png;
+  try {
+    png = encodePng(image);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(what + ": " + e.what());
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error(what + ": cannot open the file");
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  // What stays buffered is written, or fails, only when the file is closed.
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error(what + ": writing failed");
 }
 
 }  // namespace chartview
