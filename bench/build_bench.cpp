@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#if defined(CHARTVIEW_BENCH_ON_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#endif
+
 #include <fstream>
 #include <string>
 
@@ -21,11 +25,21 @@ Environment environment() {
   return env;
 }
 
-// Bytes the C library's heap has handed out, the blocks it maps on their own (a million
-// bars' arrays) included.
+// Bytes the heap has handed out: jemalloc's count, where the benchmarks run on it as the
+// programs do; else the C library's, the blocks it maps on their own (a million bars'
+// arrays) included.
 std::size_t heapInUse() {
+#if defined(CHARTVIEW_BENCH_ON_JEMALLOC)
+  std::uint64_t epoch = 1;
+  std::size_t size = sizeof epoch;
+  mallctl("epoch", &epoch, &size, &epoch, size);  // its statistics are refreshed on request
+  std::size_t allocated = 0;
+  size = sizeof allocated;
+  return mallctl("stats.allocated", &allocated, &size, nullptr, 0) == 0 ? allocated : 0;
+#else
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+#endif
 }
 
 // Peak resident memory so far, in bytes.

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/chart_layer.h"
+#include "bench/sleep_event.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
@@ -26,26 +27,6 @@ Environment phone() {
   env.contentHeight = env.viewableContentHeight = kHeight;
   env.epochSeconds = 1417794600;
   return env;
-}
-
-// Nights of sleep, a bar a minute: stages of 10 to 49 minutes, deep stages darker.
-std::string sleepEvent(int bars) {
-  static constexpr const char* kStageColours[] = {"[255,170,60]", "[120,170,255]", "[60,90,220]",
-                                                  "[30,30,140]"};
-  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
-  unsigned seed = 7;
-  int stage = 0, left = 0;
-  for (int i = 0; i < bars; ++i) {
-    if (left-- == 0) {
-      seed = seed * 1103515245 + 12345;
-      stage = static_cast<int>((seed >> 16) % 4);
-      left = 10 + static_cast<int>((seed >> 8) % 40);
-    }
-    if (i) json += ',';
-    json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
-            std::to_string(stage + 1) + R"(,"color1":)" + kStageColours[stage] + "}";
-  }
-  return json + "]}}";
 }
 
 std::string usualEvent(int bars) {
@@ -72,7 +53,7 @@ struct Screen {
 };
 
 void BM_PhoneFrameOfSleepChart(benchmark::State& state) {
-  Screen screen(sleepEvent(static_cast<int>(state.range(0))));
+  Screen screen(sleepStagesEvent(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     screen.renderer.draw(screen.cr.get(), screen.app.platform().stage, 300);
     cairo_surface_flush(screen.image.get());
@@ -89,7 +70,7 @@ BENCHMARK(BM_PhoneFrameOfSleepChart)
 // The yardstick for the frame above: white, then each bar's rectangle filled in its colour,
 // straight with Cairo, from the boxes the chart's build laid out.
 void BM_SameRectanglesStraightWithCairo(benchmark::State& state) {
-  Screen screen(sleepEvent(144));
+  Screen screen(sleepStagesEvent(144));
   struct Filled {
     Box box;
     Color colour;

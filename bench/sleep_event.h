@@ -1,7 +1,7 @@
 #pragma once
 
-// A sleep chart's data event with a bar a minute in one colour, as a host sends it: about
-// 52 bytes a bar.
+// Sleep charts' data events as a host sends them, a bar a minute: in one colour (about 52
+// bytes a bar), or in the colours of the stages of a night.
 
 #include <string>
 
@@ -14,6 +14,26 @@ inline std::string oneColourSleepEvent(int bars) {
     if (i) json += ',';
     json += R"({"xLabel":)" + std::to_string(start + 60000LL * i) + R"(,"y":)" +
             std::to_string(i % 7) + R"(,"color1":[255,255,0]})";
+  }
+  return json + "]}}";
+}
+
+// Nights of sleep, a bar a minute: stages of 10 to 49 minutes, deep stages darker.
+inline std::string sleepStagesEvent(int bars) {
+  static constexpr const char* kStageColours[] = {"[255,170,60]", "[120,170,255]", "[60,90,220]",
+                                                  "[30,30,140]"};
+  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
+  unsigned seed = 7;
+  int stage = 0, left = 0;
+  for (int i = 0; i < bars; ++i) {
+    if (left-- == 0) {
+      seed = seed * 1103515245 + 12345;
+      stage = static_cast<int>((seed >> 16) % 4);
+      left = 10 + static_cast<int>((seed >> 8) % 40);
+    }
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
+            std::to_string(stage + 1) + R"(,"color1":)" + kStageColours[stage] + "}";
   }
   return json + "]}}";
 }

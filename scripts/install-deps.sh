@@ -20,6 +20,8 @@ packages=(
   libisal-dev
   # the tests decode the PNG files with libpng
   libpng-dev
+  # the PNG benchmark holds the writer against libdeflate
+  libdeflate-dev
 )
 # The tests check that number text keeps its point under a host's decimal-comma locale.
 test_locale=de_DE.UTF-8

@@ -4,6 +4,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +31,26 @@ bool allOpaque(const unsigned char* data, int width, int height, int stride) {
   return true;
 }
 
-// Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes.
-void rgbRow(const unsigned char* source, int width, unsigned char* out) {
-  for (int x = 0; x < width; ++x) {
+// Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes, four pixels to three
+// words at a time: byte stores one by one would cost the most of the whole file.
+void rgbRow(const unsigned char* __restrict source, int width, unsigned char* __restrict out) {
+  // A pixel's red, green and blue in the order they are written, in the low three bytes.
+  const auto rgb = [](std::uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16;
+  };
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const std::uint32_t p0 = rgb(pixelAt(source, x)), p1 = rgb(pixelAt(source, x + 1));
+    const std::uint32_t p2 = rgb(pixelAt(source, x + 2)), p3 = rgb(pixelAt(source, x + 3));
+    const std::uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out + 3 * x, words, 12);
+    } else {
+      for (int i = 0; i < 12; ++i)
+        out[3 * x + i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
+    }
+  }
+  for (; x < width; ++x) {
     const std::uint32_t pixel = pixelAt(source, x);
     out[3 * x] = static_cast<unsigned char>(pixel >> 16);
     out[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
@@ -44,26 +62,34 @@ void rgbRow(const unsigned char* source, int width, unsigned char* out) {
 // / a, so that reading the file back gives the same pixels. That quotient is the floor of
 // (c * 255 + a / 2 + 0.5) / a, which lies at least 0.5 / a from a whole number, far more than
 // a float's error on it: the loop needs no integer division and the compiler vectorises it.
-void straightRgbaRow(const unsigned char* source, int width, unsigned char* out) {
+void straightRgbaRow(const unsigned char* __restrict source, int width,
+                     unsigned char* __restrict out) {
   for (int x = 0; x < width; ++x) {
     const std::uint32_t pixel = pixelAt(source, x);
     const std::uint32_t alpha = pixel >> 24;
-    const float scale = alpha == 0 ? 0.0f : 1.0f / static_cast<float>(alpha);
-    const float half = static_cast<float>(alpha / 2) + 0.5f;
+    // Signed conversions, which need no branch: every value here is below 2^17. A transparent
+    // pixel's scale is 0.
+    const int a = static_cast<int>(alpha);
+    const float scale = static_cast<float>(std::min(a, 1)) / static_cast<float>(std::max(a, 1));
+    const float half = static_cast<float>(a / 2) + 0.5f;
     const auto straight = [&](std::uint32_t c) {
-      return static_cast<unsigned char>(
-          static_cast<std::uint32_t>((static_cast<float>(c * 255) + half) * scale));
+      const int value =
+          static_cast<int>((static_cast<float>(static_cast<int>(c) * 255) + half) * scale);
+      return static_cast<std::uint32_t>(value) & 0xFF;
     };
-    out[4 * x] = straight((pixel >> 16) & 0xFF);
-    out[4 * x + 1] = straight((pixel >> 8) & 0xFF);
-    out[4 * x + 2] = straight(pixel & 0xFF);
-    out[4 * x + 3] = static_cast<unsigned char>(alpha);
+    const std::uint32_t bytes = straight(pixel >> 16 & 0xFF) | straight(pixel >> 8 & 0xFF) << 8 |
+                                straight(pixel & 0xFF) << 16 | alpha << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out + 4 * x, &bytes, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) out[4 * x + i] = static_cast<unsigned char>(bytes >> (8 * i));
+    }
   }
 }
 
 // PNG's "Up" filter: each byte as its difference to the one above it.
-void upFilter(const unsigned char* row, const unsigned char* above, std::size_t length,
-              unsigned char* out) {
+void upFilter(const unsigned char* __restrict row, const unsigned char* __restrict above,
+              std::size_t length, unsigned char* __restrict out) {
   out[0] = 2;
   for (std::size_t i = 0; i < length; ++i)
     out[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
