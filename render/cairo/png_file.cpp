@@ -31,6 +31,13 @@ bool allOpaque(const unsigned char* data, int width, int height, int stride) {
   return true;
 }
 
+// Stores the word's bytes, lowest first, from a register: words gathered in an array and
+// copied out would be read back from the stack as they are stored, and wait for it.
+void putWord(unsigned char* out, std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  std::memcpy(out, &word, 4);
+}
+
 // Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes, four pixels to three
 // words at a time: byte stores one by one would cost the most of the whole file.
 void rgbRow(const unsigned char* __restrict source, int width, unsigned char* __restrict out) {
@@ -42,13 +49,9 @@ void rgbRow(const unsigned char* __restrict source, int width, unsigned char* __
   for (; x + 4 <= width; x += 4) {
     const std::uint32_t p0 = rgb(pixelAt(source, x)), p1 = rgb(pixelAt(source, x + 1));
     const std::uint32_t p2 = rgb(pixelAt(source, x + 2)), p3 = rgb(pixelAt(source, x + 3));
-    const std::uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out + 3 * x, words, 12);
-    } else {
-      for (int i = 0; i < 12; ++i)
-        out[3 * x + i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
-    }
+    putWord(out + 3 * x, p0 | p1 << 24);
+    putWord(out + 3 * x + 4, p1 >> 8 | p2 << 16);
+    putWord(out + 3 * x + 8, p2 >> 16 | p3 << 8);
   }
   for (; x < width; ++x) {
     const std::uint32_t pixel = pixelAt(source, x);
@@ -77,13 +80,8 @@ void straightRgbaRow(const unsigned char* __restrict source, int width,
           static_cast<int>((static_cast<float>(static_cast<int>(c) * 255) + half) * scale);
       return static_cast<std::uint32_t>(value) & 0xFF;
     };
-    const std::uint32_t bytes = straight(pixel >> 16 & 0xFF) | straight(pixel >> 8 & 0xFF) << 8 |
-                                straight(pixel & 0xFF) << 16 | alpha << 24;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out + 4 * x, &bytes, 4);
-    } else {
-      for (int i = 0; i < 4; ++i) out[4 * x + i] = static_cast<unsigned char>(bytes >> (8 * i));
-    }
+    putWord(out + 4 * x, straight(pixel >> 16 & 0xFF) | straight(pixel >> 8 & 0xFF) << 8 |
+                             straight(pixel & 0xFF) << 16 | alpha << 24);
   }
 }
 
