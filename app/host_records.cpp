@@ -28,11 +28,6 @@ constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
 // limit (kMaxDepth) is a rule of the record, below it.
 constexpr std::size_t kJsonDepth = 1024;
 
-// Bar values and paddings enter sums and products of the layout (scale, grid, zones). Past
-// 1e15 a double no longer tells whole units apart, so larger magnitudes draw nothing a
-// person could read; refusing them keeps every derived coordinate far from overflow.
-constexpr double kLargestMagnitude = 1e15;
-
 // FreeType draws a glyph at most 65535 pixels to the em; leaving room for a screen up to 16
 // times denser than the content, no label larger than this can be drawn at all.
 constexpr double kLargestFontSize = 4096;
@@ -476,11 +471,9 @@ class EventWalk {
         } else if (key == "visiblePadding" && first(1u << 1)) {
           if (isNull(value)) continue;
           std::array<double, 4> padding{};
+          // Any magnitude is taken: the chart's build refuses a layout it cannot keep finite.
           if (!readNumbers(value, kDepth, padding)) {
             note(kPadding, "visiblePadding is not four numbers");
-          } else if (std::any_of(padding.begin(), padding.end(),
-                                 [](double p) { return !(std::fabs(p) <= kLargestMagnitude); })) {
-            note(kPadding, "visiblePadding is larger in magnitude than 1e15");
           } else {
             params.visiblePadding = padding;
           }
@@ -695,8 +688,6 @@ class EventWalk {
       note(kBars, barPath(index, "y") + " is missing");
     } else if (y == Y::NotNumber) {
       note(kBars, barPath(index, "y") + " is not a finite number");
-    } else if (!(std::fabs(bar.y) <= kLargestMagnitude)) {
-      note(kBars, barPath(index, "y") + " is larger in magnitude than 1e15");
     } else if (color1 == Colour::Bad) {
       note(kBars, barPath(index, "color1") + " is not three numbers");
     } else if (color1 == Colour::Good && color2 == Colour::Bad) {

@@ -137,6 +137,18 @@ std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
   if (!finite(n * (s.barSize + s.barDiferent) * z) || !finite(n * s.barSize * z)) {
     return "the bar positions are not finite";
   }
+  // Values and paddings of any size are drawn while what they lead to stays finite: the grid
+  // reaches at most two steps past the highest value, and the zones fifty units below the
+  // top of the plot.
+  const bool grid = s.chartType == ChartType::Usual || s.chartType == ChartType::Percent;
+  if (grid) {
+    const double top = s.maxHeight + 2 * s.historylineDiferent;
+    if (!finite(top) || !finite(top * k)) return "the value grid is not finite";
+  }
+  if (grid && s.isColoredBackground &&
+      (!finite(s.plotHeight()) || !finite(50 * k) || !finite(s.plotHeight() - 50 * k))) {
+    return "the coloured zones are not finite";
+  }
   return std::nullopt;
 }
 

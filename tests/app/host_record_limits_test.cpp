@@ -25,7 +25,8 @@ std::string record(const std::string& keys, const std::string& y = "500") {
 // Each of these was taken before and drew what no screen can show: a font size whose text
 // measures infinite, or one that FreeType refuses, leaving every frame's Cairo context in an
 // error state; a value so near the largest double that the grid line above it lies at
-// infinity; a padding so large that the coloured zones became infinitely tall.
+// infinity; a padding so large that the coloured zones became infinitely tall. Values and
+// paddings are refused for what they lead to, not for their size.
 TEST(HostRecordLimits, NumbersBeyondWhatCanBeDrawnAreRefusedAndTheChartStays) {
   const std::string fontSize = "historyLabelFontSize is not a font size from 0 to 4096";
   const std::pair<std::string, std::string> cases[] = {
@@ -33,10 +34,12 @@ TEST(HostRecordLimits, NumbersBeyondWhatCanBeDrawnAreRefusedAndTheChartStays) {
       {record(R"("historyLabelFontSize":70000,)"), fontSize},
       {record(R"("historyLabelFontSize":4096.5,)"), fontSize},
       {record(R"("historyLabelFontSize":-1,)"), fontSize},
-      {record("", "1.7976931348623157e308"), "bars[1].y is larger in magnitude than 1e15"},
-      {record("", "-1.000001e15"), "bars[1].y is larger in magnitude than 1e15"},
+      {record("", "1.7976931348623157e308"), "the value grid is not finite"},
+      {record("", "-1.7e308"), "the bar heights are not finite"},
       {record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-1.7e308],)", "1"),
-       "visiblePadding is larger in magnitude than 1e15"},
+       "the value grid is not finite"},
+      {record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-5e307],)", "1"),
+       "the coloured zones are not finite"},
   };
   RecordingApp app;
   app.app.start();
@@ -61,7 +64,11 @@ TEST(HostRecordLimits, TheLargestNumbersTakenStillDraw) {
       record(R"("historyLabelFontSize":0,)"),
       record("", "1e15"),
       record("", "-1e15"),
+      record("", "-1.000001e15"),
+      record("", "1e300"),
+      record(R"("chartType":"sleep",)", "1e300"),
       record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-1e15],)"),
+      record(R"("isColoredBackground":true,"visiblePadding":[0,0,0,-1e200],)"),
       record(R"("chartType":"percent","isColoredBackground":true,"visiblePadding":[0,0,0,1e15],)"),
   };
   RecordingApp app;
@@ -80,6 +87,22 @@ TEST(HostRecordLimits, TheLargestNumbersTakenStillDraw) {
         renderToImage(renderer, app.platform().stage, app.platform().timers.now(), 1080, 600);
     EXPECT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS);
   }
+}
+
+// Past 1e15 the chart is drawn as for any other value: the left padding grows with the
+// digits (16 of them, 23 each), the step is a tenth of the highest value.
+TEST(HostRecordLimits, AValueBeyond1e15IsLaidOutAsAnyOther) {
+  RecordingApp app;
+  app.app.start();
+  app.send(record("", "2e15"));
+  app.advance(200);
+  const BarChartState& state = app.app.barChart().state();
+  EXPECT_EQ(state.paddingLeft(), 368);
+  EXPECT_EQ(state.historylineDiferent, 2e14);
+  const std::string tree = dumpTree(app.platform().stage, app.platform().timers.now());
+  EXPECT_NE(tree.find(R"("text":"2e+14")"), std::string::npos);
+  EXPECT_NE(tree.find(R"("text":"2e+15")"), std::string::npos);
+  EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
 }
 
 }  // namespace
