@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/output.h"
+#include "render/cairo/png_file.h"
 #include "render/cairo/renderer.h"
 
 namespace chartview {
@@ -82,17 +83,57 @@ void BM_ParseAndBuildSleepChart(benchmark::State& state) {
   state.counters["heap_B_per_bar"] =
       static_cast<double>(heapBuilt > heapBefore ? heapBuilt - heapBefore : 0) / bars;
   state.counters["peak_rise_B_per_bar"] = (peakResident() - peakBefore) / bars;
+  state.counters["s_per_bar"] = benchmark::Counter(
+      bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(state.range(1) ? "log to file" : "log to nowhere");
 }
 BENCHMARK(BM_ParseAndBuildSleepChart)
     ->Args({144, 0})
     ->Args({144, 1})
+    ->Args({1000, 0})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
     ->Unit(benchmark::kMicrosecond);
 // Each rebuild holds the old chart until the new one takes its place, so the peak of the
 // first build alone is the one to read.
 BENCHMARK(BM_ParseAndBuildSleepChart)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
+    ->Args({10'000'000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The whole way from the host's JSON to the PNG bytes of a phone-sized frame, for charts of a
+// thousand to ten million bars: the time a bar costs should not grow with their number.
+void BM_SleepChartEventToPng(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  const auto payload = makePayload(oneColourSleepEvent(bars));
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = 1080;
+  env.contentHeight = env.viewableContentHeight = 1920;
+  App app(env);
+  app.start();
+  const CairoRenderer renderer(app.fonts());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    handleEvent(app, payload);
+    const SurfaceHandle image = renderToImage(renderer, app.platform().stage, 1000, 1080, 1920);
+    bytes = encodePng(image.get()).size();
+  }
+  state.counters["bars"] = bars;
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+  state.counters["s_per_bar"] = benchmark::Counter(
+      bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SleepChartEventToPng)
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SleepChartEventToPng)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
