@@ -15,18 +15,24 @@ namespace chartview {
 
 namespace od = simdjson::ondemand;
 
-struct HostRecordReader::Parser {
-  od::parser parser;
-};
-
 namespace {
 // Parser buffers grow to the largest event and would stay that large; beyond this size they
 // go as soon as the event is read, so that a huge event leaves nothing behind.
 constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
 
 // Text nested deeper than this is not read at all, as JSON, whatever reads it; the host's own
-// limit (kMaxDepth) is a rule of the record, below it.
-constexpr std::size_t kJsonDepth = 1024;
+// limit (kMaxDepth) is a rule of the record, below it. It is checked before each descent and
+// kept below the depth the parser is made for, simdjson's default of 1024 (its own checks, in
+// a debug build, count one level more than the containers).
+constexpr std::size_t kJsonDepth = 1000;
+static_assert(kJsonDepth < simdjson::DEFAULT_MAX_DEPTH);
+}  // namespace
+
+struct HostRecordReader::Parser {
+  od::parser parser;
+};
+
+namespace {
 
 // FreeType draws a glyph at most 65535 pixels to the em; leaving room for a screen up to 16
 // times denser than the content, no label larger than this can be drawn at all.
@@ -182,13 +188,13 @@ class EventWalk {
     if (type == od::json_type::object) {
       out_.isRecord = true;
       od::object event;
-      check(document_.get_object().get(event));
       enter(1);
+      check(document_.get_object().get(event));
       readEvent(event);
     } else if (type == od::json_type::array) {
       od::array list;
-      check(document_.get_array().get(list));
       enter(1);
+      check(document_.get_array().get(list));
       visitList(list, 1);
     } else if (type == od::json_type::number) {
       numberOf(document_);
@@ -244,15 +250,15 @@ class EventWalk {
     switch (type) {
       case od::json_type::array: {
         od::array list;
-        check(value.get_array().get(list));
         enter(depth + 1);
+        check(value.get_array().get(list));
         visitList(list, depth + 1);
         break;
       }
       case od::json_type::object: {
         od::object object;
-        check(value.get_object().get(object));
         enter(depth + 1);
+        check(value.get_object().get(object));
         std::string_view key;
         try {
           for (auto member : object) {
@@ -314,8 +320,8 @@ class EventWalk {
       return false;
     }
     od::array list;
-    check(value.get_array().get(list));
     enter(depth + 1);
+    check(value.get_array().get(list));
     std::size_t index = 0;
     bool numbers = true;
     try {
@@ -395,8 +401,8 @@ class EventWalk {
       case od::json_type::array: {
         member.kind = EventMember::Kind::List;
         od::array list;
-        check(value.get_array().get(list));
         enter(2);
+        check(value.get_array().get(list));
         std::size_t index = 0;
         try {
           for (auto item : list) {
@@ -442,8 +448,8 @@ class EventWalk {
       return;
     }
     od::object record;
-    check(value.get_object().get(record));
     enter(2);
+    check(value.get_object().get(record));
     record_.emplace();
     readRecord(record);
   }
@@ -567,8 +573,8 @@ class EventWalk {
       return;
     }
     od::array list;
-    check(value.get_array().get(list));
     enter(kDepth);
+    check(value.get_array().get(list));
     // Counting first walks the parser's index, not the text, and spares the list the copies
     // and the doubled memory of growing a million bars.
     std::size_t count = 0;
@@ -644,8 +650,8 @@ class EventWalk {
       return false;
     }
     od::object object;
-    check(element.get_object().get(object));
     enter(4);
+    check(element.get_object().get(object));
     enum class Y { Absent, Number, NotNumber } y = Y::Absent;
     Colour color1 = Colour::Absent, color2 = Colour::Absent;
     unsigned seen = 0;
