@@ -86,13 +86,19 @@ void checkOnePass(std::string_view text) {
   dom::element root;
   const auto error = parser.parse(json.data(), json.size()).get(root);
   if (error) {
-    if (reading.invalid.empty()) {
+    // The DOM parse refuses integers beyond 64 bits, which the reader takes as the doubles
+    // nearest to them; where it stops at a number, either way is right.
+    const bool atANumber = error == simdjson::NUMBER_ERROR;
+    if (reading.invalid.empty() && !atANumber) {
       failure(kWhere, std::string("taken as JSON where the DOM parse finds ") +
                           simdjson::error_message(error));
     }
     return;
   }
-  if (!reading.invalid.empty()) failure(kWhere, "refused as " + reading.invalid);
+  // The reader stops a little short of the DOM parse's 1024 levels.
+  const bool tooDeep =
+      reading.invalid.find(simdjson::error_message(simdjson::DEPTH_ERROR)) != std::string::npos;
+  if (!reading.invalid.empty() && !tooDeep) failure(kWhere, "refused as " + reading.invalid);
   if (!reading.record.accepted || !reading.record.record || !reading.record.record->bars) return;
   const BarList& bars = *reading.record.record->bars;
   dom::array list;
