@@ -201,13 +201,21 @@ class EventWalk {
     } else if (type == od::json_type::string) {
       std::string_view s;
       check(document_.get_string().get(s));
-    } else if (type == od::json_type::boolean) {
-      bool b = false;
-      check(document_.get_bool().get(b));
     } else {
-      bool isNull = false;
-      check(document_.is_null().get(isNull));
-      if (!isNull) check(simdjson::N_ATOM_ERROR);
+      // A text that is only true, false or null, spelled out here: simdjson reads the first
+      // five bytes of such a root only, and takes "falseX" for false.
+      const std::string_view atom = trimmed(tokenOf(document_));
+      if (atom != "true" && atom != "false" && atom != "null") {
+        check(type == od::json_type::boolean ? simdjson::T_ATOM_ERROR : simdjson::N_ATOM_ERROR);
+      }
+      if (type == od::json_type::boolean) {
+        bool b = false;
+        check(document_.get_bool().get(b));
+      } else {
+        bool isNull = false;
+        check(document_.is_null().get(isNull));
+        if (!isNull) check(simdjson::N_ATOM_ERROR);
+      }
     }
     // Past the root, only the end of the text may follow.
     const char* after = nullptr;

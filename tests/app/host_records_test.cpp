@@ -163,6 +163,9 @@ TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
       {R"({"otherKey":{"zoomCoeficient":1E+400}})", "zoomCoeficient is a number out of range"},
       {R"({"at":2e400,"otherKey":{}})", "at is a number out of range"},
       {R"({"otherKey":{"bars":[{"y":01}]}})", "not valid JSON"},
+      // A lone atom with more after it: simdjson alone would take the first.
+      {"falseX", "not valid JSON"},
+      {"nullx", "not valid JSON"},
       {nested(70), "nesting deeper than 64"},
       {R"({"otherKey":{"zoomCoeficient":1e308}})", "the bar"},
   };
