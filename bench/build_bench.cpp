@@ -72,13 +72,16 @@ void BM_ParseAndBuildSleepChart(benchmark::State& state) {
     app.platform().log.setSink([&](std::string_view line) { sink << line << '\n'; });
   }
   app.start();
+  // A chart without bars first, so that what the waiting screen held is let go of before the
+  // heap is counted: the difference is what the bars cost. (jemalloc counts what its thread
+  // caches hold as in use, which hides a chart of a few hundred bars.)
+  handleEvent(app, makePayload(R"({"otherKey":{"chartType":"sleep","bars":[]}})"));
   const double peakBefore = peakResident();
   const std::size_t heapBefore = heapInUse();
-  std::size_t heapBuilt = heapBefore;
-  for (auto _ : state) {
-    handleEvent(app, payload);
-    heapBuilt = heapInUse();
-  }
+  for (auto _ : state) handleEvent(app, payload);
+  // The last chart built is still shown. (Counted outside the loop: jemalloc's count is
+  // gathered from its arenas, at a cost that would be timed with the build.)
+  const std::size_t heapBuilt = heapInUse();
   state.counters["bars"] = bars;
   state.counters["heap_B_per_bar"] =
       static_cast<double>(heapBuilt > heapBefore ? heapBuilt - heapBefore : 0) / bars;
