@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -88,8 +89,6 @@ std::string_view trimmed(std::string_view token) {
   return token;
 }
 
-// A number's value; a valid number that no double holds (1e400) is told apart from text that
-// is no number at all.
 std::string_view tokenOf(od::value& value) {
   return value.raw_json_token();
 }
@@ -99,13 +98,59 @@ std::string_view tokenOf(od::document& document) {
   return document.raw_json_token().get(token) ? std::string_view() : token;
 }
 
-template <typename Value>
-double numberOf(Value& value) {
+// The power of ten just above a valid number's first significant digit (1 for 5, -2 for
+// 0.005), or none for a zero; exponents beyond a billion are held at a billion.
+std::optional<long long> magnitudeOf(std::string_view number) {
+  std::size_t i = number[0] == '-' ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;
+  for (; i < number.size() && isDigit(number[i]); ++i) {
+    significant = significant || number[i] != '0';
+    if (significant) ++magnitude;
+  }
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && isDigit(number[i]); ++i) {
+      if (significant) continue;
+      significant = number[i] != '0';
+      if (!significant) --magnitude;
+    }
+  }
+  if (!significant) return std::nullopt;
+  if (i < number.size()) {  // the exponent
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
+// A valid number that simdjson's reading leaves aside: a zero to a huge power, or a value
+// below the smallest double, is that zero; one beyond the largest double is out of range.
+double numberBeyondTheParser(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc() && end == number.data() + number.size() && std::isfinite(value)) {
+    return value;
+  }
+  const auto magnitude = magnitudeOf(number);
+  if (magnitude && *magnitude > 0) throw NotJson{};
+  return number[0] == '-' ? -0.0 : 0.0;
+}
+
+// A number's value; a valid number that no double holds (1e400) is told apart from text that
+// is no number at all. What simdjson does not read itself is left for the container's next
+// step to pass over, as it passes over any value not read.
+double numberOf(od::value& value) {
   double number = 0;
   const auto error = value.get_double().get(number);
   if (!error && std::isfinite(number)) return number;
-  if (!error || (error == simdjson::NUMBER_ERROR && isJsonNumber(trimmed(tokenOf(value))))) {
-    throw NotJson{};
+  const std::string_view token = trimmed(tokenOf(value));
+  if (!error || (error == simdjson::NUMBER_ERROR && isJsonNumber(token))) {
+    return numberBeyondTheParser(token);
   }
   throw NotJson{error, {}};
 }
@@ -197,7 +242,19 @@ class EventWalk {
       check(document_.get_array().get(list));
       visitList(list, 1);
     } else if (type == od::json_type::number) {
-      numberOf(document_);
+      double number = 0;
+      const auto error = document_.get_double().get(number);
+      if (error || !std::isfinite(number)) {
+        // Left aside by simdjson: read here, and nothing but spaces may follow it.
+        const std::string_view token = trimmed(tokenOf(document_));
+        if (error && (error != simdjson::NUMBER_ERROR || !isJsonNumber(token))) check(error);
+        numberBeyondTheParser(token);
+        const std::string_view rest(token.data() + token.size(),
+                                    static_cast<std::size_t>(text_->data() + text_->size() -
+                                                             (token.data() + token.size())));
+        if (!trimmed(rest).empty()) check(simdjson::TRAILING_CONTENT);
+        return;
+      }
     } else if (type == od::json_type::string) {
       std::string_view s;
       check(document_.get_string().get(s));

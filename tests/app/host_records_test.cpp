@@ -222,6 +222,29 @@ TEST(HostRecords, WhatADoubleHoldsAndAByteOrderMarkAreTaken) {
   ASSERT_TRUE(tiny.accepted) << tiny.rejection;
   EXPECT_EQ((*tiny.record->bars)[0].y, 0);
 
+  // Zeros to a huge power, and values below the smallest double, are zeros; simdjson leaves
+  // them aside as it does numbers beyond the largest.
+  for (const char* zero : {"0e4000000000000000000000", "-0.000e308000000000000000000000",
+                           "1e-4000000000000000000000", "0.0E+999999999999999999999"}) {
+    const HostRecord r = reader.readBarChartSetData(
+        makePayload(std::string(R"({"otherKey":{"bars":[{"y":)") + zero + R"(,"t":1}]}})"));
+    ASSERT_TRUE(r.accepted) << zero << ": " << r.rejection;
+    EXPECT_EQ((*r.record->bars)[0].y, 0) << zero;
+    EXPECT_EQ(r.record->bars->source((*r.record->bars)[0]),
+              std::string(R"({"y":)") + zero + R"(,"t":1})");
+    EXPECT_EQ(reader.readBarChartSetData(makePayload(zero)).rejection, "the event is not a record");
+    EXPECT_EQ(reader.readBarChartSetData(makePayload(std::string(zero) + " x"))
+                  .rejection.rfind("not valid JSON", 0),
+              0u);
+  }
+  EXPECT_EQ(reader
+                .readBarChartSetData(
+                    makePayload(R"({"otherKey":{"bars":[{"y":1e4000000000000000000000}]}})"))
+                .rejection,
+            "bars[0].y is a number out of range");
+  EXPECT_EQ(reader.readBarChartSetData(makePayload("-1e4000000000000000000000")).rejection,
+            "the event is a number out of range");
+
   const std::string bar = R"({"y":3})";
   const HostRecord marked =
       reader.readBarChartSetData(makePayload("\xEF\xBB\xBF"
