@@ -1,45 +1,73 @@
 #include "fonts/font_set.h"
 
 #include <ft2build.h>
-#include <sys/stat.h>
-
-#include "fonts/embedded_fonts.h"
-#include "fonts/utf8.h"
 #include FT_FREETYPE_H
+#include <hb.h>
 
-#include <array>
-#include <cstdio>
 #include <new>
+#include <string_view>
+
+#include "fonts/bidi.h"
+#include "fonts/embedded_fonts.h"
+#include "fonts/system_fonts.h"
+#include "fonts/utf8.h"
 
 namespace chartview {
 
 namespace {
 
-// FreeType out of memory is the one way a built-in face can fail to open: it is reported as
-// such, not as a font that cannot be loaded.
-void throwIfOutOfMemory(FT_Error error) {
-  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+constexpr std::uint32_t kRegularFace = 0, kBoldFace = 1;
+
+std::uint32_t primaryFace(FontKind font) {
+  return font == FontKind::Bold ? kBoldFace : kRegularFace;
 }
+
+// Control characters have no glyph in any text face; a one-line label shows a tab or a
+// line break as the gap between words.
+char32_t drawable(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c;
+}
+
+// Characters that belong to the one before them: combining marks, joiners and variation
+// selectors. They stay in its face where it can draw them, so shaping can place a mark on
+// its base and the joiners and selectors (which HarfBuzz hides) do not split a run.
+bool attachesToPrevious(char32_t c) {
+  if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x200C ||
+      c == 0x200D) {
+    return true;
+  }
+  const hb_unicode_general_category_t category =
+      hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
+bool isFormatCharacter(char32_t c) {
+  return hb_unicode_general_category(hb_unicode_funcs_get_default(), c) ==
+         HB_UNICODE_GENERAL_CATEGORY_FORMAT;
+}
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 }  // namespace
 
-FontFile::FontFile(std::vector<unsigned char> owned, std::string name)
-    : owned_(std::move(owned)), bytes_(owned_), name_(std::move(name)) {}
+// Shaped texts kept by text and font: a chart measures each label as it builds it and the
+// renderer asks again for every frame. Bounded, so that a million distinct labels cannot
+// hold on to memory; when full it starts over.
+struct FontSet::Cache {
+  static constexpr std::size_t kLimit = 4096;
+  std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> byFont[2];
+  std::u32string chars;
+  std::vector<std::uint32_t> faces;
 
-std::shared_ptr<const FontFile> FontFile::read(const std::string& path) {
-  // A regular file only: a device or a pipe could be read without end.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    throw FontError("cannot use font " + path + ": not a file that can be read");
+  void clear() {
+    for (auto& m : byFont) m.clear();
   }
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) throw FontError("cannot use font " + path + ": not a file that can be read");
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-  std::fclose(in);
-  if (got != bytes.size()) throw FontError("cannot use font " + path + ": the file changed size");
-  return std::shared_ptr<const FontFile>(new FontFile(std::move(bytes), path));
-}
+};
 
 std::shared_ptr<const FontFile> builtInFont(FontKind font) {
   // The bytes live in the library; each font set gets its own handle on them.
@@ -49,139 +77,137 @@ std::shared_ptr<const FontFile> builtInFont(FontKind font) {
   return std::make_shared<const FontFile>(embedded::regularFont(), "the built-in regular font");
 }
 
-struct FontSet::Face {
-  std::shared_ptr<const FontFile> file;  // FreeType reads the bytes for as long as the face lives
-  FT_Face face = nullptr;
-  double unitsPerEm = 1;
-  double ascender = 0, descender = 0;
-  // Characters looked up once each. Labels are nearly all Latin-1, which a table answers
-  // without hashing; an entry with a negative advance is one not looked up yet.
-  static constexpr char32_t kTableSize = 256;
-  mutable std::array<FontGlyph, kTableSize> table;
-  mutable std::unordered_map<char32_t, FontGlyph> others;
-
-  Face() { table.fill({0, -1}); }
-  ~Face() {
-    if (face) FT_Done_Face(face);
-  }
-  Face(const Face&) = delete;
-  Face& operator=(const Face&) = delete;
-
-  FontGlyph load(char32_t cp) const {
-    FontGlyph g{FT_Get_Char_Index(face, cp), 0};
-    if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-      g.advanceUnits = static_cast<double>(face->glyph->advance.x);
-    }
-    return g;
-  }
-
-  const FontGlyph& glyphOf(char32_t cp) const {
-    if (cp < kTableSize) {
-      FontGlyph& g = table[cp];
-      if (g.advanceUnits < 0) g = load(cp);
-      return g;
-    }
-    const auto it = others.find(cp);
-    if (it != others.end()) return it->second;
-    return others.emplace(cp, load(cp)).first->second;
-  }
-};
-
-std::unique_ptr<FontSet::Face> FontSet::open(std::shared_ptr<const FontFile> file) const {
-  auto f = std::make_unique<Face>();
-  f->file = std::move(file);
-  const std::span<const unsigned char> bytes = f->file->bytes();
-  const FT_Error error =
-      FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f->face);
-  throwIfOutOfMemory(error);
-  const std::string& name = f->file->name();
-  if (error != 0) {
-    f->face = nullptr;
-    throw FontError("cannot use font " + name + ": not a font file");
-  }
-  // Sizes are worked out from font units, and characters found by their code point.
-  if (!FT_IS_SCALABLE(f->face) || f->face->units_per_EM == 0) {
-    throw FontError("cannot use font " + name + ": not a scalable font");
-  }
-  if (FT_Select_Charmap(f->face, FT_ENCODING_UNICODE) != 0) {
-    throw FontError("cannot use font " + name + ": no Unicode character map");
-  }
-  f->unitsPerEm = f->face->units_per_EM;
-  f->ascender = f->face->ascender;
-  f->descender = f->face->descender;
-  return f;
-}
-
-FontSet::FontSet() {
-  const FT_Error error = FT_Init_FreeType(&library_);
-  if (error != 0) {
+FontSet::FontSet() : cache_(std::make_unique<Cache>()) {
+  if (FT_Init_FreeType(&library_) != 0) {
     library_ = nullptr;
     throw std::bad_alloc();  // FreeType starts up unless it has no memory
   }
+  buffer_ = hb_buffer_create();
   try {
-    regular_ = open(builtInFont(FontKind::Regular));
-    bold_ = open(builtInFont(FontKind::Bold));
+    for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
+      FontSource source;
+      source.file = builtInFont(kind);
+      faces_.push_back(std::make_unique<FontFace>(library_, std::move(source)));
+    }
   } catch (...) {
-    regular_.reset();
+    faces_.clear();
+    hb_buffer_destroy(buffer_);
     FT_Done_FreeType(library_);
     throw;
   }
 }
 
 FontSet::~FontSet() {
-  regular_.reset();
-  bold_.reset();
+  faces_.clear();
+  hb_buffer_destroy(buffer_);
   FT_Done_FreeType(library_);
 }
 
 void FontSet::replace(const char* regularPath, const char* boldPath) {
-  std::unique_ptr<Face> regular = regularPath ? open(FontFile::read(regularPath)) : nullptr;
-  std::unique_ptr<Face> bold = boldPath ? open(FontFile::read(boldPath)) : nullptr;
-  if (regular) regular_ = std::move(regular);
-  if (bold) bold_ = std::move(bold);
+  const auto open = [this](const char* path) -> std::unique_ptr<FontFace> {
+    if (!path) return nullptr;
+    FontSource source;
+    source.file = FontFile::read(path);
+    return std::make_unique<FontFace>(library_, std::move(source));
+  };
+  std::unique_ptr<FontFace> regular = open(regularPath);
+  std::unique_ptr<FontFace> bold = open(boldPath);
+  if (regular) faces_[kRegularFace] = std::move(regular);
+  if (bold) faces_[kBoldFace] = std::move(bold);
+  cache_->clear();
+  systemChoice_.clear();
 }
 
-const FontSet::Face& FontSet::faceOf(FontKind font) const {
-  return font == FontKind::Bold ? *bold_ : *regular_;
+void FontSet::addFallback(const std::string& path) {
+  FontSource source;
+  source.file = FontFile::read(path);
+  faces_.push_back(std::make_unique<FontFace>(library_, std::move(source)));
+  fallbacks_.push_back(static_cast<std::uint32_t>(faces_.size() - 1));
+  // Texts shaped before may have had characters the new face covers.
+  cache_->clear();
+  systemChoice_.clear();
 }
 
-FT_Face FontSet::face(FontKind font) const {
-  return faceOf(font).face;
+void FontSet::useSystemFonts(bool use) {
+  useSystemFonts_ = use;
+  cache_->clear();
 }
 
 const std::shared_ptr<const FontFile>& FontSet::file(FontKind font) const {
-  return faceOf(font).file;
+  return faces_[primaryFace(font)]->source().file;
 }
 
 double FontSet::ascent(FontKind font) const {
-  const Face& f = faceOf(font);
-  return f.ascender / f.unitsPerEm;
+  return faces_[primaryFace(font)]->ascent();
 }
 
-FontGlyph FontSet::glyph(char32_t codepoint, FontKind font) const {
-  return faceOf(font).glyphOf(codepoint);
+std::optional<std::uint32_t> FontSet::systemFaceFor(char32_t c, FontKind font) const {
+  const std::uint64_t key = (static_cast<std::uint64_t>(c) << 1) | (font == FontKind::Bold);
+  if (const auto known = systemChoice_.find(key); known != systemChoice_.end()) {
+    return known->second;
+  }
+  std::optional<std::uint32_t> choice;
+  if (const std::optional<FontSource> source = systemFaceCovering(c, font == FontKind::Bold)) {
+    const auto name = std::make_pair(source->path, source->index);
+    if (const auto open = systemFaces_.find(name); open != systemFaces_.end()) {
+      choice = open->second;
+    } else {
+      try {
+        faces_.push_back(std::make_unique<FontFace>(library_, *source));
+        choice = static_cast<std::uint32_t>(faces_.size() - 1);
+        systemFaces_.emplace(name, *choice);
+      } catch (const FontError&) {
+        // An installed file FreeType cannot use: as if fontconfig had found nothing.
+      }
+    }
+    if (choice && !faces_[*choice]->covers(c)) choice.reset();
+  }
+  systemChoice_.emplace(key, choice);
+  return choice;
 }
 
-double FontSet::unitsPerEm(FontKind font) const {
-  return faceOf(font).unitsPerEm;
+std::uint32_t FontSet::faceFor(char32_t c, FontKind font,
+                               std::optional<std::uint32_t> previous) const {
+  if (previous && attachesToPrevious(c) && (isFormatCharacter(c) || faces_[*previous]->covers(c))) {
+    return *previous;
+  }
+  const std::uint32_t primary = primaryFace(font);
+  if (faces_[primary]->covers(c)) return primary;
+  // Invisible format characters (bidi marks, joiners) need no glyph of their own.
+  if (isFormatCharacter(c)) return previous.value_or(primary);
+  for (const std::uint32_t f : fallbacks_) {
+    if (faces_[f]->covers(c)) return f;
+  }
+  if (useSystemFonts_) {
+    if (const std::optional<std::uint32_t> f = systemFaceFor(c, font)) return *f;
+  }
+  return primary;  // its missing-glyph box
+}
+
+const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
+  auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
+  if (const auto it = kept.find(text); it != kept.end()) return it->second;
+  if (kept.size() >= Cache::kLimit) kept.clear();
+
+  std::u32string& chars = cache_->chars;
+  std::vector<std::uint32_t>& faces = cache_->faces;
+  chars.clear();
+  faces.clear();
+  std::optional<std::uint32_t> previous;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = drawable(nextCodepoint(text, i));
+    chars.push_back(c);
+    previous = faceFor(c, font, previous);
+    faces.push_back(*previous);
+  }
+  const std::vector<std::uint8_t> levels = bidiLevels(chars);
+  return kept.emplace(std::string(text), shapeText(chars, faces, levels, faces_, buffer_))
+      .first->second;
 }
 
 TextSize FontSet::measure(std::string_view text, FontKind font, double size) const {
-  const Face& f = faceOf(font);
-  double units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    // ASCII decodes to itself: no call into the decoder for the usual label.
-    const auto byte = static_cast<unsigned char>(text[i]);
-    char32_t cp = byte;
-    if (byte < 0x80) {
-      ++i;
-    } else {
-      cp = nextCodepoint(text, i);
-    }
-    units += f.glyphOf(cp).advanceUnits;
-  }
-  const double scale = size / f.unitsPerEm;
-  return {units * scale, (f.ascender - f.descender) * scale};
+  const FontFace& primary = *faces_[primaryFace(font)];
+  return {shape(text, font).width * size, (primary.ascent() + primary.descent()) * size};
 }
 
 }  // namespace chartview

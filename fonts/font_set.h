@@ -1,56 +1,27 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
-#include <span>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "fonts/font_face.h"
+#include "fonts/text_shaper.h"
 #include "platform/display.h"
 
-typedef struct FT_LibraryRec_* FT_Library;
-typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_buffer_t hb_buffer_t;
 
 namespace chartview {
 
-// A character as the fonts draw it: its glyph in the font file and its advance in font units.
-struct FontGlyph {
-  unsigned index = 0;
-  double advanceUnits = 0;
-};
-
-// The bytes of one font file in memory. The font set measures with a face opened on them and
-// the renderer draws with its own face opened on the same bytes, so that what is drawn is
-// what was measured.
-class FontFile {
- public:
-  // Bytes built into the library, which live as long as the program.
-  FontFile(std::span<const unsigned char> bytes, std::string name)
-      : bytes_(bytes), name_(std::move(name)) {}
-  // Throws FontError naming the path when it is not a regular file that can be read.
-  static std::shared_ptr<const FontFile> read(const std::string& path);
-
-  std::span<const unsigned char> bytes() const { return bytes_; }
-  // The path it was read from, or which built-in font it is.
-  const std::string& name() const { return name_; }
-
- private:
-  FontFile(std::vector<unsigned char> owned, std::string name);
-  std::vector<unsigned char> owned_;
-  std::span<const unsigned char> bytes_;
-  std::string name_;
-};
-
-// A font that cannot be used; the text names the file and says why.
-class FontError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The system font and the bold system font, built into the library, or faces from files the
-// host gives instead. Text is measured unhinted, from the fonts' own advances and line
-// metrics, so the sizes match what the renderer draws with the same faces.
+// The faces a view draws its texts with: the system font and the bold system font (built
+// into the library, or files the host gives instead), then the fallback faces the host added, tried
+// in the order added, then faces the desktop's font configuration finds for characters none of
+// those has. Texts are shaped (HarfBuzz) and put in bidirectional order (FriBidi); what the tree
+// measures is what the renderer draws, glyph for glyph.
 class FontSet final : public TextMeasurer {
  public:
   // The built-in faces. Throws std::bad_alloc when FreeType runs out of memory.
@@ -59,28 +30,44 @@ class FontSet final : public TextMeasurer {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
+  // The shaped width, and the system font's line height (ascent plus descent).
+  TextSize measure(std::string_view text, FontKind font, double size) const override;
+  // The text's glyphs for a font size of 1. The reference holds until the next call.
+  const ShapedText& shape(std::string_view text, FontKind font) const;
+
   // Measures and draws with the fonts of these files from now on; a null path keeps that
   // face. Both faces are replaced, or neither: a file that is not a usable font (a scalable
   // face with a Unicode character map) throws FontError and changes nothing.
   void replace(const char* regularPath, const char* boldPath);
+  // Adds a face tried, after the system font and the fallbacks added before it, for the
+  // characters they lack. Throws FontError when the file is not a usable font.
+  void addFallback(const std::string& path);
+  // Whether fontconfig is asked for faces when no face of the set covers a character.
+  void useSystemFonts(bool use);
 
-  TextSize measure(std::string_view text, FontKind font, double size) const override;
-  // A text's width is the sum of its characters' advances times `size / unitsPerEm`.
-  FontGlyph glyph(char32_t codepoint, FontKind font) const;
-  double unitsPerEm(FontKind font) const;
-
-  FT_Face face(FontKind font) const;
-  // The bytes the face was opened on, for a renderer to open its own on.
+  // Face 0 is the system font, face 1 the bold one; the others in the order they were first
+  // needed. Faces are never dropped, so a number names one face for the set's life.
+  const FontFace& face(std::uint32_t number) const { return *faces_[number]; }
+  std::size_t faceCount() const { return faces_.size(); }
+  // The bytes the system face was opened on.
   const std::shared_ptr<const FontFile>& file(FontKind font) const;
   // Distance from a text's top edge to its baseline, for a font size of 1.
   double ascent(FontKind font) const;
 
  private:
-  struct Face;
+  struct Cache;
+  std::uint32_t faceFor(char32_t c, FontKind font, std::optional<std::uint32_t> previous) const;
+  std::optional<std::uint32_t> systemFaceFor(char32_t c, FontKind font) const;
+
   FT_Library library_ = nullptr;
-  std::unique_ptr<Face> regular_, bold_;
-  const Face& faceOf(FontKind font) const;
-  std::unique_ptr<Face> open(std::shared_ptr<const FontFile> file) const;
+  hb_buffer_t* buffer_ = nullptr;
+  // Grows with the faces fontconfig finds while texts are shaped.
+  mutable std::vector<std::unique_ptr<FontFace>> faces_;
+  std::vector<std::uint32_t> fallbacks_;
+  bool useSystemFonts_ = true;
+  mutable std::unordered_map<std::uint64_t, std::optional<std::uint32_t>> systemChoice_;
+  mutable std::map<std::pair<std::string, int>, std::uint32_t> systemFaces_;
+  std::unique_ptr<Cache> cache_;
 };
 
 // The faces built into the library.

@@ -8,10 +8,12 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata
+  libcairo2-dev libfreetype-dev tzdata
   libsimdjson-dev libsdl2-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
+  # text: shaping, bidirectional order, the system font, and the fallback faces tests use
+  libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-roboto-unhinted fonts-droid-fallback fonts-kacst fonts-noto-core
   # each view's time zone
   libcctz-dev
   # the tests' decimal-comma locale (generated below)

@@ -1,57 +1,23 @@
 #include "render/cairo/renderer.h"
 
-#include <cairo-ft.h>
-#include <ft2build.h>
-
-#include "fonts/utf8.h"
-#include "render/cairo/column_merge.h"
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <vector>
+
+#include "render/cairo/column_merge.h"
+#include "render/cairo/draw_checks.h"
 
 namespace chartview {
 
+using namespace drawing;
+
 namespace {
-
-template <class... T>
-bool allFinite(T... values) {
-  // Zero times a finite number is zero, times an infinity or NaN is NaN: one comparison for
-  // them all, without a branch for each (a million bars pass here in a frame).
-  return ((static_cast<double>(values) * 0.0) + ...) == 0.0;
-}
-bool finiteColor(const Color& c) {
-  return allFinite(c.r, c.g, c.b, c.a);
-}
-bool finiteBox(const Box& b) {
-  return allFinite(b.xMin, b.yMin, b.xMax, b.yMax);
-}
-
-double opacity(float alpha) {
-  return std::min(1.0, static_cast<double>(alpha));
-}
-
-void setColor(cairo_t* cr, const Color& c, double alpha) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
-}
 
 void addStop(cairo_pattern_t* pattern, double offset, const Color& c, double alpha) {
   cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b,
                                     std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
-}
-
-Box grown(const Box& b, double by) {
-  return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by};
-}
-
-bool overlaps(const Box& a, const Box& b) {
-  return !a.empty() && !b.empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
-         b.yMin <= a.yMax;
 }
 
 Box intersection(const Box& a, const Box& b) {
@@ -67,176 +33,17 @@ Box clipExtents(cairo_t* cr) {
   return b;
 }
 
-// The renderer opens its own FreeType faces on the FontSet's font bytes rather than borrow
-// the FontSet's: Cairo's font caches may keep a face alive after the renderer is gone and
-// find it again by its FT_Face address, which a later FontSet could reuse. Cairo owns these
-// faces and closes each, and the FreeType library with the last, when its caches let go; the
-// bytes stay as long as the face that reads them.
-struct SharedLibrary {
-  FT_Library library = nullptr;
-  ~SharedLibrary() {
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
-struct OwnedFace {
-  FT_Face face;
-  std::shared_ptr<SharedLibrary> library;
-  std::shared_ptr<const FontFile> file;
-};
-
-const cairo_user_data_key_t kOwnedFaceKey{};
-
-void closeFace(void* data) {
-  const std::unique_ptr<OwnedFace> owned(static_cast<OwnedFace*>(data));
-  FT_Done_Face(owned->face);
-}
-
-// The scaled fonts a frame's texts have used. Cairo drops its scaled font whenever the font
-// size is set and finds it again in a shared, locked map at the next glyph call; labels that
-// take turns between two fonts would pay that on every call. A scaled font holds for one
-// face and size under one linear transform, on one target (whose font options it merged).
-class ScaledFonts {
- public:
-  ScaledFonts() = default;
-  ScaledFonts(const ScaledFonts&) = delete;
-  ScaledFonts& operator=(const ScaledFonts&) = delete;
-  ~ScaledFonts() {
-    for (const Entry& e : entries_) cairo_scaled_font_destroy(e.font);
-  }
-
-  // Makes the face at the size current, as cairo_set_font_face and cairo_set_font_size do.
-  void select(cairo_t* cr, cairo_font_face_t* face, double size) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    for (const Entry& e : entries_) {
-      if (e.face == face && e.size == size && e.target == target && e.xx == m.xx && e.yx == m.yx &&
-          e.xy == m.xy && e.yy == m.yy) {
-        cairo_set_scaled_font(cr, e.font);
-        return;
-      }
-    }
-    cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, size);
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return;
-    entries_.push_back(
-        {face, size, target, m.xx, m.yx, m.xy, m.yy, cairo_scaled_font_reference(font)});
-  }
-
- private:
-  struct Entry {
-    cairo_font_face_t* face;
-    double size;
-    cairo_surface_t* target;
-    double xx, yx, xy, yy;
-    cairo_scaled_font_t* font;
-  };
-  std::vector<Entry> entries_;
-};
-
-// Whether two texts take the same font, size and source colour: one glyph call shows both.
-bool drawnAlike(const Text& a, const Text& b) {
-  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill == b.fill &&
-         opacity(a.alpha) == opacity(b.alpha);
-}
-
 }  // namespace
-
-// What drawing texts keeps through a frame.
-struct CairoRenderer::TextScratch {
-  std::vector<cairo_glyph_t> glyphs;  // filled by each run of texts in turn
-  ScaledFonts fonts;
-
-  // Where the last text of each look in the current stretch of sibling texts was drawn, in
-  // device space. A text that would start within a device pixel of the last one drawn that
-  // looks the same is left out: texts packed denser than the pixels (a clock label every
-  // few hundredths of a pixel at a million bars) overlap into a band no one can read, and
-  // drawing each of them only redraws that band, a thousand times over. Texts a pixel or
-  // more apart are all drawn, as are the ones that start such a stretch.
-  struct Drawn {
-    const Text* look;
-    double x, y;
-  };
-  std::vector<Drawn> drawn;
-
-  bool packedOnto(cairo_t* cr, const Text& text, const Box& box) {
-    double x = box.xMin, y = box.yMin;
-    cairo_user_to_device(cr, &x, &y);
-    for (Drawn& d : drawn) {
-      if (!drawnAlike(*d.look, text)) continue;
-      if (std::fabs(x - d.x) < 1 && std::fabs(y - d.y) < 1) return true;
-      d = {&text, x, y};
-      return false;
-    }
-    drawn.push_back({&text, x, y});
-    return false;
-  }
-};
-
-struct CairoRenderer::Faces {
-  std::shared_ptr<SharedLibrary> library;
-  FontFaceHandle regular, bold;
-  // The font set's files the faces were opened on: when the set's faces are replaced, the
-  // next frame opens the new ones.
-  std::shared_ptr<const FontFile> regularFile, boldFile;
-
-  cairo_font_face_t* face(FontKind kind) const {
-    return (kind == FontKind::Bold ? bold : regular).get();
-  }
-
-  // Both faces as the font set has them, opened before either is kept.
-  void follow(const FontSet& fonts) {
-    const std::shared_ptr<const FontFile>& regularNow = fonts.file(FontKind::Regular);
-    const std::shared_ptr<const FontFile>& boldNow = fonts.file(FontKind::Bold);
-    if (regularNow == regularFile && boldNow == boldFile) return;
-    FontFaceHandle newRegular = regularNow == regularFile ? nullptr : open(regularNow);
-    FontFaceHandle newBold = boldNow == boldFile ? nullptr : open(boldNow);
-    if (newRegular) regular = std::move(newRegular);
-    if (newBold) bold = std::move(newBold);
-    regularFile = regularNow;
-    boldFile = boldNow;
-  }
-
-  FontFaceHandle open(const std::shared_ptr<const FontFile>& file) const {
-    const std::span<const unsigned char> bytes = file->bytes();
-    FT_Face ft = nullptr;
-    const FT_Error error = FT_New_Memory_Face(library->library, bytes.data(),
-                                              static_cast<FT_Long>(bytes.size()), 0, &ft);
-    // The font set opened the same bytes already: only memory can run out here.
-    if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
-    if (error != 0) throw std::runtime_error("FreeType cannot open " + file->name());
-    FontFaceHandle face(cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING));
-    auto owned = std::make_unique<OwnedFace>(OwnedFace{ft, library, file});
-    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_font_face_set_user_data(face.get(), &kOwnedFaceKey, owned.get(), closeFace) !=
-            CAIRO_STATUS_SUCCESS) {
-      face.reset();
-      FT_Done_Face(ft);
-      throw std::bad_alloc();  // what Cairo fails a new face for
-    }
-    owned.release();
-    return face;
-  }
-};
 
 struct CairoRenderer::Frame {
   Box visible;  // in the current user space; objects wholly outside it are not drawn
   double nowMs;
   LayerDependence* dependence;
-  TextScratch* text;
+  TextPainter::Frame* text;
 };
 
 CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
-    : fonts_(fonts), options_(options), faces_(std::make_unique<Faces>()) {
-  faces_->library = std::make_shared<SharedLibrary>();
-  if (FT_Init_FreeType(&faces_->library->library) != 0) {
-    faces_->library->library = nullptr;
-    throw std::bad_alloc();  // FreeType starts up unless it has no memory
-  }
-  faces_->follow(fonts_);
-
+    : options_(options), text_(fonts) {
   // Unhinted metrics keep the drawn advances equal to the measured ones.
   fontOptions_.reset(cairo_font_options_create());
   cairo_font_options_set_hint_metrics(fontOptions_.get(), CAIRO_HINT_METRICS_OFF);
@@ -256,16 +63,15 @@ void CairoRenderer::draw(cairo_t* cr, const Group& stage, double nowMs) const {
 
 LayerDependence CairoRenderer::drawRange(cairo_t* cr, const Group& stage, std::size_t first,
                                          std::size_t last, double nowMs) const {
-  faces_->follow(fonts_);
   LayerDependence dependence;
-  TextScratch text;
+  const TextPainter::FrameHandle text = text_.startFrame();
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_font_options(cr, fontOptions_.get());
-  drawStage(cr, stage, first, last, Frame{clipExtents(cr), nowMs, &dependence, &text});
+  drawStage(cr, stage, first, last, Frame{clipExtents(cr), nowMs, &dependence, text.get()});
   cairo_restore(cr);
   assert(cairo_status(cr) == CAIRO_STATUS_SUCCESS && "a frame left Cairo in an error state");
   return dependence;
@@ -300,7 +106,7 @@ void CairoRenderer::drawObject(cairo_t* cr, const DisplayObject& object, const F
       drawLine(cr, static_cast<const Line&>(object), frame);
       break;
     case ObjectKind::Text:
-      drawText(cr, static_cast<const Text&>(object), frame);
+      text_.draw(cr, static_cast<const Text&>(object), frame.visible, *frame.text);
       break;
     case ObjectKind::Sprite:
       drawSprite(cr, static_cast<const Sprite&>(object), frame);
@@ -355,18 +161,6 @@ const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge
   return mergeable(rect.shape(), merge) ? &rect : nullptr;
 }
 
-// A long run of children, each apart on the heap, would otherwise wait for memory one
-// object after the other.
-void prefetchAhead(std::span<const std::unique_ptr<DisplayObject>> children, std::size_t i) {
-  constexpr std::size_t kAhead = 16;
-  if (i + kAhead < children.size()) {
-    const auto* ahead = reinterpret_cast<const char*>(children[i + kAhead].get());
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
-    __builtin_prefetch(ahead + 128);
-  }
-}
-
 }  // namespace
 
 void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& frame) const {
@@ -378,9 +172,9 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
   for (std::size_t i = 0; i < count;) {
     const DisplayObject& child = *children[i];
     if (child.kind() == ObjectKind::Text) {
-      if (!inTexts) frame.text->drawn.clear();
+      if (!inTexts) TextPainter::startStretch(*frame.text);
       inTexts = true;
-      i = drawTextRun(cr, children, i, frame);
+      i = text_.drawRun(cr, children, i, frame.visible, *frame.text);
       continue;
     }
     inTexts = false;
@@ -538,77 +332,6 @@ void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) 
   cairo_set_line_width(cr, line.strokeWidth);
   setColor(cr, line.strokeColor, opacity(line.alpha));
   cairo_stroke(cr);
-}
-
-std::size_t CairoRenderer::drawTextRun(cairo_t* cr, Children children, std::size_t first,
-                                       const Frame& frame) const {
-  // Consecutive siblings keep their order among themselves and against everything else
-  // when drawn as one, so a run takes texts up to the first that is drawn differently.
-  const auto& lead = static_cast<const Text&>(*children[first]);
-  std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
-  glyphs.clear();
-  std::size_t end = first;
-  for (; end < children.size(); ++end) {
-    prefetchAhead(children, end);
-    const DisplayObject& object = *children[end];
-    if (object.kind() != ObjectKind::Text) break;
-    const auto& text = static_cast<const Text&>(object);
-    if (end > first && !drawnAlike(lead, text)) break;
-    addGlyphs(cr, text, frame, glyphs);
-  }
-  showGlyphs(cr, lead, frame);
-  return end;
-}
-
-void CairoRenderer::drawText(cairo_t* cr, const Text& text, const Frame& frame) const {
-  std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
-  glyphs.clear();
-  frame.text->drawn.clear();  // a text alone is always drawn
-  addGlyphs(cr, text, frame, glyphs);
-  showGlyphs(cr, text, frame);
-}
-
-void CairoRenderer::addGlyphs(cairo_t* cr, const Text& text, const Frame& frame,
-                              std::vector<cairo_glyph_t>& glyphs) const {
-  if (!allFinite(text.x, text.y, text.anchorX, text.anchorY, text.alpha)) return;
-  if (!(text.alpha > 0)) return;
-  const std::string_view chars = text.text();
-  const double size = text.fontSize();
-  if (chars.empty() || !allFinite(size) || !(size > 0) || !finiteColor(text.fill)) return;
-  const Box box = text.localBox();
-  if (!finiteBox(box)) return;
-  // Glyph ink may overhang the advances a little; a font size of margin covers it.
-  if (!overlaps(grown(box, size), frame.visible)) return;
-  if (frame.text->packedOnto(cr, text, box)) return;
-
-  const FontKind font = text.font();
-  // Each pen step is one character's measured width, as measure() works it out, so that
-  // the glyphs end where the measured box does.
-  const double scale = size / fonts_.unitsPerEm(font);
-  const double baseline = box.yMin + fonts_.ascent(font) * size;
-  double pen = box.xMin;
-  for (std::size_t i = 0; i < chars.size();) {
-    const auto byte = static_cast<unsigned char>(chars[i]);
-    char32_t cp = byte;
-    if (byte < 0x80) {
-      ++i;
-    } else {
-      cp = nextCodepoint(chars, i);
-    }
-    // The font set's faces are the same files as the renderer's: the same glyph indices.
-    const FontGlyph glyph = fonts_.glyph(cp, font);
-    glyphs.push_back({glyph.index, pen, baseline});
-    pen += glyph.advanceUnits * scale;
-  }
-}
-
-void CairoRenderer::showGlyphs(cairo_t* cr, const Text& style, const Frame& frame) const {
-  const std::vector<cairo_glyph_t>& glyphs = frame.text->glyphs;
-  // Some text of the run was drawable, so the style's size and colour are finite.
-  if (glyphs.empty()) return;
-  frame.text->fonts.select(cr, faces_->face(style.font()), style.fontSize());
-  setColor(cr, style.fill, opacity(style.alpha));
-  cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
 void CairoRenderer::drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const {

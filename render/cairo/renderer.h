@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/image_sheets.h"
+#include "render/cairo/text_painter.h"
 
 namespace chartview {
 
@@ -52,9 +53,7 @@ class CairoRenderer {
   const ImageSheets& sheets() const { return sheets_; }
 
  private:
-  struct Faces;
   struct Frame;
-  struct TextScratch;
   void drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const;
   using Children = std::span<const std::unique_ptr<DisplayObject>>;
   void drawGroup(cairo_t* cr, const Group& group, Children children, const Frame& frame) const;
@@ -64,19 +63,10 @@ class CairoRenderer {
   void drawRect(cairo_t* cr, const RectShape& rect, const Frame& frame) const;
   void drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& frame) const;
   void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
-  // Draws the run of texts that starts at `first` with one glyph call; returns where the
-  // run ends.
-  std::size_t drawTextRun(cairo_t* cr, Children children, std::size_t first,
-                          const Frame& frame) const;
-  void drawText(cairo_t* cr, const Text& text, const Frame& frame) const;
-  void addGlyphs(cairo_t* cr, const Text& text, const Frame& frame,
-                 std::vector<cairo_glyph_t>& glyphs) const;
-  void showGlyphs(cairo_t* cr, const Text& style, const Frame& frame) const;
   void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
 
-  const FontSet& fonts_;
   RenderOptions options_;
-  std::unique_ptr<Faces> faces_;
+  TextPainter text_;
   FontOptionsHandle fontOptions_;
   ImageSheets sheets_;
 };

@@ -1,103 +1,189 @@
-// The font set's metrics against FreeType read straight from the font files: every character,
-// whether the quick table or the map answers it, and whether or not it was asked before; the
+// Shaping as a person reads the text: kerning, joined Arabic, right-to-left order,
+// combining marks, and characters the system font lacks taken from the fallback faces; the
 // built-in faces against the files they were built from; faces from the host's files.
 
 #include "fonts/font_set.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fonts/utf8.h"
-
 namespace chartview {
 namespace {
+
+constexpr const char* kCjkFace = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+constexpr const char* kArabicFace = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+constexpr const char* kOtherArabicFace = "/usr/share/fonts/truetype/kacst/KacstBook.ttf";
+constexpr const char* kHebrewFace = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
 
 // The files the build made the built-in faces from.
 const char* builtInFontPath(FontKind kind) {
   return kind == FontKind::Bold ? CHARTVIEW_BUILT_IN_BOLD_FONT : CHARTVIEW_BUILT_IN_REGULAR_FONT;
 }
 
-class FontSetTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
-      ASSERT_EQ(FT_New_Face(library, builtInFontPath(kind), 0, &file(kind)), 0);
-    }
-  }
-  void TearDown() override {
-    for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
-      if (file(kind)) FT_Done_Face(file(kind));
-    }
-    FT_Done_FreeType(library);
-  }
+// A font set with the system font only, so that nothing depends on the machine's fonts.
+class OwnFaces {
+ public:
+  OwnFaces() { fonts_.useSystemFonts(false); }
+  FontSet* operator->() { return &fonts_; }
 
-  FT_Face& file(FontKind kind) { return kind == FontKind::Bold ? bold : regular; }
-  double advanceInFile(FontKind kind, char32_t cp) {
-    EXPECT_EQ(FT_Load_Char(file(kind), cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
-    return static_cast<double>(file(kind)->glyph->advance.x);
-  }
-
-  FT_Library library = nullptr;
-  FT_Face regular = nullptr, bold = nullptr;
-  FontSet fonts;
+ private:
+  FontSet fonts_;
 };
 
-TEST_F(FontSetTest, GlyphsAndAdvancesAreTheFontFilesOwn) {
-  std::vector<char32_t> codepoints;
-  for (char32_t cp = 0; cp < 300; ++cp) codepoints.push_back(cp);
-  for (const char32_t cp : {0x20ACu, 0x2192u, 0xFFFDu, 0x1F600u, 0x10FFFFu}) {
-    codepoints.push_back(cp);
-  }
+std::vector<unsigned> glyphIds(const ShapedText& shaped) {
+  std::vector<unsigned> ids;
+  for (const ShapedGlyph& g : shaped.glyphs) ids.push_back(g.index);
+  return ids;
+}
+
+TEST(FontSetTest, LatinWidthsAreShapedWithKerning) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  // The system font's digits are 1151/2048 em wide, "624" at 35 about the 59 units the
+  // value grid leaves a three-digit label.
+  EXPECT_NEAR(fonts.measure("624", FontKind::Regular, 35).width, 59.01, 0.01);
+  const double a = fonts.shape("A", FontKind::Regular).width;
+  const double v = fonts.shape("V", FontKind::Regular).width;
+  EXPECT_LT(fonts.shape("AV", FontKind::Regular).width, a + v - 0.01);
   for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
-    EXPECT_EQ(fonts.unitsPerEm(kind), file(kind)->units_per_EM);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (const char32_t cp : codepoints) {
-        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << static_cast<unsigned>(cp));
-        const FontGlyph glyph = fonts.glyph(cp, kind);
-        EXPECT_EQ(glyph.index, FT_Get_Char_Index(file(kind), cp));
-        EXPECT_EQ(glyph.advanceUnits, advanceInFile(kind, cp));
-      }
+    for (const char* text : {"10:24pm", "Wave", "caf\xc3\xa9", "bad \xff\xc3 bytes", ""}) {
+      SCOPED_TRACE(text);
+      const ShapedText& shaped = fonts.shape(text, kind);
+      const double width = shaped.width;
+      const double ascent = fonts.ascent(kind);
+      // Every glyph is the system font's own and the size only scales the shaped advance.
+      for (const ShapedGlyph& g : shaped.glyphs)
+        EXPECT_EQ(g.face, kind == FontKind::Bold ? 1u : 0u);
+      const TextSize size = fonts.measure(text, kind, 11);
+      EXPECT_DOUBLE_EQ(size.width, width * 11);
+      EXPECT_GT(size.height, ascent * 11);
     }
   }
 }
 
-TEST_F(FontSetTest, MeasuresTheSumOfTheAdvancesAtTheSize) {
-  const std::vector<std::string> texts = {"10:24pm",
-                                          "Hg",
-                                          "caf\xc3\xa9 \xc2\xb5\xc3\x97\xc3\xbf",
-                                          "\t\xe2\x82\xac\xe2\x86\x92",
-                                          "\xf0\x9f\x98\x80 smile",
-                                          "bad \xff\xc3 bytes",
-                                          "",
-                                          std::string("nul\0in", 6)};
-  for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
-    const double unitsPerEm = file(kind)->units_per_EM;
-    for (const double size : {11.0, 35.0, 0.75}) {
-      for (const std::string& text : texts) {
-        SCOPED_TRACE(::testing::Message() << '"' << text << "\" at " << size);
-        double units = 0;
-        for (std::size_t i = 0; i < text.size();)
-          units += advanceInFile(kind, nextCodepoint(text, i));
-        const double scale = size / unitsPerEm;
-        // Asked twice: once as the characters are first met, once from what was kept.
-        for (int pass = 0; pass < 2; ++pass) {
-          const TextSize measured = fonts.measure(text, kind, size);
-          EXPECT_EQ(measured.width, units * scale);
-          EXPECT_EQ(measured.height, (file(kind)->ascender - file(kind)->descender) * scale);
-        }
-      }
+TEST(FontSetTest, TabsAndControlsShowAsSpacesAndMarksAddNoAdvance) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const double spaced = fonts.shape("a b", FontKind::Regular).width;
+  EXPECT_DOUBLE_EQ(fonts.shape("a\tb", FontKind::Regular).width, spaced);
+  EXPECT_DOUBLE_EQ(fonts.shape(std::string("a\0b", 3), FontKind::Regular).width, spaced);
+  // e and a combining acute accent: the accent sits on the e.
+  EXPECT_DOUBLE_EQ(fonts.shape("e\xcc\x81", FontKind::Regular).width,
+                   fonts.shape("e", FontKind::Regular).width);
+  for (const ShapedGlyph& g : fonts.shape("e\xcc\x81", FontKind::Regular).glyphs) {
+    EXPECT_NE(g.index, 0u);
+  }
+}
+
+TEST(FontSetTest, MissingCharactersComeFromTheFallbacksInTheOrderAdded) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const std::string cjk = "\xe4\xb8\xad\xe6\x96\x87";  // 中文
+  for (const unsigned id : glyphIds(fonts.shape(cjk, FontKind::Regular))) EXPECT_EQ(id, 0u);
+  const double boxes = fonts.measure(cjk, FontKind::Regular, 20).width;
+
+  fonts.addFallback(kArabicFace);
+  fonts.addFallback(kCjkFace);
+  const ShapedText& shaped = fonts.shape("a" + cjk, FontKind::Regular);
+  ASSERT_EQ(shaped.glyphs.size(), 3u);
+  EXPECT_EQ(shaped.glyphs[0].face, 0u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(shaped.glyphs[i].face, 3u);  // the second face added: the first lacks them
+    EXPECT_NE(shaped.glyphs[i].index, 0u);
+  }
+  EXPECT_NE(fonts.measure(cjk, FontKind::Regular, 20).width, boxes);
+
+  // Two faces that both have Arabic: the first added wins, in either order.
+  for (const bool notoFirst : {true, false}) {
+    OwnFaces ownTwo;
+    FontSet& two = *ownTwo.operator->();
+    two.addFallback(notoFirst ? kArabicFace : kOtherArabicFace);
+    two.addFallback(notoFirst ? kOtherArabicFace : kArabicFace);
+    for (const ShapedGlyph& g : two.shape("\xd8\xb3", FontKind::Bold).glyphs) {
+      EXPECT_EQ(g.face, 2u);
+      EXPECT_EQ(two.face(g.face).source().describe(), notoFirst ? kArabicFace : kOtherArabicFace);
     }
   }
+}
+
+TEST(FontSetTest, AFileThatIsNoFontIsRefusedAndChangesNothing) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const std::size_t faces = fonts.faceCount();
+  for (const std::string& path :
+       {std::string("/nonexistent/font.ttf"), std::string(CHARTVIEW_SOURCE_DIR "/README.md"),
+        std::string(CHARTVIEW_SOURCE_DIR "/assets/LoadingCircle.png"), std::string("")}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(fonts.addFallback(path), FontError);
+    EXPECT_EQ(fonts.faceCount(), faces);
+  }
+}
+
+TEST(FontSetTest, ArabicIsJoinedAndLaidOutRightToLeft) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  fonts.addFallback(kArabicFace);
+  // سلام: four letters that join, so each takes another form than it has alone.
+  const std::vector<std::string> letters = {"\xd8\xb3", "\xd9\x84", "\xd8\xa7", "\xd9\x85"};
+  std::string word;
+  std::vector<unsigned> isolated;
+  for (const std::string& l : letters) {
+    word += l;
+    isolated.push_back(glyphIds(fonts.shape(l, FontKind::Regular)).at(0));
+  }
+  const ShapedText& shaped = fonts.shape(word, FontKind::Regular);
+  std::vector<unsigned> ids = glyphIds(shaped);
+  ASSERT_GE(ids.size(), 3u);
+  for (const unsigned id : ids) EXPECT_NE(id, 0u);
+  // Drawn right to left: the first letter (seen, joined to what follows) is the rightmost.
+  EXPECT_NE(ids.back(), isolated[0]);
+  std::reverse(ids.begin(), ids.end());
+  EXPECT_NE(ids, isolated);
+  const std::vector<unsigned> alone = glyphIds(fonts.shape("\xd8\xb3 ", FontKind::Regular));
+  EXPECT_EQ(alone.back(), isolated[0]);  // a space after it breaks the join
+}
+
+TEST(FontSetTest, HebrewRunsRightToLeftInsideLatin) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  fonts.addFallback(kHebrewFace);
+  // "ab שלום": the Latin on the left, then the Hebrew word with its first letter (shin)
+  // rightmost and its last (final mem) leftmost.
+  const std::vector<std::string> letters = {"\xd7\xa9", "\xd7\x9c", "\xd7\x95", "\xd7\x9d"};
+  std::string text = "ab ";
+  std::vector<unsigned> alone;
+  for (const std::string& l : letters) {
+    text += l;
+    alone.push_back(glyphIds(fonts.shape(l, FontKind::Regular)).at(0));
+  }
+  const ShapedText& shaped = fonts.shape(text, FontKind::Regular);
+  ASSERT_EQ(shaped.glyphs.size(), 7u);
+  std::vector<unsigned> ids = glyphIds(shaped);
+  const std::vector<unsigned> hebrew(ids.begin() + 3, ids.end());
+  EXPECT_EQ(hebrew, std::vector<unsigned>(alone.rbegin(), alone.rend()));
+  for (std::size_t i = 1; i < shaped.glyphs.size(); ++i) {
+    EXPECT_GT(shaped.glyphs[i].x, shaped.glyphs[i - 1].x);
+  }
+  EXPECT_EQ(shaped.glyphs[0].face, 0u);
+  EXPECT_EQ(shaped.glyphs[6].face, 2u);
+}
+
+TEST(FontSetTest, TheDesktopFontsCoverWhatTheSetLacks) {
+  FontSet fonts;
+  const ShapedText& shaped = fonts.shape("\xe4\xb8\xad", FontKind::Regular);  // 中
+  ASSERT_EQ(shaped.glyphs.size(), 1u);
+  EXPECT_GE(shaped.glyphs[0].face, 2u);
+  EXPECT_NE(shaped.glyphs[0].index, 0u);
+  EXPECT_TRUE(fonts.face(shaped.glyphs[0].face).covers(U'\u4e2d'));
 }
 
 std::vector<unsigned char> fileBytes(const char* path) {
@@ -105,7 +191,8 @@ std::vector<unsigned char> fileBytes(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST_F(FontSetTest, TheBuiltInFacesAreTheBytesOfTheFilesTheyWereBuiltFrom) {
+TEST(FontSetTest, TheBuiltInFacesAreTheBytesOfTheFilesTheyWereBuiltFrom) {
+  const FontSet fonts;
   for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
     const std::span<const unsigned char> bytes = fonts.file(kind)->bytes();
     const std::vector<unsigned char> expected = fileBytes(builtInFontPath(kind));
@@ -159,7 +246,8 @@ TEST_F(FontFiles, ReplacedFacesMeasureAsTheirFiles) {
     EXPECT_EQ(measured.height, asBold.height) << text;
     EXPECT_NE(measured.width, reference.measure(text, FontKind::Regular, 35).width) << text;
   }
-  EXPECT_EQ(fonts.glyph('g', FontKind::Regular).index, reference.glyph('g', FontKind::Bold).index);
+  EXPECT_EQ(fonts.shape("g", FontKind::Regular).glyphs.at(0).index,
+            reference.shape("g", FontKind::Bold).glyphs.at(0).index);
   EXPECT_EQ(fonts.ascent(FontKind::Regular), reference.ascent(FontKind::Bold));
 }
 

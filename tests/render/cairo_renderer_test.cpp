@@ -266,7 +266,7 @@ TEST_F(CairoRendererTest, TextInkSitsInTheMeasuredBoxOnTheBaseline) {
     text.setY(70.6);
     const Box box = contentBounds(text);
 
-    const FT_Face face = fonts.face(c.font);
+    const FT_Face face = fonts.face(c.font == FontKind::Bold ? 1 : 0).freetype();
     ASSERT_EQ(FT_Load_Char(face, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
     const double scale = kSize / face->units_per_EM;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
