@@ -257,6 +257,20 @@ chartview_result chartview_view_set_log_callback(chartview_view* view,
   });
 }
 
+chartview_result chartview_view_add_fallback_font(chartview_view* view, const char* path) {
+  if (!path) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    // Texts are measured when they are made: the faces change only before any is made.
+    if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+    try {
+      v.app.fonts().addFallback(path);
+    } catch (const chartview::FontError&) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
 chartview_result chartview_view_start(chartview_view* view) {
   return onView(view, [](chartview_view& v) {
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;

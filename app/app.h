@@ -40,6 +40,7 @@ class App {
 
   Platform& platform() { return platform_; }
   const FontSet& fonts() const { return fonts_; }
+  FontSet& fonts() { return fonts_; }
   // Measures and draws with the fonts of these files from now on; a null path keeps that
   // face. A file that is not a usable font gets a log line naming it, and both faces stay as
   // they were: false then. Meant for before start(), while no text is on the stage.

@@ -117,6 +117,15 @@ CHARTVIEW_API chartview_result chartview_view_set_log_callback(chartview_view* v
                                                                chartview_log_callback callback,
                                                                void* user);
 
+/* Adds the font file at `path` as a fallback face: characters the system font lacks are
+   taken from the fallback faces in the order they were added, then from the faces the
+   desktop's font configuration (fontconfig) finds, where there is one. A file that is not a
+   usable font gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. Before
+   chartview_view_start, as chartview_view_set_fonts: texts are measured when they are made,
+   so the faces change only before any is; after it, CHARTVIEW_ERROR_INVALID_STATE. */
+CHARTVIEW_API chartview_result chartview_view_add_fallback_font(chartview_view* view,
+                                                                const char* path);
+
 /* Runs the app's start-up once: the waiting screen, the data listener and, last, the
    host-bound message "chart-initialized". A second call gives CHARTVIEW_ERROR_INVALID_STATE.
    Events sent before it reach no listener and are dropped. */

@@ -28,6 +28,7 @@ constexpr const char* kChart =
     R"({"xLabel":"two","y":8,"tag":"x"},{"xLabel":3,"y":5,"color1":[0,100,255]}]}})";
 // On content of 300 x 200 the second bar spans x 116.7 to 181.3 and rises from y 150 to 39.
 constexpr double kOnSecondBarX = 150, kOnSecondBarY = 120;
+constexpr const char* kArabicFace = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
 constexpr const char* kSecondBarEvent = R"({"data":{"xLabel":"two","y":8,"tag":"x"}})";
 
 struct Received {
@@ -184,6 +185,14 @@ TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
       {"render unknown format", [&] { return chartview_view_render(view, pixels, 4, 4, 16, 2); },
        CHARTVIEW_ERROR_INVALID_ARGUMENT},
       {"start again", [&] { return chartview_view_start(view); }, CHARTVIEW_ERROR_INVALID_STATE},
+      {"fallback font null view",
+       [&] { return chartview_view_add_fallback_font(none, CHARTVIEW_SOURCE_DIR "/README.md"); },
+       CHARTVIEW_ERROR_NULL_ARGUMENT},
+      {"fallback font null path", [&] { return chartview_view_add_fallback_font(view, nullptr); },
+       CHARTVIEW_ERROR_NULL_ARGUMENT},
+      {"fallback font after start",
+       [&] { return chartview_view_add_fallback_font(view, kArabicFace); },
+       CHARTVIEW_ERROR_INVALID_STATE},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
   for (std::uint32_t word : buffer) ASSERT_EQ(word, 0u) << "a refused render wrote pixels";
@@ -195,6 +204,37 @@ TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
   EXPECT_EQ(chartview_view_advance(view, 250), CHARTVIEW_OK);
   EXPECT_TRUE(received.logged("first call to chart"));
   EXPECT_EQ(chartview_view_render(view, pixels, 8, 8, 32, CHARTVIEW_PIXEL_BGRA8888), CHARTVIEW_OK);
+}
+
+// The host's fallback face comes before any the desktop would find: two views that add two
+// different Arabic faces draw the same labels differently, each as its own face does. A file
+// that is no font is refused.
+TEST(Capi, TheHostsFallbackFaceDrawsWhatTheSystemFontLacks) {
+  const std::string label = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";  // salaam
+  std::string chart = R"({"otherKey":{"chartType":"usual","bars":[)";
+  for (int i = 0; i < 8; ++i)
+    chart += std::string(i ? "," : "") + R"({"xLabel":")" + label + R"(","y":5})";
+  chart += "]}}";
+  std::vector<Pixels> pictures;
+  for (const char* face : {kArabicFace, "/usr/share/fonts/truetype/kacst/KacstBook.ttf"}) {
+    Received received;
+    chartview_view* created = nullptr;
+    ASSERT_EQ(chartview_view_create(300, 200, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &created),
+              CHARTVIEW_OK);
+    const View view(created);
+    for (const char* notAFont : {CHARTVIEW_SOURCE_DIR "/README.md", "/nonexistent/face.ttf"}) {
+      EXPECT_EQ(chartview_view_add_fallback_font(view.get(), notAFont),
+                CHARTVIEW_ERROR_INVALID_ARGUMENT)
+          << notAFont;
+    }
+    EXPECT_EQ(chartview_view_add_fallback_font(view.get(), face), CHARTVIEW_OK) << face;
+    ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
+    EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", chart.c_str()),
+              CHARTVIEW_OK);
+    EXPECT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+    pictures.push_back(render(view.get(), 300, 200, CHARTVIEW_PIXEL_RGBA8888));
+  }
+  EXPECT_NE(pictures[0].words, pictures[1].words);
 }
 
 TEST(Capi, ResultTextsNameEveryCode) {
