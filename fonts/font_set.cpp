@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -147,7 +148,19 @@ std::optional<std::uint32_t> FontSet::systemFaceFor(char32_t c, FontKind font) c
     return known->second;
   }
   std::optional<std::uint32_t> choice;
-  if (const std::optional<FontSource> source = systemFaceCovering(c, font == FontKind::Bold)) {
+  // A face fontconfig gave for this kind of text before is asked first: a CJK label's
+  // characters nearly all come from one face, and a fontconfig search costs about half a
+  // millisecond.
+  std::vector<std::uint32_t>& found = systemFound_[font == FontKind::Bold ? 1 : 0];
+  for (const std::uint32_t f : found) {
+    if (faces_[f]->covers(c)) {
+      choice = f;
+      break;
+    }
+  }
+  const std::optional<FontSource> source =
+      choice ? std::nullopt : systemFonts_->faceCovering(c, font == FontKind::Bold);
+  if (source) {
     const auto name = std::make_pair(source->path, source->index);
     if (const auto open = systemFaces_.find(name); open != systemFaces_.end()) {
       choice = open->second;
@@ -161,6 +174,9 @@ std::optional<std::uint32_t> FontSet::systemFaceFor(char32_t c, FontKind font) c
       }
     }
     if (choice && !faces_[*choice]->covers(c)) choice.reset();
+    if (choice && std::find(found.begin(), found.end(), *choice) == found.end()) {
+      found.push_back(*choice);
+    }
   }
   systemChoice_.emplace(key, choice);
   return choice;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fonts/font_face.h"
+#include "fonts/system_fonts.h"
 #include "fonts/text_shaper.h"
 #include "platform/display.h"
 
@@ -65,8 +66,10 @@ class FontSet final : public TextMeasurer {
   mutable std::vector<std::unique_ptr<FontFace>> faces_;
   std::vector<std::uint32_t> fallbacks_;
   bool useSystemFonts_ = true;
+  std::unique_ptr<SystemFonts> systemFonts_ = std::make_unique<SystemFonts>();
   mutable std::unordered_map<std::uint64_t, std::optional<std::uint32_t>> systemChoice_;
   mutable std::map<std::pair<std::string, int>, std::uint32_t> systemFaces_;
+  mutable std::vector<std::uint32_t> systemFound_[2];  // by regular and bold, in the order found
   std::unique_ptr<Cache> cache_;
 };
 

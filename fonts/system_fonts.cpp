@@ -20,22 +20,29 @@ struct FontSetDeleter {
 
 }  // namespace
 
-std::optional<FontSource> systemFaceCovering(char32_t codepoint, bool bold) {
-  // FcInit reads the configuration once per process and is a no-op after that.
-  if (!FcInit()) return std::nullopt;
+SystemFonts::~SystemFonts() {
+  if (config_) FcConfigDestroy(config_);
+}
+
+std::optional<FontSource> SystemFonts::faceCovering(char32_t codepoint, bool bold) {
+  if (!loaded_) {
+    loaded_ = true;
+    config_ = FcInitLoadConfigAndFonts();
+  }
+  if (!config_) return std::nullopt;
   const std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
   const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   if (!wanted || !pattern || !FcCharSetAddChar(wanted.get(), codepoint)) return std::nullopt;
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   // The best match may still lack the character (fontconfig weighs the family first), so
   // the sorted list is walked to the first face that has it.
   const std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
-      FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+      FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
   if (!sorted) return std::nullopt;
   for (int i = 0; i < sorted->nfont; ++i) {
     FcPattern* font = sorted->fonts[i];

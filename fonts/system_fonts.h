@@ -4,11 +4,26 @@
 
 #include "fonts/font_face.h"
 
+typedef struct _FcConfig FcConfig;
+
 namespace chartview {
 
-// Asks the desktop's font configuration (fontconfig) for an installed face that has a
-// glyph for `codepoint`, bold or regular as the text asks. Nothing when fontconfig has no
-// configuration (a phone) or no installed face covers the character.
-std::optional<FontSource> systemFaceCovering(char32_t codepoint, bool bold);
+// The desktop's font configuration (fontconfig), asked for installed faces that have a glyph
+// for a character. Each font set has its own, read when first needed and let go with it.
+class SystemFonts {
+ public:
+  SystemFonts() = default;
+  ~SystemFonts();
+  SystemFonts(const SystemFonts&) = delete;
+  SystemFonts& operator=(const SystemFonts&) = delete;
+
+  // A face that covers `codepoint`, bold or regular as the text asks. Nothing when there is
+  // no configuration (a phone) or no installed face covers the character.
+  std::optional<FontSource> faceCovering(char32_t codepoint, bool bold);
+
+ private:
+  FcConfig* config_ = nullptr;
+  bool loaded_ = false;
+};
 
 }  // namespace chartview
