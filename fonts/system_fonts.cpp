@@ -18,18 +18,40 @@ struct FontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+
 }  // namespace
 
 SystemFonts::~SystemFonts() {
+  if (anyFace_) FcCharSetDestroy(anyFace_);
   if (config_) FcConfigDestroy(config_);
 }
 
-std::optional<FontSource> SystemFonts::faceCovering(char32_t codepoint, bool bold) {
-  if (!loaded_) {
-    loaded_ = true;
-    config_ = FcInitLoadConfigAndFonts();
+void SystemFonts::load() {
+  loaded_ = true;
+  config_ = FcInitLoadConfigAndFonts();
+  if (!config_) return;
+  const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
+  const std::unique_ptr<FcObjectSet, ObjectSetDeleter> charsets(
+      FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr)));
+  anyFace_ = FcCharSetCreate();
+  if (!all || !charsets || !anyFace_) return;
+  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
+      FcFontList(config_, all.get(), charsets.get()));
+  if (!fonts) return;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch) {
+      FcCharSetMerge(anyFace_, chars, nullptr);
+    }
   }
-  if (!config_) return std::nullopt;
+}
+
+std::optional<FontSource> SystemFonts::faceCovering(char32_t codepoint, bool bold) {
+  if (!loaded_) load();
+  if (!config_ || !anyFace_ || !FcCharSetHasChar(anyFace_, codepoint)) return std::nullopt;
   const std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
   const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   if (!wanted || !pattern || !FcCharSetAddChar(wanted.get(), codepoint)) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "fonts/font_face.h"
 
 typedef struct _FcConfig FcConfig;
+typedef struct _FcCharSet FcCharSet;
 
 namespace chartview {
 
@@ -22,7 +23,12 @@ class SystemFonts {
   std::optional<FontSource> faceCovering(char32_t codepoint, bool bold);
 
  private:
+  void load();
+
   FcConfig* config_ = nullptr;
+  // Every character some installed face has: a character outside it (unassigned, private
+  // use, a script nothing covers) is answered without a search.
+  FcCharSet* anyFace_ = nullptr;
   bool loaded_ = false;
 };
 
