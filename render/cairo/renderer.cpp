@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/cairo/abutting_bars.h"
 #include "render/cairo/column_merge.h"
 #include "render/cairo/draw_checks.h"
 
@@ -166,9 +167,20 @@ const Rect* mergeCandidate(const DisplayObject& object, const ColumnMerge& merge
 void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& frame) const {
   // The merge needs the device mapping, worked out only once a group holds two rectangles.
   std::optional<ColumnMerge> merge;
-  bool mergeTried = !options_.mergeThinRects;
+  std::optional<AbuttingBars> abutting;
+  bool mappingTried = false;
   const std::size_t count = children.size();
   bool inTexts = false;  // within a stretch of sibling texts
+  const auto abuttingCandidate = [&](std::size_t i) -> const Rect* {
+    if (!abutting || children[i]->kind() != ObjectKind::Rect) return nullptr;
+    const auto& rect = static_cast<const Rect&>(*children[i]);
+    const RectShape shape = rect.shape();
+    return allFinite(shape.x, shape.y, shape.anchorX, shape.anchorY, shape.alpha, shape.width,
+                     shape.height, shape.strokeWidth) &&
+                   abutting->takes(shape)
+               ? &rect
+               : nullptr;
+  };
   for (std::size_t i = 0; i < count;) {
     const DisplayObject& child = *children[i];
     if (child.kind() == ObjectKind::Text) {
@@ -178,10 +190,21 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
       continue;
     }
     inTexts = false;
-    if (!mergeTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
+    if (!mappingTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
         children[i + 1]->kind() == ObjectKind::Rect) {
-      merge = ColumnMerge::under(cr);
-      mergeTried = true;
+      if (options_.mergeThinRects) merge = ColumnMerge::under(cr);
+      abutting = AbuttingBars::under(cr, frame.visible);
+      mappingTried = true;
+    }
+    // Neighbours of a pixel or wider are drawn together, so that their edges meet.
+    if (i + 1 < count && abuttingCandidate(i) && abuttingCandidate(i + 1)) {
+      for (; i < count; ++i) {
+        const Rect* rect = abuttingCandidate(i);
+        if (!rect) break;
+        if (rect->alpha > 0) abutting->add(rect->shape(), opacity(rect->alpha));
+      }
+      abutting->draw(cr);
+      continue;
     }
     // A single thin rectangle is drawn as it is; from two on they are merged.
     if (!merge || i + 1 == count || !mergeCandidate(child, *merge) ||
@@ -202,24 +225,40 @@ void CairoRenderer::drawChildren(cairo_t* cr, Children children, const Frame& fr
 }
 
 // As drawChildren does for sibling rectangles: a run of two or more thin ones is merged,
-// the others are drawn one by one.
+// a run of two or more of a pixel or wider is drawn with their edges meeting, and the others
+// are drawn one by one.
 void CairoRenderer::drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& frame) const {
   const std::size_t count = strip.size();
   std::optional<ColumnMerge> merge;
-  if (options_.mergeThinRects && count > 1) merge = ColumnMerge::under(cr);
+  std::optional<AbuttingBars> abutting;
+  if (count > 1) {
+    if (options_.mergeThinRects) merge = ColumnMerge::under(cr);
+    abutting = AbuttingBars::under(cr, frame.visible);
+  }
   // drawObject found the strip's own numbers finite: a rectangle's own are what is left.
-  const auto candidate = [&](std::size_t i) {
-    if (!merge) return false;
+  const auto finiteAt = [&](std::size_t i) {
     const RectShape r = strip.at(i);
-    return allFinite(r.x, r.width, r.height) && merge->thin(r);
+    return allFinite(r.x, r.width, r.height);
   };
+  const auto thinAt = [&](std::size_t i) {
+    return merge && finiteAt(i) && merge->thin(strip.at(i));
+  };
+  const auto wideAt = [&](std::size_t i) {
+    return abutting && finiteAt(i) && abutting->takes(strip.at(i));
+  };
+  const double alpha = opacity(strip.alpha);
   for (std::size_t i = 0; i < count;) {
-    if (i + 1 == count || !candidate(i) || !candidate(i + 1)) {
+    if (i + 1 < count && wideAt(i) && wideAt(i + 1)) {
+      for (; i < count && wideAt(i); ++i) abutting->add(strip.at(i), alpha);
+      abutting->draw(cr);
+      continue;
+    }
+    if (i + 1 == count || !thinAt(i) || !thinAt(i + 1)) {
       drawRect(cr, strip.at(i), frame);
       ++i;
       continue;
     }
-    i = merge->addThinRun(strip, i, opacity(strip.alpha));
+    i = merge->addThinRun(strip, i, alpha);
     merge->draw(cr);
   }
 }

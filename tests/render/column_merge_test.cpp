@@ -1,5 +1,5 @@
 // Bars thinner than a pixel: the picture of a chart must not fade away as its bars get
-// thinner, and bars of a pixel or wider must come out exactly as they always did.
+// thinner, and bars of a pixel or wider must come out as they would without the merge.
 
 #include <gtest/gtest.h>
 

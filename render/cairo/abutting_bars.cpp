@@ -1,0 +1,356 @@
+#include "render/cairo/abutting_bars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/cairo/cairo_handles.h"
+
+namespace chartview {
+
+namespace {
+
+constexpr std::uint32_t kNoRun = 0xFFFFFFFF, kShared = 0xFFFFFFFE;
+// Device pixels within which two edges are taken as one.
+constexpr double kSameEdge = 1e-6;
+
+bool finite(const Color& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+bool finite(const Box& b) {
+  return std::isfinite(b.xMin) && std::isfinite(b.yMin) && std::isfinite(b.xMax) &&
+         std::isfinite(b.yMax);
+}
+
+// One 0..1 component as a byte, as a pixel of an image surface holds it.
+std::uint32_t toByte(double v) {
+  return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
+}
+
+}  // namespace
+
+AbuttingBars::Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
+  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  const double alpha = unit(c.a) * opacity;
+  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
+}
+
+std::optional<AbuttingBars> AbuttingBars::under(cairo_t* cr, const Box& visible) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return std::nullopt;
+  AbuttingBars bars;
+  bars.scaleX_ = m.xx;
+  bars.scaleY_ = m.yy;
+  bars.offsetX_ = m.x0;
+  bars.offsetY_ = m.y0;
+  bars.visible_ = visible;
+  // A vector target gets each run as one path too, but no pixels of ours: its viewer
+  // rasterises the shared columns.
+  bars.exact_ = cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_restore(cr);
+  bars.clipTop_ = y0;
+  bars.clipBottom_ = y1;
+  const auto userX = [&](double x) { return (x - m.x0) / m.xx; };
+  const auto userY = [&](double y) { return (y - m.y0) / m.yy; };
+  bars.inner_ = Box::spanning(userX(x0 + 1), userY(y0 + 1), userX(x1 - 1) - userX(x0 + 1),
+                              userY(y1 - 1) - userY(y0 + 1));
+  if (x1 - x0 <= 2 || y1 - y0 <= 2) bars.inner_ = Box{};
+  if (bars.exact_ && x1 > x0 && y1 > y0) {
+    bars.firstColumn_ = static_cast<std::int64_t>(std::floor(x0));
+    bars.columns_.assign(static_cast<std::size_t>(std::ceil(x1) - std::floor(x0)),
+                         ColumnEdges{kNoRun, 0});
+  }
+  return bars;
+}
+
+bool AbuttingBars::takes(const RectShape& rect) const {
+  return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) >= 1;
+}
+
+bool AbuttingBars::sameRun(const Placed& a, const Placed& b) const {
+  if (a.opacity != b.opacity || !(*a.fill == *b.fill)) return false;
+  // A gradient spans its own rectangle: one pattern serves rectangles of one height only.
+  return a.fill->kind == Paint::Kind::Solid ||
+         (a.box.yMin == b.box.yMin && a.box.yMax == b.box.yMax);
+}
+
+void AbuttingBars::add(const RectShape& rect, double opacity) {
+  if (!(opacity > 0)) return;
+  const Paint& fill = *rect.fill;
+  const Box box = rect.box();
+  if (fill.kind == Paint::Kind::None || !finite(box) || !(box.width() > 0) || !(box.height() > 0) ||
+      !finite(fill.top) || !finite(fill.bottom)) {
+    return;
+  }
+  // What a lone rectangle would fill: the part of it inside the visible box. One wholly
+  // outside shows nothing.
+  const Box shown{std::max(box.xMin, visible_.xMin), std::max(box.yMin, visible_.yMin),
+                  std::min(box.xMax, visible_.xMax), std::min(box.yMax, visible_.yMax)};
+  if (!(shown.width() > 0) || !(shown.height() > 0)) return;
+  Placed p{shown,
+           box,
+           box.xMin * scaleX_ + offsetX_,
+           box.xMax * scaleX_ + offsetX_,
+           box.yMin * scaleY_ + offsetY_,
+           box.yMax * scaleY_ + offsetY_,
+           &fill,
+           opacity,
+           0};
+  if (p.left > p.right) std::swap(p.left, p.right);
+  if (p.top > p.bottom) std::swap(p.top, p.bottom);
+  if (!placed_.empty()) {
+    const Placed& last = placed_.back();
+    p.run = sameRun(last, p) ? last.run : last.run + 1;
+  }
+  placed_.push_back(p);
+}
+
+AbuttingBars::ColumnEdges* AbuttingBars::edgesOf(std::int64_t column) {
+  const std::int64_t i = column - firstColumn_;
+  if (i < 0 || i >= static_cast<std::int64_t>(columns_.size())) return nullptr;
+  return &columns_[static_cast<std::size_t>(i)];
+}
+
+void AbuttingBars::claim(std::int64_t column, std::uint32_t run) {
+  ColumnEdges* edges = edgesOf(column);
+  if (!edges) return;
+  if (edges->count++ == 0) {
+    edges->run = run;
+  } else if (edges->run != run) {
+    edges->run = kShared;
+  }
+}
+
+bool AbuttingBars::shared(std::int64_t column) {
+  const ColumnEdges* edges = edgesOf(column);
+  return edges && edges->run == kShared;
+}
+
+bool AbuttingBars::meets(std::int64_t column) {
+  const ColumnEdges* edges = edgesOf(column);
+  return edges && edges->count > 1;
+}
+
+void AbuttingBars::draw(cairo_t* cr) {
+  if (placed_.empty()) return;
+  if (exact_) {
+    // Device coordinates stay far inside the range of a 64-bit integer: Cairo's own
+    // fixed-point coordinates hold ±2^23 only, and anything beyond the clip is not claimed.
+    for (const Placed& p : placed_) {
+      const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
+      if (p.left > leftColumn) claim(static_cast<std::int64_t>(leftColumn), p.run);
+      if (p.right > rightColumn) claim(static_cast<std::int64_t>(rightColumn), p.run);
+    }
+  }
+  fillRuns(cr);
+  if (!pieces_.empty()) composeSharedColumns(cr);
+  placed_.clear();
+  pieces_.clear();
+  std::fill(columns_.begin(), columns_.end(), ColumnEdges{kNoRun, 0});
+}
+
+bool AbuttingBars::cairoPart(const Placed& p, Box& part) {
+  part = p.shown;
+  const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
+  const bool cutLeft = p.left > leftColumn && shared(static_cast<std::int64_t>(leftColumn));
+  const bool cutRight = p.right > rightColumn && shared(static_cast<std::int64_t>(rightColumn));
+  if (!cutLeft && !cutRight) return true;
+  const auto piece = [&](double column, double width) {
+    const double top = std::max(p.top, clipTop_), bottom = std::min(p.bottom, clipBottom_);
+    if (!(bottom > top) || !(width > 0)) return;
+    const Paint& fill = *p.fill;
+    const Rgba topColour = premultiplied(fill.top, p.opacity);
+    const Rgba bottomColour =
+        fill.kind == Paint::Kind::Gradient ? premultiplied(fill.bottom, p.opacity) : topColour;
+    pieces_.push_back({static_cast<std::int64_t>(column), width, top, bottom, topColour,
+                       bottomColour, p.box.yMin * scaleY_ + offsetY_,
+                       p.box.yMax * scaleY_ + offsetY_});
+  };
+  if (cutLeft) piece(leftColumn, std::min(p.right, leftColumn + 1) - p.left);
+  if (cutRight && rightColumn != leftColumn) piece(rightColumn, p.right - rightColumn);
+  // The rest goes to Cairo, from and to whole pixel columns where cut.
+  const double from = cutLeft ? leftColumn + 1 : p.left;
+  const double to = cutRight ? rightColumn : p.right;
+  if (!(to > from)) return false;
+  const double userFrom = (from - offsetX_) / scaleX_, userTo = (to - offsetX_) / scaleX_;
+  const bool flipped = scaleX_ < 0;
+  if (cutLeft) {
+    if (flipped) {
+      part.xMax = std::min(part.xMax, userFrom);
+    } else {
+      part.xMin = std::max(part.xMin, userFrom);
+    }
+  }
+  if (cutRight) {
+    if (flipped) {
+      part.xMin = std::max(part.xMin, userTo);
+    } else {
+      part.xMax = std::min(part.xMax, userTo);
+    }
+  }
+  return part.width() > 0;
+}
+
+void AbuttingBars::addToPaths(const Placed& p, const Box& part) {
+  // Where a fill crosses the border of a clip that lies between pixels, Cairo works the
+  // whole fill out against the clip, and then what neighbours cover of a pixel no longer
+  // quite adds up (the sum of a seam's two parts comes out a 255th short). Inside the clip's
+  // whole pixels it works without the clip and adds up exactly: a rectangle that meets a
+  // neighbour inside a column and reaches the border goes in two parts, cut at a pixel edge.
+  // One that meets none stays whole, as a lone rectangle is drawn.
+  const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
+  const bool meeting = (p.left > leftColumn && meets(static_cast<std::int64_t>(leftColumn))) ||
+                       (p.right > rightColumn && meets(static_cast<std::int64_t>(rightColumn)));
+  const Box& in = inner_;
+  const bool inside =
+      part.xMin >= in.xMin && part.xMax <= in.xMax && part.yMin >= in.yMin && part.yMax <= in.yMax;
+  if (inside || !meeting || in.empty()) {
+    (inside ? innerPath_ : borderPath_).push_back(part);
+    return;
+  }
+  const Box middle{std::max(part.xMin, in.xMin), std::max(part.yMin, in.yMin),
+                   std::min(part.xMax, in.xMax), std::min(part.yMax, in.yMax)};
+  if (!(middle.width() > 0) || !(middle.height() > 0)) {
+    borderPath_.push_back(part);
+    return;
+  }
+  innerPath_.push_back(middle);
+  // The rest around it: the rows above and below, then the sides of the middle's rows.
+  if (part.yMin < middle.yMin) {
+    borderPath_.push_back({part.xMin, part.yMin, part.xMax, middle.yMin});
+  }
+  if (middle.yMax < part.yMax) {
+    borderPath_.push_back({part.xMin, middle.yMax, part.xMax, part.yMax});
+  }
+  if (part.xMin < middle.xMin) {
+    borderPath_.push_back({part.xMin, middle.yMin, middle.xMin, middle.yMax});
+  }
+  if (middle.xMax < part.xMax) {
+    borderPath_.push_back({middle.xMax, middle.yMin, part.xMax, middle.yMax});
+  }
+}
+
+void AbuttingBars::fillRuns(cairo_t* cr) {
+  const std::size_t count = placed_.size();
+  for (std::size_t first = 0; first < count;) {
+    const Placed& lead = placed_[first];
+    std::size_t end = first;
+    for (; end < count && placed_[end].run == lead.run; ++end) {
+      const Placed& p = placed_[end];
+      Box part;
+      if (!cairoPart(p, part)) continue;
+      // A neighbour's edge worked out from its own position may miss this one's by a
+      // rounding error, which Cairo's fixed-point coordinates can turn into a 256th of a
+      // pixel of gap: the two take the same number.
+      if (end + 1 < count && placed_[end + 1].run == lead.run) {
+        const Placed& next = placed_[end + 1];
+        const bool leftToRight = scaleX_ > 0;
+        if (std::abs(p.right - next.left) < kSameEdge) {
+          (leftToRight ? part.xMax : part.xMin) = leftToRight ? next.shown.xMin : next.shown.xMax;
+        } else if (std::abs(p.left - next.right) < kSameEdge) {
+          (leftToRight ? part.xMin : part.xMax) = leftToRight ? next.shown.xMax : next.shown.xMin;
+        }
+      }
+      addToPaths(p, part);
+    }
+    fillRun(cr, lead);
+    first = end;
+  }
+}
+
+void AbuttingBars::fillRun(cairo_t* cr, const Placed& lead) {
+  for (std::vector<Box>* path : {&innerPath_, &borderPath_}) {
+    if (path->empty()) continue;
+    for (const Box& b : *path) cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+    path->clear();
+    const Paint& fill = *lead.fill;
+    const double alpha = lead.opacity;
+    if (fill.kind == Paint::Kind::Solid) {
+      cairo_set_source_rgba(cr, fill.top.r, fill.top.g, fill.top.b,
+                            std::clamp(static_cast<double>(fill.top.a), 0.0, 1.0) * alpha);
+      cairo_fill(cr);
+      continue;
+    }
+    // As a lone rectangle places its gradient: from the corner of its shown part, so that
+    // Pixman's offsets stay small however far off the rectangle reaches.
+    const Box& box = lead.box;
+    const Box& shown = lead.shown;
+    const PatternHandle gradient(
+        cairo_pattern_create_linear(0, box.yMin - shown.yMin, 0, box.yMax - shown.yMin));
+    cairo_matrix_t fromUser;
+    cairo_matrix_init_translate(&fromUser, -shown.xMin, -shown.yMin);
+    cairo_pattern_set_matrix(gradient.get(), &fromUser);
+    for (const auto& [offset, c] : {std::pair{0.0, fill.top}, std::pair{1.0, fill.bottom}}) {
+      cairo_pattern_add_color_stop_rgba(gradient.get(), offset, c.r, c.g, c.b,
+                                        std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
+    }
+    cairo_set_source(cr, gradient.get());
+    cairo_fill(cr);
+  }
+}
+
+void AbuttingBars::composeSharedColumns(cairo_t* cr) {
+  std::stable_sort(pieces_.begin(), pieces_.end(),
+                   [](const Piece& a, const Piece& b) { return a.column < b.column; });
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, 1);
+  for (std::size_t first = 0; first < pieces_.size();) {
+    const std::int64_t column = pieces_[first].column;
+    std::size_t end = first;
+    double top = pieces_[first].top, bottom = pieces_[first].bottom;
+    for (; end < pieces_.size() && pieces_[end].column == column; ++end) {
+      top = std::min(top, pieces_[end].top);
+      bottom = std::max(bottom, pieces_[end].bottom);
+    }
+    // Each pixel of the column: what each piece covers of it, in the piece's colour there
+    // (a gradient's at the pixel's centre, where Pixman samples it).
+    const double firstRow = std::floor(top);
+    const auto rows = static_cast<std::size_t>(std::ceil(bottom) - firstRow);
+    rows_.assign(rows, Rgba{});
+    for (std::size_t i = first; i < end; ++i) {
+      const Piece& piece = pieces_[i];
+      const double span = piece.gradientBottom - piece.gradientTop;
+      for (double row = std::floor(piece.top); row < piece.bottom; ++row) {
+        const double cover =
+            piece.width * (std::min(piece.bottom, row + 1) - std::max(piece.top, row));
+        double t = span != 0 ? (row + 0.5 - piece.gradientTop) / span : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const Rgba& a = piece.topColour;
+        const Rgba& b = piece.bottomColour;
+        Rgba& out = rows_[static_cast<std::size_t>(row - firstRow)];
+        out.red += cover * (a.red + (b.red - a.red) * t);
+        out.green += cover * (a.green + (b.green - a.green) * t);
+        out.blue += cover * (a.blue + (b.blue - a.blue) * t);
+        out.alpha += cover * (a.alpha + (b.alpha - a.alpha) * t);
+      }
+    }
+    pixels_.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      Rgba c = rows_[r];
+      // Rectangles that overlap inside the column cover it once, not more.
+      if (c.alpha > 1) c = {c.red / c.alpha, c.green / c.alpha, c.blue / c.alpha, 1};
+      const std::uint32_t alpha = toByte(c.alpha);
+      pixels_[r] = alpha << 24 | std::min(toByte(c.red), alpha) << 16 |
+                   std::min(toByte(c.green), alpha) << 8 | std::min(toByte(c.blue), alpha);
+    }
+    const SurfaceHandle image(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, 1,
+        static_cast<int>(rows), stride));
+    const double x = static_cast<double>(column);
+    cairo_set_source_surface(cr, image.get(), x, firstRow);
+    cairo_rectangle(cr, x, firstRow, 1, static_cast<double>(rows));
+    cairo_fill(cr);
+    // The pixels are overwritten for the next column: the context lets go of them first.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    first = end;
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace chartview
