@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "render/cairo/cairo_handles.h"
 
 namespace chartview {
 
@@ -42,8 +45,23 @@ std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
   return merge;
 }
 
-bool ColumnMerge::thin(const RectShape& rect) const {
-  return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
+bool ColumnMerge::drawable(const Paint& fill) {
+  return fill.kind != Paint::Kind::None && finite(fill.top) && finite(fill.bottom);
+}
+
+bool ColumnMerge::usePaint(const Paint& fill, double opacity) {
+  if (!drawable(fill)) return false;
+  lastFill_ = fill;
+  lastFillAt_ = &fill;
+  lastOpacity_ = opacity;
+  lastColour_ = premultiplied(fill.top, opacity);
+  if (fill.kind == Paint::Kind::Gradient) {
+    const Rgba end = premultiplied(fill.bottom, opacity);
+    const Rgba& c = lastColour_;
+    lastColour_ = {(c.red + end.red) / 2, (c.green + end.green) / 2, (c.blue + end.blue) / 2,
+                   (c.alpha + end.alpha) / 2};
+  }
+  return true;
 }
 
 template <class ColumnAt>
@@ -52,9 +70,7 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
   // Neighbouring bars mostly share their paint, in a strip the very same one (a paint with a
   // NaN never equals the last).
   const bool lastPaint = opacity == lastOpacity_ && (&fill == lastFillAt_ || fill == lastFill_);
-  if (!lastPaint && (fill.kind == Paint::Kind::None || !finite(fill.top) || !finite(fill.bottom))) {
-    return;
-  }
+  if (!lastPaint && !drawable(fill)) return;
   // The rectangle's edges, as RectShape::box places them, taken to device space: a million
   // bars pass here each frame.
   const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
@@ -67,18 +83,7 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
   if (!(right > left) || !(bottom > top)) return;
 
   // Their colour is worked out once for them.
-  if (!lastPaint) {
-    lastFill_ = fill;
-    lastFillAt_ = &fill;
-    lastOpacity_ = opacity;
-    lastColour_ = premultiplied(fill.top, opacity);
-    if (fill.kind == Paint::Kind::Gradient) {
-      const Rgba end = premultiplied(fill.bottom, opacity);
-      const Rgba& c = lastColour_;
-      lastColour_ = {(c.red + end.red) / 2, (c.green + end.green) / 2, (c.blue + end.blue) / 2,
-                     (c.alpha + end.alpha) / 2};
-    }
-  }
+  if (!lastPaint) usePaint(fill, opacity);
   const Rgba colour = lastColour_;
 
   const double height = bottom - top;
@@ -110,37 +115,110 @@ void ColumnMerge::add(const RectShape& rect, double opacity) {
 }
 
 std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, double opacity) {
-  // Consecutive bars mostly fall into one column: it is held apart while they do, so that
-  // each one's sums need not wait for the last one's to reach memory. It is taken and put
-  // back whole, so the sums come out as if added in place.
-  const std::size_t none = columns_.size();
-  std::size_t held = none;
-  Column pending;
-  auto columnAt = [&](std::size_t c) -> Column& {
-    if (c != held) {
-      if (held != none) columns_[held] = pending;
-      held = c;
-      pending = columns_[c];
-    }
-    return pending;
+  // A million bars pass here each frame, most of them one after another into the same column
+  // with the same paint as the one before: their widths and areas are summed apart, and the
+  // column takes the sums, in that paint's colour, only when the column or the paint
+  // changes. What the strip's rectangles share is worked out once.
+  const double anchorX = strip.anchorX, anchorY = strip.anchorY;
+  const double count = static_cast<double>(columns_.size());
+  struct Pending {
+    double column = -1;  // none yet
+    double width = 0, area = 0;
+    double top = 0, bottom = 0;
+  } pending;
+  const auto flush = [&] {
+    if (pending.column < 0) return;
+    Column& column = columns_[static_cast<std::size_t>(pending.column)];
+    column.top = std::min(column.top, pending.top);
+    column.bottom = std::max(column.bottom, pending.bottom);
+    column.area += pending.area;
+    column.red += lastColour_.red * pending.area;
+    column.green += lastColour_.green * pending.area;
+    column.blue += lastColour_.blue * pending.area;
+    column.alpha += lastColour_.alpha * pending.area;
+    column.covered += pending.width;
+    pending.column = -1;
+    anything_ = true;
   };
+  // Columns lie within ±2^31 of the origin; a thin bar beyond can touch none of them.
+  constexpr double kFar = 2147483648.0;
   std::size_t i = first;
   for (; i < strip.size(); ++i) {
     const RectShape rect = strip.at(i);
-    if (!std::isfinite(rect.x) || !std::isfinite(rect.width) || !std::isfinite(rect.height) ||
-        !thin(rect)) {
+    // Zero times a finite number is zero, times an infinity or NaN is NaN.
+    if (!(rect.x * 0 + rect.width * 0 + rect.height * 0 == 0) ||
+        !(std::abs(rect.width * scaleX_) < 1)) {
       break;
     }
-    mergeInto(rect, opacity, columnAt);
+    const Paint& fill = *rect.fill;
+    if (&fill != lastFillAt_ || opacity != lastOpacity_) {
+      const bool samePaint = opacity == lastOpacity_ && fill == lastFill_;
+      if (!samePaint) {
+        flush();
+        if (!usePaint(fill, opacity)) continue;
+      }
+      lastFillAt_ = &fill;
+    }
+    // The rectangle's edges, as RectShape::box places them, taken to device space.
+    const double x0 = rect.x - anchorX * rect.width, y0 = rect.y - anchorY * rect.height;
+    double left = x0 * scaleX_ + offsetX_, right = (x0 + rect.width) * scaleX_ + offsetX_;
+    double top = y0 * scaleY_ + offsetY_, bottom = (y0 + rect.height) * scaleY_ + offsetY_;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    top = std::max(top, clipTop_);
+    bottom = std::min(bottom, clipBottom_);
+    if (!(right > left) || !(bottom > top) || !(left > -kFar && left < kFar)) continue;
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(left));
+    const double leftColumn = truncated > left ? truncated - 1 : truncated;
+    if (right > leftColumn + 1) {
+      // Across a column edge: each column takes its part, as the other rectangles give it.
+      flush();
+      auto columnAt = [this](std::size_t c) -> Column& { return columns_[c]; };
+      RectShape shape = rect;
+      shape.fill = &fill;
+      mergeInto(shape, opacity, columnAt);
+      continue;
+    }
+    const double c = leftColumn - firstColumn_;
+    if (!(c >= 0 && c < count)) continue;
+    const double width = right - left, height = bottom - top;
+    if (c != pending.column) {
+      flush();
+      pending = {c, width, width * height, top, bottom};
+      continue;
+    }
+    pending.width += width;
+    pending.area += width * height;
+    pending.top = std::min(pending.top, top);
+    pending.bottom = std::max(pending.bottom, bottom);
   }
-  if (held != none) columns_[held] = pending;
+  flush();
   return i;
+}
+
+namespace {
+
+// A component of a source colour as Cairo puts it into a pixel: to 16 bits, rounded, and
+// the upper 8 of those.
+std::uint32_t sourceByte(double v) {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8;
+}
+
+}  // namespace
+
+ColumnMerge::Rgba ColumnMerge::straightColour(const Column& column) {
+  // The coverage of the width becomes opacity.
+  return {column.red / column.alpha, column.green / column.alpha, column.blue / column.alpha,
+          column.alpha / column.area * std::min(column.covered, 1.0)};
 }
 
 void ColumnMerge::draw(cairo_t* cr) {
   if (!anything_) return;
   cairo_save(cr);
   cairo_identity_matrix(cr);
+  if (cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+    drawWholeRowsAsImage(cr);
+  }
   // Neighbouring columns of one colour go to Cairo as one path. The whole rows of a column
   // go apart from its part-covered end rows: rectangles on the pixel grid take Cairo's fast
   // path, while a column drawn whole is worked out row by row at the cost of its edges.
@@ -160,10 +238,7 @@ void ColumnMerge::draw(cairo_t* cr) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
     if (column.area > 0 && column.alpha > 0) {
-      // Straight colour for Cairo; the coverage of the width becomes opacity.
-      const Rgba colour{column.red / column.alpha, column.green / column.alpha,
-                        column.blue / column.alpha,
-                        column.alpha / column.area * std::min(column.covered, 1.0)};
+      const Rgba colour = straightColour(column);
       const bool same = pathOpen && colour.red == pathColour.red &&
                         colour.green == pathColour.green && colour.blue == pathColour.blue &&
                         colour.alpha == pathColour.alpha;
@@ -173,7 +248,7 @@ void ColumnMerge::draw(cairo_t* cr) {
       const double x = static_cast<double>(firstColumn_) + static_cast<double>(i);
       const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
       if (wholeTop < wholeBottom) {
-        cairo_rectangle(cr, x, wholeTop, 1, wholeBottom - wholeTop);
+        if (!column.wholeRowsDrawn) cairo_rectangle(cr, x, wholeTop, 1, wholeBottom - wholeTop);
         if (column.top < wholeTop) ends.push_back({x, column.top, wholeTop});
         if (wholeBottom < column.bottom) ends.push_back({x, wholeBottom, column.bottom});
       } else {
@@ -185,6 +260,63 @@ void ColumnMerge::draw(cairo_t* cr) {
   fillPath();
   cairo_restore(cr);
   anything_ = false;
+}
+
+void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
+  // A thousand columns of a pixel's width, each filled on its own, cost Pixman a call per
+  // row of each: the whole rows go into one image instead, each pixel as Cairo would have
+  // filled it, and that image is laid over the target at once.
+  std::size_t first = columns_.size(), last = 0;
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
+    if (!(column.area > 0 && column.alpha > 0)) continue;
+    const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+    if (!(wholeTop < wholeBottom)) continue;
+    first = std::min(first, i);
+    last = i;
+    top = std::min(top, wholeTop);
+    bottom = std::max(bottom, wholeBottom);
+  }
+  if (first > last) return;
+  const std::size_t width = last - first + 1;
+  const auto height = static_cast<std::size_t>(bottom - top);
+  // Too large for an image of Cairo's: the columns go as rectangles.
+  if (width > 32767 || height > 32767) return;
+  // Row by row, so that the image is written in the order it lies in memory.
+  columnPixels_.assign(width, ColumnPixels{0, 0, 0});
+  for (std::size_t i = first; i <= last; ++i) {
+    Column& column = columns_[i];
+    if (!(column.area > 0 && column.alpha > 0)) continue;
+    const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+    if (!(wholeTop < wholeBottom)) continue;
+    const Rgba c = straightColour(column);
+    const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    const double alpha = unit(c.alpha);
+    const std::uint32_t pixel = sourceByte(alpha) << 24 | sourceByte(unit(c.red) * alpha) << 16 |
+                                sourceByte(unit(c.green) * alpha) << 8 |
+                                sourceByte(unit(c.blue) * alpha);
+    columnPixels_[i - first] = {pixel, static_cast<std::int32_t>(wholeTop - top),
+                                static_cast<std::int32_t>(wholeBottom - top)};
+    column.wholeRowsDrawn = true;
+  }
+  image_.resize(width * height);
+  std::uint32_t* out = image_.data();
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(height); ++row, out += width) {
+    for (std::size_t i = 0; i < width; ++i) {
+      const ColumnPixels& c = columnPixels_[i];
+      out[i] = row >= c.from && row < c.to ? c.pixel : 0;
+    }
+  }
+  const SurfaceHandle image(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(image_.data()), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+      static_cast<int>(height), static_cast<int>(width * 4)));
+  const double x = static_cast<double>(firstColumn_) + static_cast<double>(first);
+  cairo_set_source_surface(cr, image.get(), x, top);
+  cairo_rectangle(cr, x, top, static_cast<double>(width), bottom - top);
+  cairo_fill(cr);
+  // The context lets go of the pixels before they are freed.
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
 }
 
 }  // namespace chartview

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -29,7 +31,9 @@ class ColumnMerge {
 
   // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
   // that merging loses nothing of it. The rectangle's values must be finite.
-  bool thin(const RectShape& rect) const;
+  bool thin(const RectShape& rect) const {
+    return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
+  }
   // Adds a thin rectangle drawn at the given opacity. A gradient counts with the mean of
   // its two colours, the colour it shows on average over its height.
   void add(const RectShape& rect, double opacity);
@@ -49,7 +53,8 @@ class ColumnMerge {
     double bottom = -std::numeric_limits<double>::infinity();
     double area = 0;  // device pixels covered, summed over the rectangles
     double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
-    double covered = 0;  // fraction of the column's width covered, summed
+    double covered = 0;           // fraction of the column's width covered, summed
+    bool wholeRowsDrawn = false;  // its whole rows are in the image already
 
     // Takes in a rectangle covering `width` of the column from `from` down to `to`.
     void cover(double width, double from, double to, double height, const Rgba& colour) {
@@ -68,6 +73,12 @@ class ColumnMerge {
   // `columnAt(i)` gives the column to add to.
   template <class ColumnAt>
   void mergeInto(const RectShape& rect, double opacity, ColumnAt& columnAt);
+  static bool drawable(const Paint& fill);
+  // Makes the paint the last one, with the colour it counts with; false, and nothing changed,
+  // for a paint that draws nothing.
+  bool usePaint(const Paint& fill, double opacity);
+  static Rgba straightColour(const Column& column);
+  void drawWholeRowsAsImage(cairo_t* cr);
   // As Cairo takes a source colour: every component brought into 0..1.
   static Rgba premultiplied(const Color& c, double opacity);
 
@@ -83,6 +94,14 @@ class ColumnMerge {
   double lastOpacity_ = -1;
   Rgba lastColour_;
   std::vector<std::array<double, 3>> ends_;  // reused from one draw to the next
+  // The whole rows of each column as drawWholeRowsAsImage lays them out: a pixel for the
+  // image's rows `from` up to `to`.
+  struct ColumnPixels {
+    std::uint32_t pixel;
+    std::int32_t from, to;
+  };
+  std::vector<ColumnPixels> columnPixels_;  // likewise
+  std::vector<std::uint32_t> image_;        // likewise
 };
 
 }  // namespace chartview

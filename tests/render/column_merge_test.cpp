@@ -116,5 +116,35 @@ TEST_F(ThinBars, ThinBarsOutsideTheClipAddNothing) {
   EXPECT_NEAR(pixelAt(image.get(), 75, static_cast<int>(kBaseline) - 10).a, 0.5 * 255, 8);
 }
 
+TEST_F(ThinBars, MergedColumnsTakeThePixelsCairoWouldFillThemWith) {
+  // The whole rows of the merged columns reach an image target as one image of their own;
+  // elsewhere, as a rectangle each. Replayed onto an image, the second gives Cairo's own
+  // pixels for them, which the first must match exactly: colours of every kind, partial
+  // cover, a gradient, a strip's opacity and the bars' own.
+  auto stage = blockChart(30'000, 0.004);
+  auto& bars = static_cast<Group&>(static_cast<Group&>(stage->at(0)).at(0));
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    auto& bar = static_cast<Rect&>(bars.at(i));
+    const auto v = static_cast<float>(i % 977) / 977;
+    bar.setFill(i % 5000 < 300 ? Paint::gradient({v, 0.3f, 1 - v, 1}, {1, v, 0.2f, 0.5f})
+                               : Paint::solid({v, 1 - v, 0.37f, i % 7000 < 2000 ? 0.8f : 1}));
+    bar.setAlpha(i % 11000 < 3000 ? 0.55f : 1);
+    bar.setHeight(bar.height + static_cast<double>(i % 13) * 0.37);
+  }
+  const SurfaceHandle direct = render(renderer, *stage);
+  const SurfaceHandle replayed(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+  {
+    const SurfaceHandle recording(
+        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    const ContextHandle recorder(cairo_create(recording.get()));
+    renderer.draw(recorder.get(), *stage, 0);
+    const ContextHandle cr(cairo_create(replayed.get()));
+    cairo_set_source_surface(cr.get(), recording.get(), 0, 0);
+    cairo_paint(cr.get());
+  }
+  cairo_surface_flush(replayed.get());
+  EXPECT_TRUE(samePixels(direct.get(), replayed.get()));
+}
+
 }  // namespace
 }  // namespace chartview
