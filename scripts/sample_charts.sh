@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Renders the sample charts of examples/data into OUT_DIR: for each record NAME.json, a
+# session that sends it as the "barChartSetData" event at 0 ms and then runs the entries of
+# NAME.session.jsonl (its snapshot, and touches). Each writes its pictures, its console log
+# (sample-NAME.log) and its host-bound events (sample-NAME-host-events.jsonl).
+#
+#   scripts/sample_charts.sh CHARTVIEW OUT_DIR
+#
+# The time zone and the wall clock are set here, so that the pictures are the same on every
+# machine and every day.
+set -euo pipefail
+
+chartview=$1
+out=$2
+data=$(cd "$(dirname "$0")/../examples/data" && pwd)
+mkdir -p "$out"
+
+for record in "$data"/*.json; do
+  name=$(basename "$record" .json)
+  {
+    # A record's text on one line, as a script entry must be; its strings hold no line breaks.
+    printf '{"at":0,"event":"barChartSetData","otherKey":%s}\n' "$(tr -d '\n' < "$record")"
+    cat "$data/$name.session.jsonl"
+  } | TZ=UTC "$chartview" run --script - --size 1080x1920 --epoch 1710000000 --out-dir "$out" \
+        --host-out "$out/sample-$name-host-events.jsonl" > "$out/sample-$name.log"
+done
