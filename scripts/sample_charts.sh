@@ -2,7 +2,8 @@
 # Renders the sample charts of examples/data into OUT_DIR: for each record NAME.json, a
 # session that sends it as the "barChartSetData" event at 0 ms and then runs the entries of
 # NAME.session.jsonl (its snapshot, and touches). Each writes its pictures, its console log
-# (sample-NAME.log) and its host-bound events (sample-NAME-host-events.jsonl).
+# (sample-NAME.log) and its host-bound events (sample-NAME-host-events.jsonl). Then the
+# README's first chart, examples/first-chart.jsonl, as the README runs it: first-chart.png.
 #
 #   scripts/sample_charts.sh CHARTVIEW OUT_DIR
 #
@@ -24,3 +25,6 @@ for record in "$data"/*.json; do
   } | TZ=UTC "$chartview" run --script - --size 1080x1920 --epoch 1710000000 --out-dir "$out" \
         --host-out "$out/sample-$name-host-events.jsonl" > "$out/sample-$name.log"
 done
+
+TZ=UTC "$chartview" run --script "$data/../first-chart.jsonl" --size 540x960 --epoch 1710000000 \
+  --out-dir "$out" > "$out/first-chart.log"

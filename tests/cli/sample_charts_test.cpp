@@ -107,6 +107,9 @@ TEST_F(SampleCharts, TheReadmesPicturesAreWhatTheRecordsDrawNow) {
         << " draws now: run `make docs-pictures` and commit docs/";
   }
   EXPECT_EQ(samples, 3) << "a week, a night and a percent chart";
+  EXPECT_TRUE(samePicture(*out_ / "first-chart.png", kSource / "docs/first-chart.png"))
+      << "docs/first-chart.png is not what examples/first-chart.jsonl draws now: run "
+         "`make docs-pictures` and commit docs/";
 }
 
 TEST_F(SampleCharts, TheFingerOnTheWeeksSaturdaySendsItsBarThenTouchUp) {
