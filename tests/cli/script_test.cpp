@@ -17,9 +17,12 @@ namespace {
 // A data event of about three megabytes: more than the runner copies out of a script.
 std::string hugeEventLine(double at) {
   std::string bars;
-  for (int i = 0; i < 150'000; ++i) bars += (i ? "," : "") + std::string(R"({"y":)") + "7}";
-  return R"({"at":)" + std::to_string(static_cast<int>(at)) +
-         R"(,"event":"barChartSetData","otherKey":{"bars":[)" + bars + "]}}";
+  for (int i = 0; i < 150'000; ++i) bars.append(i ? "," : "").append(R"({"y":7})");
+  return std::string(R"({"at":)")
+      .append(std::to_string(static_cast<int>(at)))
+      .append(R"(,"event":"barChartSetData","otherKey":{"bars":[)")
+      .append(bars)
+      .append("]}}");
 }
 
 TEST(Script, AHugeEventLineKeepsItsTextWhereverItStands) {

@@ -76,7 +76,8 @@ class Walker {
             color("fill.top", r.fill->top);
             color("fill.bottom", r.fill->bottom);
           }
-          if (bad_) bad_ = "[" + std::to_string(i) + "]." + *bad_;
+          // Built front to back: prepending to the name trips GCC 12's -Wrestrict at -O3.
+          if (bad_) bad_ = std::string("[").append(std::to_string(i)).append("].").append(*bad_);
         }
         break;
       }
