@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/run_command.h"
-#include "cli/window_command.h"
+#include "cli/window_module.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "run") return chartview::runCommand(rest);
-  if (args[0] == "window") return chartview::windowCommand(rest);
+  if (args[0] == "window") return chartview::runWindowModule(rest);
   std::cerr << "chartview: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;
 }

@@ -1,0 +1,8 @@
+#include "cli/window_module.h"
+
+#include "cli/window_command.h"
+
+extern "C" __attribute__((visibility("default"))) int chartview_window_command(
+    int argc, const char* const* argv) {
+  return chartview::windowCommand(std::vector<std::string>(argv, argv + argc));
+}
