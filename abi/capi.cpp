@@ -188,6 +188,11 @@ const char* chartview_result_text(int result) {
   }
 }
 
+// From the CMake project's version, the one place it is written.
+const char* chartview_version() {
+  return CHARTVIEW_VERSION;
+}
+
 chartview_result chartview_view_create(double content_width, double content_height, int environment,
                                        double density_dpi, double epoch_seconds,
                                        chartview_view** out_view) {

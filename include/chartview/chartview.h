@@ -91,6 +91,10 @@ typedef void (*chartview_log_callback)(const char* text, size_t length, void* us
 /* A short English text for a result code; never NULL, also for an unknown code. */
 CHARTVIEW_API const char* chartview_result_text(int result);
 
+/* The library's version, "MAJOR.MINOR.PATCH": the version of its CMake package and of
+   chartview.pc. Never NULL; the text lives as long as the library is loaded. */
+CHARTVIEW_API const char* chartview_version(void);
+
 /* Creates a view of content_width x content_height content units (finite, above 0, at most
    16384), in `environment` (a chartview_environment), with the display's horizontal density
    in dpi (finite, above 0; it is only logged) and the wall-clock time at view time 0 in

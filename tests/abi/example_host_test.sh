@@ -17,11 +17,15 @@ fail() {
   exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" --component chartview >/dev/null
+# Installed as a package would be: stripped. The hosts below run on the stripped copy.
+cmake --install "$build" --prefix "$prefix" --component chartview --strip >/dev/null
 
 lib=$(find "$prefix" -name 'libchartview.so.0' -print -quit)
 [ -n "$lib" ] || fail "libchartview.so.0 is not installed"
 [ -f "$prefix/include/chartview/chartview.h" ] || fail "the header is not installed"
+if readelf -S "$lib" | grep -qE '\.symtab|\.debug_'; then
+  fail "the installed library is not stripped"
+fi
 
 # Nothing but the C entry points leaves the library.
 exported=$(nm -D --defined-only "$lib" | awk '{print $3}')
@@ -36,6 +40,7 @@ done
 for f in set_time_zone set_fonts; do
   grep -qx "chartview_view_$f" <<<"$exported" || fail "chartview_view_$f is not exported"
 done
+grep -qx chartview_version <<<"$exported" || fail "chartview_version is not exported"
 
 # The header stands alone, in old C and in C++.
 for std in "-x c -std=c89 -pedantic-errors" "-x c++ -std=c++11 -pedantic-errors"; do
@@ -67,6 +72,20 @@ cc -std=c89 -Wall -Wextra -Werror $extra_cflags $(pkg-config --cflags chartview 
   fail "the pkg-config host failed: $(tail -3 "$work/pkgconfig.log")"
 check_output pkg-config "$work/pkgconfig.out" "$work/pkgconfig.png"
 
+# One version: what the library says, what chartview.pc says and, below, the CMake package.
+cat >"$work/version.c" <<'C'
+#include <chartview/chartview.h>
+#include <stdio.h>
+int main(void) { return puts(chartview_version()) < 0; }
+C
+# shellcheck disable=SC2046,SC2086
+cc -std=c89 -Wall -Wextra -Werror $extra_cflags $(pkg-config --cflags chartview) \
+  "$work/version.c" -o "$work/version" $(pkg-config --libs chartview) -Wl,-rpath,"$libdir"
+version=$("$work/version")
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "chartview_version gives '$version'"
+[ "$version" = "$(pkg-config --modversion chartview)" ] ||
+  fail "the library is $version, chartview.pc $(pkg-config --modversion chartview)"
+
 # find_package, as a CMake host would.
 cmake -S "$source/tests/abi/find_package" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" \
   -DHOST_SOURCE="$source/examples/host.c" -DCMAKE_C_FLAGS="$extra_cflags" >/dev/null
@@ -74,5 +93,7 @@ cmake --build "$work/cmake-host" >/dev/null
 (cd "$work" && ./cmake-host/host cmake.png >cmake.out 2>cmake.log) ||
   fail "the find_package host failed: $(tail -3 "$work/cmake.log")"
 check_output find_package "$work/cmake.out" "$work/cmake.png"
+[ "$(cat "$work/cmake-host/package-version.txt")" = "$version" ] ||
+  fail "the library is $version, its CMake package $(cat "$work/cmake-host/package-version.txt")"
 
 echo "example host: installed, built two ways, ran"
