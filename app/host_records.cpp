@@ -180,7 +180,8 @@ std::string_view keyOf(od::field& field) {
 }
 
 std::string indexPart(std::size_t index) {
-  return "[" + std::to_string(index) + "]";
+  // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
+  return std::string("[").append(std::to_string(index)).append("]");
 }
 
 std::string pathText(const std::vector<std::string>& innermostFirst, bool belowRecord) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -195,10 +196,11 @@ std::vector<unsigned char> encodePng(cairo_surface_t* image) {
              (stream.end_of_stream && stream.internal_state.state != ZSTATE_END));
   }
 
-  std::vector<unsigned char> png;
-  png.reserve(stream.total_out + 64);
   static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.insert(png.end(), kSignature, kSignature + sizeof kSignature);
+  // Made from the signature rather than filled into an empty vector, which GCC 12 at -O3
+  // takes for a write past the end (-Wstringop-overflow).
+  std::vector<unsigned char> png(std::begin(kSignature), std::end(kSignature));
+  png.reserve(stream.total_out + 64);
   std::vector<unsigned char> header;
   putBigEndian(header, static_cast<std::uint32_t>(width));
   putBigEndian(header, static_cast<std::uint32_t>(height));
