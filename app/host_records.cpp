@@ -229,7 +229,8 @@ class EventWalk {
       : text_(text), document_(document), out_(out), listMembers_(listMembers) {}
 
   void readRoot() {
-    od::json_type type;
+    // Set by get(): GCC 12 at -Os cannot see that check() throws otherwise.
+    od::json_type type{};
     check(document_.type().get(type));
     if (type == od::json_type::object) {
       out_.isRecord = true;
@@ -311,7 +312,7 @@ class EventWalk {
 
   // Any value, checked and let go of. `depth` is that of the container holding it.
   void visit(od::value value, std::size_t depth) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     switch (type) {
       case od::json_type::array: {
@@ -379,7 +380,7 @@ class EventWalk {
   // The numbers of a list of exactly `count` of them into `out`; false if it is not that,
   // every element visited all the same.
   bool readNumbers(od::value value, std::size_t depth, std::span<double> out) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type != od::json_type::array) {
       visit(value, depth);
@@ -410,7 +411,7 @@ class EventWalk {
   }
 
   static bool isNull(od::value& value) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type != od::json_type::null) return false;
     bool null = false;
@@ -446,7 +447,7 @@ class EventWalk {
   EventMember memberOf(std::string_view key, od::value& value) {
     EventMember member;
     member.key = std::string(key);
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     switch (type) {
       case od::json_type::number:
@@ -474,7 +475,7 @@ class EventWalk {
           for (auto item : list) {
             od::value element;
             check(std::move(item).get(element));
-            od::json_type elementType;
+            od::json_type elementType{};
             check(element.type().get(elementType));
             if (elementType == od::json_type::number) {
               member.numbers.push_back(numberOf(element));
@@ -502,7 +503,7 @@ class EventWalk {
   }
 
   void readOtherKey(od::value& value) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type == od::json_type::null) {
       isNull(value);
@@ -567,7 +568,7 @@ class EventWalk {
         } else if (key == "chartType" && first(1u << 7)) {
           if (isNull(value)) continue;
           // A number names no type, as an unknown text does.
-          od::json_type type;
+          od::json_type type{};
           check(value.type().get(type));
           if (type == od::json_type::string) {
             std::string_view name;
@@ -579,7 +580,7 @@ class EventWalk {
           }
         } else if (key == "isColoredBackground" && first(1u << 8)) {
           if (isNull(value)) continue;
-          od::json_type type;
+          od::json_type type{};
           check(value.type().get(type));
           if (type == od::json_type::boolean) {
             check(value.get_bool().get(params.isColoredBackground));
@@ -598,7 +599,7 @@ class EventWalk {
   }
 
   std::optional<double> optionalNumber(od::value& value, Checked field, const char* name) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type == od::json_type::null) {
       isNull(value);
@@ -613,7 +614,7 @@ class EventWalk {
   }
 
   std::optional<std::string> optionalText(od::value& value, Checked field, const char* name) {
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type == od::json_type::null) {
       isNull(value);
@@ -631,7 +632,7 @@ class EventWalk {
 
   void readBars(od::value& value) {
     constexpr std::size_t kDepth = 3;  // the event, the record, the list
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type != od::json_type::array) {
       note(kBars, "bars is not a list");
@@ -682,7 +683,7 @@ class EventWalk {
   // A number or a text; anything else counts as absent, as a missing key does.
   Scalar scalar(od::value& value) {
     if (double number = 0; numberIfAny(value, number)) return Scalar::ofNumber(number);
-    od::json_type type;
+    od::json_type type{};
     check(value.type().get(type));
     if (type == od::json_type::string) {
       std::string_view text;
@@ -708,7 +709,7 @@ class EventWalk {
   // The fields of a bar that the chart reads, in one pass over the record: a million bars
   // must not pay for a search per key. False, with the reason noted, if it refuses the record.
   bool readBar(od::value& element, std::size_t index, Bar& bar) {
-    od::json_type type;
+    od::json_type type{};
     check(element.type().get(type));
     if (type != od::json_type::object) {
       note(kBars, barPath(index) + " is not a record");
