@@ -24,6 +24,8 @@ packages=(
   libpng-dev
   # the PNG benchmark holds the writer against libdeflate
   libdeflate-dev
+  # the Java binding: a JDK for the jar and the JNI headers, JUnit 5 for its tests
+  openjdk-17-jdk-headless junit5
 )
 # The tests check that number text keeps its point under a host's decimal-comma locale.
 test_locale=de_DE.UTF-8

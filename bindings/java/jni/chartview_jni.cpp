@@ -1,0 +1,301 @@
+// The native half of org.chartview.ChartView: each method is one call of the C host interface.
+// Texts cross as UTF-8 in byte arrays, both ways: JNI's own string functions speak modified
+// UTF-8, which turns a character outside the BMP into six bytes no JSON parser takes.
+//
+// The library keeps no JNI reference beyond a call: a view's callbacks only ever run inside a
+// call on that view, on its thread, so the call's own JNIEnv and `this` are all they need.
+
+#include <chartview/chartview.h>
+#include <jni.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "org_chartview_ChartView.h"
+#include "org_chartview_ChartView_NativeView.h"
+
+namespace {
+
+// Looked up once when the library loads; a method ID stays valid while its class is loaded, and
+// the class holds this library.
+struct Deliveries {
+  jmethodID hostEvent = nullptr;
+  jmethodID log = nullptr;
+  jmethodID rejection = nullptr;
+  jmethodID hold = nullptr;
+};
+Deliveries deliveries;
+
+// What ChartView.java asks setCallback to set.
+enum Callback : jint { kHostEvents = 0, kLog = 1, kRejections = 2 };
+
+struct JavaView {
+  chartview_view* view = nullptr;
+  // The Java call running on this view: where its callbacks go.
+  JNIEnv* env = nullptr;
+  jobject peer = nullptr;
+  // A callback's failure that could not be handed to the peer, thrown when the call returns.
+  jthrowable undelivered = nullptr;
+  std::vector<std::uint32_t> pixels;  // the last render's buffer, kept for the next
+};
+
+JavaView* javaView(jlong address) {
+  return reinterpret_cast<JavaView*>(static_cast<std::intptr_t>(address));
+}
+
+// Makes `this` the target of the view's callbacks for one call, and restores the outer call's
+// target when a call made from inside a listener returns.
+class CallScope {
+ public:
+  CallScope(JavaView& view, JNIEnv* env, jobject peer)
+      : view_(view),
+        outerEnv_(view.env),
+        outerPeer_(view.peer),
+        outerUndelivered_(view.undelivered) {
+    view.env = env;
+    view.peer = peer;
+    view.undelivered = nullptr;
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  // The call's result, after throwing what a callback could not hand over.
+  jint finish(chartview_result result) {
+    if (view_.undelivered) {
+      view_.env->Throw(view_.undelivered);
+      view_.env->DeleteLocalRef(view_.undelivered);
+      view_.undelivered = nullptr;
+    }
+    return result;
+  }
+
+  ~CallScope() {
+    view_.env = outerEnv_;
+    view_.peer = outerPeer_;
+    view_.undelivered = outerUndelivered_;
+  }
+
+ private:
+  JavaView& view_;
+  JNIEnv* outerEnv_;
+  jobject outerPeer_;
+  jthrowable outerUndelivered_;
+};
+
+// The peer's listeners catch what they throw; what is left here is a failure to reach them at
+// all (no memory for the byte array, a stack overflow), handed to the peer to hold. Returns the
+// failure only if the peer could not take it either.
+jthrowable takePendingFailure(JavaView& view) {
+  JNIEnv* env = view.env;
+  if (!env->ExceptionCheck()) return nullptr;
+  jthrowable failure = env->ExceptionOccurred();
+  env->ExceptionClear();
+  env->CallVoidMethod(view.peer, deliveries.hold, failure);
+  if (!env->ExceptionCheck()) return nullptr;
+  env->ExceptionClear();
+  return failure;
+}
+
+void deliver(void* user, jmethodID method, const char* text, std::size_t length) {
+  JavaView& view = *static_cast<JavaView*>(user);
+  JNIEnv* env = view.env;
+  if (!env) return;  // not inside a Java call: cannot happen, callbacks run inside calls
+  if (length > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) return;
+  // One call may run thousands of callbacks: each gets a frame of its own, so that no local
+  // reference it makes outlives it.
+  if (env->PushLocalFrame(4) != JNI_OK) {
+    if (jthrowable failure = takePendingFailure(view); failure && !view.undelivered) {
+      view.undelivered = failure;
+    }
+    return;
+  }
+  const auto size = static_cast<jsize>(length);
+  jbyteArray bytes = env->NewByteArray(size);
+  if (bytes) {
+    env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(text));
+    env->CallVoidMethod(view.peer, method, bytes);
+  }
+  jthrowable failure = takePendingFailure(view);
+  // Only a failure kept for the end of the call leaves the frame.
+  jobject kept = env->PopLocalFrame(failure && !view.undelivered ? failure : nullptr);
+  if (kept) view.undelivered = static_cast<jthrowable>(kept);
+}
+
+void onHostEvent(const char* json, std::size_t length, void* user) {
+  deliver(user, deliveries.hostEvent, json, length);
+}
+void onLog(const char* text, std::size_t length, void* user) {
+  deliver(user, deliveries.log, text, length);
+}
+
+// A Java byte[] as the NUL-terminated text the C interface takes; a null array is NULL.
+class Utf8Argument {
+ public:
+  Utf8Argument(JNIEnv* env, jbyteArray bytes) : present_(bytes != nullptr) {
+    if (!bytes) return;
+    const jsize size = env->GetArrayLength(bytes);
+    text_.resize(static_cast<std::size_t>(size));
+    env->GetByteArrayRegion(bytes, 0, size, reinterpret_cast<jbyte*>(text_.data()));
+  }
+  const char* get() const { return present_ ? text_.c_str() : nullptr; }
+
+ private:
+  bool present_;
+  std::string text_;
+};
+
+jbyteArray byteArrayOf(JNIEnv* env, const char* text) {
+  const std::string_view view(text);
+  const auto size = static_cast<jsize>(view.size());
+  jbyteArray bytes = env->NewByteArray(size);
+  if (bytes) env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(view.data()));
+  return bytes;
+}
+
+// Premultiplied RGBA bytes into the word Java's ARGB pixels are: 0xAARRGGBB, not premultiplied.
+std::uint32_t argbOf(const unsigned char* rgba) {
+  const std::uint32_t a = rgba[3];
+  std::uint32_t r = rgba[0], g = rgba[1], b = rgba[2];
+  if (a == 0) return 0;
+  if (a != 255) {
+    // The nearest value whose premultiplication gives back the component.
+    const auto unpremultiply = [a](std::uint32_t c) {
+      const std::uint32_t v = (c * 255 + a / 2) / a;
+      return v > 255 ? 255u : v;
+    };
+    r = unpremultiply(r);
+    g = unpremultiply(g);
+    b = unpremultiply(b);
+  }
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK) return JNI_ERR;
+  jclass chartView = env->FindClass("org/chartview/ChartView");
+  if (!chartView) return JNI_ERR;
+  deliveries.hostEvent = env->GetMethodID(chartView, "deliverHostEvent", "([B)V");
+  deliveries.log = env->GetMethodID(chartView, "deliverLog", "([B)V");
+  deliveries.rejection = env->GetMethodID(chartView, "deliverRejection", "([B)V");
+  deliveries.hold = env->GetMethodID(chartView, "hold", "(Ljava/lang/Throwable;)V");
+  env->DeleteLocalRef(chartView);
+  if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.hold) {
+    return JNI_ERR;
+  }
+  return JNI_VERSION_10;
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCreate(
+    JNIEnv* env, jclass, jdouble contentWidth, jdouble contentHeight, jint environment,
+    jdouble densityDpi, jdouble epochSeconds, jlongArray created) {
+  auto* view = new (std::nothrow) JavaView;
+  if (!view) return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  const chartview_result result = chartview_view_create(contentWidth, contentHeight, environment,
+                                                        densityDpi, epochSeconds, &view->view);
+  if (result != CHARTVIEW_OK) {
+    delete view;
+    return result;
+  }
+  const auto address = static_cast<jlong>(reinterpret_cast<std::intptr_t>(view));
+  env->SetLongArrayRegion(created, 0, 1, &address);
+  return CHARTVIEW_OK;
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_00024NativeView_nativeDestroy(JNIEnv*, jclass,
+                                                                                  jlong address) {
+  JavaView* view = javaView(address);
+  const chartview_result result = chartview_view_destroy(view->view);
+  if (result == CHARTVIEW_OK) delete view;
+  return result;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeResultText(JNIEnv* env, jclass,
+                                                                           jint result) {
+  return byteArrayOf(env, chartview_result_text(result));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* env, jobject self,
+                                                                      jlong address, jint which,
+                                                                      jboolean on) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  void* user = on ? &view : nullptr;
+  switch (which) {
+    case kHostEvents:
+      return scope.finish(
+          chartview_view_set_host_event_callback(view.view, on ? onHostEvent : nullptr, user));
+    case kLog:
+      return scope.finish(chartview_view_set_log_callback(view.view, on ? onLog : nullptr, user));
+    default:
+      return scope.finish(CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  }
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeStart(JNIEnv* env, jobject self,
+                                                                jlong address) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_start(view.view));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSendEvent(JNIEnv* env, jobject self,
+                                                                    jlong address, jbyteArray name,
+                                                                    jbyteArray fieldsJson) {
+  JavaView& view = *javaView(address);
+  const Utf8Argument nameText(env, name), fields(env, fieldsJson);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_send_event(view.view, nameText.get(), fields.get()));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouch(JNIEnv* env, jobject self,
+                                                                jlong address, jint phase,
+                                                                jdouble x, jdouble y) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_touch(view.view, phase, x, y));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAdvance(JNIEnv* env, jobject self,
+                                                                  jlong address,
+                                                                  jdouble milliseconds) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_advance(view.view, milliseconds));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jobject self,
+                                                                 jlong address, jintArray argb,
+                                                                 jint width, jint height) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  // The Java side checked that the array holds width x height; the C interface checks the
+  // rest once there is a buffer to give it.
+  if (width < 1 || height < 1) return scope.finish(CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  try {
+    view.pixels.resize(count);
+  } catch (const std::bad_alloc&) {
+    return scope.finish(CHARTVIEW_ERROR_OUT_OF_MEMORY);
+  }
+  const chartview_result result =
+      chartview_view_render(view.view, view.pixels.data(), width, height,
+                            static_cast<std::size_t>(width) * 4, CHARTVIEW_PIXEL_RGBA8888);
+  if (result != CHARTVIEW_OK) return scope.finish(result);
+  for (std::uint32_t& pixel : view.pixels) {
+    pixel = argbOf(reinterpret_cast<const unsigned char*>(&pixel));
+  }
+  env->SetIntArrayRegion(argb, 0, static_cast<jsize>(count),
+                         reinterpret_cast<const jint*>(view.pixels.data()));
+  return scope.finish(CHARTVIEW_OK);
+}
+
+}  // extern "C"

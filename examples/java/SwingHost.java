@@ -1,0 +1,148 @@
+import java.awt.Dimension;
+import java.awt.Graphics;
+import java.awt.event.MouseAdapter;
+import java.awt.event.MouseEvent;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
+import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import javax.swing.JFrame;
+import javax.swing.JPanel;
+import javax.swing.SwingUtilities;
+import javax.swing.Timer;
+import org.chartview.ChartView;
+
+/**
+ * A desktop window host in plain Java: one chart view in a Swing window, the mouse as the
+ * finger. It sends a chart as soon as the view announces itself, prints every host-bound event
+ * on standard output, and wakes only when the view has something to do: a Timer sleeps until
+ * the view's next deadline, and a frame is drawn only when the view needs one.
+ *
+ *   java -Djava.library.path=LIB_DIR -cp chartview.jar:SwingHost.jar SwingHost [FIELDS.json]
+ *
+ * FIELDS.json holds the "barChartSetData" event's fields, {"otherKey":{...}}; without it the
+ * host sends a week of runs.
+ */
+@SuppressWarnings("serial") // a window, never serialised
+public final class SwingHost extends JPanel {
+  private static final double CONTENT_WIDTH = 640, CONTENT_HEIGHT = 960;
+  private static final String WEEK =
+      "{\"otherKey\":{\"chartType\":\"usual\",\"xName\":\" day\",\"yName\":\" km\",\"bars\":["
+      + "{\"xLabel\":\"Mo\",\"y\":4.2},{\"xLabel\":\"Tu\",\"y\":7},{\"xLabel\":\"We\",\"y\":5.5},"
+      + "{\"xLabel\":\"Th\",\"y\":9,\"color1\":[255,160,0],\"note\":\"longest run \uD83C\uDFC3\"},"
+      + "{\"xLabel\":\"Fr\",\"y\":3},{\"xLabel\":\"Sa\",\"y\":11.5},{\"xLabel\":\"Su\",\"y\":6}]}}";
+
+  private final ChartView view;
+  private final Timer timer;
+  private final long startNanos = System.nanoTime();
+  private double viewTime; // ms the view's clock has been advanced by
+  private BufferedImage frame;
+
+  private SwingHost(String fieldsJson) {
+    setPreferredSize(new Dimension((int) CONTENT_WIDTH / 2, (int) CONTENT_HEIGHT / 2));
+    view = new ChartView(
+        CONTENT_WIDTH, CONTENT_HEIGHT, false, 96, System.currentTimeMillis() / 1000.0);
+    view.setLogListener(line -> System.err.println("log: " + line));
+    view.setRejectionListener(reason -> System.err.println("refused: " + reason));
+    view.setHostEventListener(event -> {
+      System.out.println("host event: " + event);
+      // Sent from inside the listener: the view queues it and runs it before start() returns.
+      if (event.equals("{\"message\":\"chart-initialized\"}")) {
+        view.sendEvent("barChartSetData", fieldsJson);
+      }
+    });
+    timer = new Timer(0, e -> wake());
+    timer.setRepeats(false);
+
+    MouseAdapter finger = new MouseAdapter() {
+      @Override
+      public void mousePressed(MouseEvent e) {
+        touch(ChartView.TOUCH_BEGAN, e);
+      }
+      @Override
+      public void mouseDragged(MouseEvent e) {
+        touch(ChartView.TOUCH_MOVED, e);
+      }
+      @Override
+      public void mouseReleased(MouseEvent e) {
+        touch(ChartView.TOUCH_ENDED, e);
+      }
+    };
+    addMouseListener(finger);
+    addMouseMotionListener(finger);
+    addComponentListener(new java.awt.event.ComponentAdapter() {
+      @Override
+      public void componentResized(java.awt.event.ComponentEvent e) {
+        frame = null; // a new size: the next wake draws a frame of it
+        wake();
+      }
+    });
+    view.start();
+  }
+
+  // Brings the view's clock to the real time, draws if the view changed, and sleeps until the
+  // next thing the view has to do. Every input ends here too.
+  private void wake() {
+    double now = (System.nanoTime() - startNanos) / 1e6;
+    if (now > viewTime) {
+      view.advance(now - viewTime);
+      viewTime = now;
+    }
+    int width = Math.max(getWidth(), 1), height = Math.max(getHeight(), 1);
+    if (frame == null || view.needsRender()) {
+      if (frame == null || frame.getWidth() != width || frame.getHeight() != height) {
+        frame = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
+      }
+      // An INT_ARGB image's pixels are the packed, straight-alpha words render writes.
+      view.render(((DataBufferInt) frame.getRaster().getDataBuffer()).getData(), width, height);
+      repaint();
+    }
+    double deadline = view.nextDeadline();
+    // Nothing pending: sleep until the next input.
+    if (deadline < 0)
+      return;
+    timer.setInitialDelay((int) Math.max(1, Math.ceil(deadline - viewTime)));
+    timer.restart();
+  }
+
+  // The content is drawn scaled by one factor and centred: a mouse position goes back the
+  // same way into content units.
+  private void touch(int phase, MouseEvent e) {
+    double scale = Math.min(getWidth() / CONTENT_WIDTH, getHeight() / CONTENT_HEIGHT);
+    double x = (e.getX() - (getWidth() - CONTENT_WIDTH * scale) / 2) / scale;
+    double y = (e.getY() - (getHeight() - CONTENT_HEIGHT * scale) / 2) / scale;
+    wake(); // the view's clock at the time of the touch
+    view.touch(phase, x, y);
+    wake();
+  }
+
+  @Override
+  protected void paintComponent(Graphics g) {
+    super.paintComponent(g);
+    if (frame != null)
+      g.drawImage(frame, 0, 0, null);
+  }
+
+  public static void main(String[] args) throws Exception {
+    String fields =
+        args.length > 0 ? Files.readString(Path.of(args[0]), StandardCharsets.UTF_8) : WEEK;
+    SwingUtilities.invokeLater(() -> {
+      SwingHost host = new SwingHost(fields);
+      JFrame window = new JFrame("chartview " + ChartView.version());
+      window.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
+      window.addWindowListener(new WindowAdapter() {
+        @Override
+        public void windowClosed(WindowEvent e) {
+          host.timer.stop();
+          host.view.close();
+        }
+      });
+      window.add(host);
+      window.pack();
+      window.setVisible(true);
+    });
+  }
+}
