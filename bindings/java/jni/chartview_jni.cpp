@@ -131,6 +131,9 @@ void onHostEvent(const char* json, std::size_t length, void* user) {
 void onLog(const char* text, std::size_t length, void* user) {
   deliver(user, deliveries.log, text, length);
 }
+void onRejection(const char* reason, std::size_t length, void* user) {
+  deliver(user, deliveries.rejection, reason, length);
+}
 
 // A Java byte[] as the NUL-terminated text the C interface takes; a null array is NULL.
 class Utf8Argument {
@@ -218,6 +221,10 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_00024NativeView_nativeDestro
   return result;
 }
 
+JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeVersion(JNIEnv* env, jclass) {
+  return byteArrayOf(env, chartview_version());
+}
+
 JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeResultText(JNIEnv* env, jclass,
                                                                            jint result) {
   return byteArrayOf(env, chartview_result_text(result));
@@ -235,9 +242,31 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* en
           chartview_view_set_host_event_callback(view.view, on ? onHostEvent : nullptr, user));
     case kLog:
       return scope.finish(chartview_view_set_log_callback(view.view, on ? onLog : nullptr, user));
+    case kRejections:
+      return scope.finish(
+          chartview_view_set_rejection_callback(view.view, on ? onRejection : nullptr, user));
     default:
       return scope.finish(CHARTVIEW_ERROR_INVALID_ARGUMENT);
   }
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZone(JNIEnv* env, jobject self,
+                                                                      jlong address,
+                                                                      jbyteArray ianaName) {
+  JavaView& view = *javaView(address);
+  const Utf8Argument name(env, ianaName);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_set_time_zone(view.view, name.get()));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetFonts(JNIEnv* env, jobject self,
+                                                                   jlong address,
+                                                                   jbyteArray regularPath,
+                                                                   jbyteArray boldPath) {
+  JavaView& view = *javaView(address);
+  const Utf8Argument regular(env, regularPath), bold(env, boldPath);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_set_fonts(view.view, regular.get(), bold.get()));
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeStart(JNIEnv* env, jobject self,
@@ -264,12 +293,41 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouch(JNIEnv* env, job
   return scope.finish(chartview_view_touch(view.view, phase, x, y));
 }
 
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCall(JNIEnv* env, jobject self,
+                                                               jlong address, jbyteArray operation,
+                                                               jbyteArray argsJson) {
+  JavaView& view = *javaView(address);
+  const Utf8Argument operationText(env, operation), args(env, argsJson);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_call(view.view, operationText.get(), args.get()));
+}
+
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAdvance(JNIEnv* env, jobject self,
                                                                   jlong address,
                                                                   jdouble milliseconds) {
   JavaView& view = *javaView(address);
   CallScope scope(view, env, self);
   return scope.finish(chartview_view_advance(view.view, milliseconds));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNextDeadline(JNIEnv* env, jobject self,
+                                                                       jlong address,
+                                                                       jdoubleArray deadline) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  double ms = -1;
+  const chartview_result result = chartview_view_next_deadline(view.view, &ms);
+  if (result == CHARTVIEW_OK) env->SetDoubleArrayRegion(deadline, 0, 1, &ms);
+  return scope.finish(result);
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeResize(JNIEnv* env, jobject self,
+                                                                 jlong address,
+                                                                 jdouble contentWidth,
+                                                                 jdouble contentHeight) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_resize(view.view, contentWidth, contentHeight));
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jobject self,

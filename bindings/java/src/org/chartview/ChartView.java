@@ -85,7 +85,7 @@ public final class ChartView implements AutoCloseable {
   }
 
   /** The library's version, "MAJOR.MINOR.PATCH". */
-  public static String version() { throw unsupported("version"); }
+  public static String version() { return text(nativeVersion()); }
 
   /** Sets who receives host-bound events; null stops their delivery. */
   public synchronized void setHostEventListener(HostEventListener listener) {
@@ -101,15 +101,20 @@ public final class ChartView implements AutoCloseable {
 
   /** Sets who receives the reason each time a data event is refused; null stops them. */
   public synchronized void setRejectionListener(TextListener listener) {
-    throw unsupported("setRejectionListener");
+    setCallback(REJECTIONS, listener != null);
+    rejectionListener = listener;
   }
 
   /** Sets the view's IANA time zone, such as "Europe/Berlin", from the next build of a chart. */
-  public synchronized void setTimeZone(String ianaName) { throw unsupported("setTimeZone"); }
+  public synchronized void setTimeZone(String ianaName) {
+    byte[] name = utf8(ianaName);
+    run(view -> nativeSetTimeZone(view, name));
+  }
 
   /** Replaces the built-in font faces by font files, before {@link #start}; null keeps one. */
   public synchronized void setFonts(String regularPath, String boldPath) {
-    throw unsupported("setFonts");
+    byte[] regular = utf8(regularPath), bold = utf8(boldPath);
+    run(view -> nativeSetFonts(view, regular, bold));
   }
 
   /** Runs the app's start-up once; it ends by sending {"message":"chart-initialized"}. */
@@ -131,10 +136,14 @@ public final class ChartView implements AutoCloseable {
   }
 
   /**
-   * Runs an operation of the component on screen: "zoomIn", "zoomOut", or "appendData" with
-   * argsJson "[x,y]" on the line graph and "[value]" on the bar chart; argsJson may be null.
+   * Runs an operation of the chart on screen: "zoomIn" and "zoomOut" (no arguments), or
+   * "appendData" with argsJson "[value]", one bar more. argsJson is a JSON array of numbers, or
+   * null for none.
    */
-  public synchronized void call(String operation, String argsJson) { throw unsupported("call"); }
+  public synchronized void call(String operation, String argsJson) {
+    byte[] operationBytes = utf8(operation), args = utf8(argsJson);
+    run(view -> nativeCall(view, operationBytes, args));
+  }
 
   /** Moves the view's clock forward, running every timer that falls due on the way. */
   public synchronized void advance(double milliseconds) {
@@ -142,7 +151,10 @@ public final class ChartView implements AutoCloseable {
   }
 
   /** The view time at which something next happens by itself, or -1 when nothing is pending. */
-  public synchronized double nextDeadline() { throw unsupported("nextDeadline"); }
+  public synchronized double nextDeadline() {
+    run(view -> nativeNextDeadline(view, doubleResult));
+    return doubleResult[0];
+  }
 
   /** Whether a render now would draw something else than the last render did. */
   public synchronized boolean needsRender() { throw unsupported("needsRender"); }
@@ -165,7 +177,7 @@ public final class ChartView implements AutoCloseable {
 
   /** Sets a new content size; the chart on screen is built again for it, at its zoom. */
   public synchronized void resize(double contentWidth, double contentHeight) {
-    throw unsupported("resize");
+    run(view -> nativeResize(view, contentWidth, contentHeight));
   }
 
   /**

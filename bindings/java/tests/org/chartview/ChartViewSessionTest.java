@@ -3,6 +3,7 @@ package org.chartview;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -14,7 +15,7 @@ import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
 
-/** A host's session through the binding: events, touches, listeners, failures. */
+/** A host's session through the binding: events, touches, listeners, calls, failures. */
 class ChartViewSessionTest {
   // Bars whose JSON text is not as a serialiser would write it again: the host gets it back
   // as sent, byte for byte, an emoji (a surrogate pair in Java), its escaped form, an escaped
@@ -96,26 +97,58 @@ class ChartViewSessionTest {
   }
 
   @Test
+  void aListenerMayAnswerAtOnceAndItsAnswerRunsBeforeTheCallReturns() {
+    Recorder recorder = new Recorder();
+    ChartView view = new ChartView(300, 200, false, 160, 0);
+    view.setLogListener(recorder.log::add);
+    view.setHostEventListener(event -> {
+      recorder.hostEvents.add(event);
+      if (event.equals(Recorder.CHART_INITIALIZED)) {
+        view.sendEvent("barChartSetData", CHART);
+      } else if (event.equals(selected(SECOND_BAR))) {
+        view.touch(ChartView.TOUCH_ENDED, SECOND_X, ON_BARS_Y);
+        view.call("zoomIn", null);
+      }
+    });
+    try (view) {
+      view.start();
+      assertTrue(recorder.logged("LISTENER"), "the data event was not sent before start returned");
+      view.advance(250);
+      assertTrue(recorder.logged("first call to chart"));
+      int logged = recorder.log.size();
+      view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      assertEquals(List.of(Recorder.CHART_INITIALIZED, selected(SECOND_BAR), Recorder.TOUCH_UP),
+          recorder.hostEvents);
+      // The selected value, then the zoom's new factor: the queued call ran after the touch.
+      assertEquals(List.of("8", "2"), recorder.log.subList(logged, recorder.log.size()));
+    }
+  }
+
+  @Test
   void callsFromInsideAListenerThatTheViewCannotTakeThrowThereAndLeaveItUsable() {
     Recorder recorder = new Recorder();
     try (ChartView view = chartShown(recorder)) {
+      Map<String, Executable> refused = Map.ofEntries(Map.entry("advance", () -> view.advance(1)),
+          Map.entry("close", view::close),
+          Map.entry("setLogListener", () -> view.setLogListener(null)),
+          Map.entry("render", () -> view.render(new int[4], 2, 2)),
+          Map.entry("resize", () -> view.resize(600, 400)),
+          Map.entry("nextDeadline", view::nextDeadline));
       List<String> inside = new ArrayList<>();
-      Map<String, Executable> refused = Map.of("advance",
-          ()
-              -> view.advance(1),
-          "close", view::close, "setLogListener",
-          () -> view.setLogListener(null), "render", () -> view.render(new int[4], 2, 2));
       view.setHostEventListener(event -> {
         recorder.hostEvents.add(event);
-        refused.forEach((name, call)
-                            -> inside.add(name + ": "
-                                + assertThrows(IllegalStateException.class, call).getMessage()));
+        refused.forEach((name, call) -> {
+          Throwable thrown = assertThrows(IllegalStateException.class, call, name);
+          inside.add(name + ": " + thrown.getMessage());
+        });
       });
       view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
       inside.sort(null);
       assertEquals(List.of("advance: the view cannot take this call now",
                        "close: the view cannot take this call now",
+                       "nextDeadline: the view cannot take this call now",
                        "render: the view cannot take this call now",
+                       "resize: the view cannot take this call now",
                        "setLogListener: the view cannot take this call now"),
           inside);
       // Nothing of that reached the view: it is open, logging and takes the next call.
@@ -127,36 +160,114 @@ class ChartViewSessionTest {
   }
 
   @Test
+  void aRefusedRecordGivesItsReasonAndTheChartStays() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = chartShown(recorder)) {
+      view.setRejectionListener(recorder.rejections::add);
+      view.sendEvent("barChartSetData", "{\"otherKey\":{\"bars\":[}}");
+      view.advance(250);
+      assertEquals(1, recorder.rejections.size(), recorder.rejections.toString());
+      String reason = recorder.rejections.get(0);
+      assertTrue(reason.startsWith("not valid JSON"), reason);
+      assertTrue(recorder.log.contains("rejected barChartSetData: " + reason));
+      view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      assertEquals(selected(SECOND_BAR), recorder.hostEvents.get(recorder.hostEvents.size() - 1));
+      // Without a listener the reason goes to the log alone.
+      view.setRejectionListener(null);
+      view.sendEvent("barChartSetData", "[]");
+      view.advance(250);
+      assertEquals(1, recorder.rejections.size());
+    }
+  }
+
+  @Test
+  void theNextDeadlineIsWhenTheViewHasSomethingToDo() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = Recorder.startedView(recorder, 300, 200)) {
+      // The loading indicator shows its next frame 50 ms on.
+      assertEquals(50, view.nextDeadline());
+      view.sendEvent("barChartSetData", CHART);
+      view.advance(250);
+      assertEquals(-1, view.nextDeadline(), "nothing pending once the chart is shown");
+      view.sendEvent("barChartSetData", CHART);
+      assertEquals(450, view.nextDeadline(), "the event's handling, 200 ms after it");
+      view.advance(199);
+      assertFalse(recorder.logged("next call to chart"), "rebuilt before its deadline");
+      view.advance(1);
+      assertTrue(recorder.logged("next call to chart"), "not rebuilt at its deadline");
+    }
+  }
+
+  @Test
+  void operationsByNameReachTheChart() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = chartShown(recorder)) {
+      view.call("zoomIn", null);
+      assertEquals("2", recorder.log.get(recorder.log.size() - 1), "the zoom factor");
+      view.call("zoomOut", "[]");
+      assertEquals("1", recorder.log.get(recorder.log.size() - 1), "the zoom factor");
+      // A fourth bar, of 7: where the bars were three, now four share the width.
+      view.call("appendData", "[7]");
+      view.touch(ChartView.TOUCH_BEGAN, 230, ON_BARS_Y);
+      assertEquals("7", recorder.log.get(recorder.log.size() - 1), "the selected value");
+    }
+  }
+
+  @Test
+  void aResizedViewBuildsItsChartAgainAtTheNewSize() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = chartShown(recorder)) {
+      view.resize(600, 400);
+      view.touch(ChartView.TOUCH_BEGAN, 2 * SECOND_X, 2 * ON_BARS_Y);
+      view.touch(ChartView.TOUCH_MOVED, 2 * THIRD_X, 2 * ON_BARS_Y);
+      assertEquals(List.of(selected(SECOND_BAR), selected(THIRD_BAR)),
+          recorder.hostEvents.subList(1, recorder.hostEvents.size()));
+      int[] frame = new int[600 * 400];
+      view.render(frame, 600, 400);
+      assertEquals(0xFFFFFFFF, frame[0], "the content fills the new size: no transparent margin");
+    }
+  }
+
+  record Refusal(String what, Class<? extends Throwable> type, String message, Executable call) {}
+
+  @Test
   void refusedArgumentsThrowWithTheInterfacesText() {
     Recorder recorder = new Recorder();
     try (ChartView view = chartShown(recorder)) {
-      record Refusal(
-          String what, Class<? extends Throwable> type, String message, Executable call) {}
-      String nullText = "a required pointer argument is NULL";
-      String rangeText = "an argument is out of range";
-      List<Refusal> refusals =
-          List.of(new Refusal("create zero width", IllegalArgumentException.class, rangeText,
-                      () -> new ChartView(0, 10, false, 160, 0)),
-              new Refusal("create NaN dpi", IllegalArgumentException.class, rangeText,
-                  () -> new ChartView(10, 10, false, Double.NaN, 0)),
-              new Refusal("create huge", IllegalArgumentException.class, rangeText,
-                  () -> new ChartView(1e6, 10, true, 160, 0)),
-              new Refusal("send null name", IllegalArgumentException.class, nullText,
-                  () -> view.sendEvent(null, "{}")),
-              new Refusal("send null fields", IllegalArgumentException.class, nullText,
-                  () -> view.sendEvent("barChartSetData", null)),
-              new Refusal("touch phase 4", IllegalArgumentException.class, rangeText,
-                  () -> view.touch(4, 1, 1)),
-              new Refusal("touch infinite x", IllegalArgumentException.class, rangeText,
-                  () -> view.touch(ChartView.TOUCH_MOVED, Double.POSITIVE_INFINITY, 1)),
-              new Refusal("advance backwards", IllegalArgumentException.class, rangeText,
-                  () -> view.advance(-1)),
-              new Refusal("render zero width", IllegalArgumentException.class, rangeText,
-                  () -> view.render(new int[0], 0, 5)),
-              new Refusal("render beyond Cairo", IllegalArgumentException.class, rangeText,
-                  () -> view.render(new int[40000], 40000, 1)),
-              new Refusal("start again", IllegalStateException.class,
-                  "the view cannot take this call now", view::start));
+      Class<IllegalArgumentException> argument = IllegalArgumentException.class;
+      String isNull = "a required pointer argument is NULL";
+      String outOfRange = "an argument is out of range";
+      String notNow = "the view cannot take this call now";
+      List<Refusal> refusals = List.of(new Refusal("create zero width", argument, outOfRange,
+                                           () -> new ChartView(0, 10, false, 160, 0)),
+          new Refusal("create NaN dpi", argument, outOfRange,
+              () -> new ChartView(10, 10, false, Double.NaN, 0)),
+          new Refusal(
+              "create huge", argument, outOfRange, () -> new ChartView(1e6, 10, true, 160, 0)),
+          new Refusal("send null name", argument, isNull, () -> view.sendEvent(null, "{}")),
+          new Refusal(
+              "send null fields", argument, isNull, () -> view.sendEvent("barChartSetData", null)),
+          new Refusal("touch phase 4", argument, outOfRange, () -> view.touch(4, 1, 1)),
+          new Refusal("touch infinite x", argument, outOfRange,
+              () -> view.touch(ChartView.TOUCH_MOVED, Double.POSITIVE_INFINITY, 1)),
+          new Refusal("advance backwards", argument, outOfRange, () -> view.advance(-1)),
+          new Refusal(
+              "render zero width", argument, outOfRange, () -> view.render(new int[0], 0, 5)),
+          new Refusal("render beyond Cairo", argument, outOfRange,
+              () -> view.render(new int[40000], 40000, 1)),
+          new Refusal(
+              "call unknown operation", argument, outOfRange, () -> view.call("warp", null)),
+          new Refusal(
+              "call bad arguments", argument, outOfRange, () -> view.call("appendData", "[1,")),
+          new Refusal("call null operation", argument, isNull, () -> view.call(null, null)),
+          new Refusal("resize NaN", argument, outOfRange, () -> view.resize(Double.NaN, 10)),
+          new Refusal("resize huge", argument, outOfRange, () -> view.resize(300, 1e6)),
+          new Refusal("time zone unknown", argument, outOfRange,
+              () -> view.setTimeZone("Mars/Olympus_Mons")),
+          new Refusal("time zone null", argument, isNull, () -> view.setTimeZone(null)),
+          new Refusal("fonts after start", IllegalStateException.class, notNow,
+              () -> view.setFonts(null, null)),
+          new Refusal("start again", IllegalStateException.class, notNow, view::start));
       for (Refusal refusal : refusals) {
         Throwable thrown = assertThrows(refusal.type(), refusal.call(), refusal.what());
         assertEquals(refusal.message(), thrown.getMessage(), refusal.what());
@@ -164,15 +275,14 @@ class ChartViewSessionTest {
       // Texts that cannot cross as UTF-8 unchanged are refused before they reach the view.
       String[] unsendable = {"{\"a\":\"\uD83D\"}", "{\"a\":\"\uDE00\uD83D\"}", "{}\u0000{}"};
       for (String text : unsendable) {
-        assertThrows(
-            IllegalArgumentException.class, () -> view.sendEvent("barChartSetData", text), text);
+        assertThrows(argument, () -> view.sendEvent("barChartSetData", text), text);
       }
       // A buffer of another size than width x height.
       for (int[] buffer : new int[][] {null, new int[5], new int[7]}) {
-        assertThrows(IllegalArgumentException.class, () -> view.render(buffer, 3, 2));
+        assertThrows(argument, () -> view.render(buffer, 3, 2));
       }
       // None of it reached the app: one chart was built, and the view draws.
-      assertEquals(1, recorder.log.stream().filter("LISTENER" ::equals).count());
+      assertEquals(1, recorder.log.stream().filter(line -> line.equals("LISTENER")).count());
       assertDoesNotThrow(() -> view.render(new int[6], 3, 2));
     }
   }
@@ -181,23 +291,22 @@ class ChartViewSessionTest {
   void aClosedViewRefusesEveryCallAndClosesAgainQuietly() {
     ChartView view = new ChartView(300, 200, false, 160, 0);
     view.close();
-    Map<String, Executable> calls = Map.of("setHostEventListener",
-        ()
-            -> view.setHostEventListener(null),
-        "setLogListener",
-        ()
-            -> view.setLogListener(null),
-        "start", view::start, "sendEvent",
-        ()
-            -> view.sendEvent("barChartSetData", CHART),
-        "touch",
-        ()
-            -> view.touch(ChartView.TOUCH_BEGAN, 1, 1),
-        "advance", () -> view.advance(1), "render", () -> view.render(new int[1], 1, 1));
-    calls.forEach(
-        (name, call)
-            -> assertEquals("the view is closed",
-                assertThrows(IllegalStateException.class, call, name).getMessage(), name));
+    Map<String, Executable> calls = Map.ofEntries(
+        Map.entry("setHostEventListener", () -> view.setHostEventListener(null)),
+        Map.entry("setLogListener", () -> view.setLogListener(null)),
+        Map.entry("setRejectionListener", () -> view.setRejectionListener(null)),
+        Map.entry("setTimeZone", () -> view.setTimeZone("UTC")),
+        Map.entry("setFonts", () -> view.setFonts(null, null)), Map.entry("start", view::start),
+        Map.entry("sendEvent", () -> view.sendEvent("barChartSetData", CHART)),
+        Map.entry("touch", () -> view.touch(ChartView.TOUCH_BEGAN, 1, 1)),
+        Map.entry("call", () -> view.call("zoomIn", null)),
+        Map.entry("advance", () -> view.advance(1)), Map.entry("nextDeadline", view::nextDeadline),
+        Map.entry("render", () -> view.render(new int[1], 1, 1)),
+        Map.entry("resize", () -> view.resize(10, 10)));
+    calls.forEach((name, call) -> {
+      Throwable thrown = assertThrows(IllegalStateException.class, call, name);
+      assertEquals("the view is closed", thrown.getMessage(), name);
+    });
     assertDoesNotThrow(view::close);
   }
 

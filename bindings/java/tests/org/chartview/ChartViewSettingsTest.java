@@ -1,0 +1,134 @@
+package org.chartview;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Instant;
+import java.time.ZoneId;
+import java.time.format.DateTimeFormatter;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.stream.Collectors;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** What a host sets on a view: its time zone and its fonts; and the library's version. */
+class ChartViewSettingsTest {
+  static final long FIRST_BAR_MS = 1417794600000L; // 2014-12-05 15:50 UTC
+
+  // A night of 80 five-minute bars: a sleep chart labels them with clock times.
+  static final String NIGHT;
+  static {
+    StringBuilder bars = new StringBuilder();
+    for (int i = 0; i < 80; ++i) {
+      bars.append(i == 0 ? "" : ",")
+          .append("{\"xLabel\":")
+          .append(FIRST_BAR_MS + 300_000L * i)
+          .append(",\"y\":")
+          .append(1 + i % 3)
+          .append('}');
+    }
+    NIGHT = "{\"otherKey\":{\"chartType\":\"sleep\",\"bars\":[" + bars + "]}}";
+  }
+
+  // The log lines of one build of the night in `zone` that carry clock times.
+  static List<String> timeLabelLines(String zone) {
+    Recorder recorder = new Recorder();
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      view.setLogListener(recorder.log::add);
+      view.setTimeZone(zone);
+      view.start();
+      view.sendEvent("barChartSetData", NIGHT);
+      view.advance(250);
+    }
+    return recorder.log.stream()
+        .filter(line -> line.matches("(label:\t)?[0-9:]+[ap]m\t.*"))
+        .collect(Collectors.toList());
+  }
+
+  // The first bar's label as the view writes it: "12:50am", without a leading zero.
+  static String firstLabel(String zone) {
+    String text = DateTimeFormatter.ofPattern("hh:mma", Locale.ROOT)
+                      .withZone(ZoneId.of(zone))
+                      .format(Instant.ofEpochMilli(FIRST_BAR_MS))
+                      .toLowerCase(Locale.ROOT);
+    return text.startsWith("0") ? text.substring(1) : text;
+  }
+
+  @Test
+  void twoViewsOnTwoThreadsEachShowTheClockOfTheirOwnZone() throws Exception {
+    String[] zones = {"Asia/Tokyo", "America/New_York"};
+    List<List<String>> alone = new ArrayList<>();
+    for (String zone : zones) {
+      List<String> lines = timeLabelLines(zone);
+      assertTrue(lines.size() >= 3, zone + ": " + lines);
+      assertEquals(firstLabel(zone) + "\tnil", lines.get(0), zone);
+      alone.add(lines);
+    }
+    assertNotEquals(alone.get(0), alone.get(1));
+
+    // At once, build after build: neither view's zone leaks into the other's labels.
+    ExecutorService threads = Executors.newFixedThreadPool(2);
+    try {
+      List<Future<List<String>>> runs = new ArrayList<>();
+      for (int z = 0; z < zones.length; ++z) {
+        String zone = zones[z];
+        List<String> expected = alone.get(z);
+        Callable<List<String>> builds = () -> {
+          List<String> wrong = new ArrayList<>();
+          for (int i = 0; i < 40; ++i) {
+            List<String> lines = timeLabelLines(zone);
+            if (!lines.equals(expected))
+              wrong.add(lines.toString());
+          }
+          return wrong;
+        };
+        runs.add(threads.submit(builds));
+      }
+      for (int i = 0; i < zones.length; ++i) {
+        assertEquals(List.of(), runs.get(i).get(), zones[i]);
+      }
+    } finally {
+      threads.shutdownNow();
+    }
+  }
+
+  @Test
+  void fontsComeFromFilesOnlyWhenTheyAreFonts(@TempDir Path dir) throws Exception {
+    // A name beyond ASCII: the path crosses as UTF-8 and the log names it as given.
+    Path notAFont = dir.resolve("n\u00e3o \u00e9 fonte \uD83D\uDE00.ttf");
+    Files.writeString(notAFont, "not a font");
+    Recorder recorder = new Recorder();
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      recorder.listenTo(view);
+      Throwable thrown = assertThrows(
+          IllegalArgumentException.class, () -> view.setFonts(notAFont.toString(), null));
+      assertEquals("an argument is out of range", thrown.getMessage());
+      assertEquals(1, recorder.log.size(), recorder.log.toString());
+      assertTrue(recorder.log.get(0).contains(notAFont.toString()), recorder.log.get(0));
+
+      // Other faces than the built-in ones, from a package the tests install.
+      Path fonts = Path.of("/usr/share/fonts/truetype/noto");
+      view.setFonts(fonts.resolve("NotoSans-Regular.ttf").toString(),
+          fonts.resolve("NotoSans-Bold.ttf").toString());
+      view.start();
+      view.sendEvent("barChartSetData", ChartViewSessionTest.CHART);
+      view.advance(250);
+      assertTrue(recorder.logged("first call to chart"));
+    }
+  }
+
+  @Test
+  void theVersionIsTheProjects() {
+    assertEquals(System.getProperty("chartview.version"), ChartView.version());
+  }
+}
