@@ -321,6 +321,20 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNextDeadline(JNIEnv* e
   return scope.finish(result);
 }
 
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNeedsRender(JNIEnv* env, jobject self,
+                                                                      jlong address,
+                                                                      jintArray needs) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  int answer = 0;
+  const chartview_result result = chartview_view_needs_render(view.view, &answer);
+  if (result == CHARTVIEW_OK) {
+    const jint value = answer;
+    env->SetIntArrayRegion(needs, 0, 1, &value);
+  }
+  return scope.finish(result);
+}
+
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeResize(JNIEnv* env, jobject self,
                                                                  jlong address,
                                                                  jdouble contentWidth,

@@ -157,7 +157,10 @@ public final class ChartView implements AutoCloseable {
   }
 
   /** Whether a render now would draw something else than the last render did. */
-  public synchronized boolean needsRender() { throw unsupported("needsRender"); }
+  public synchronized boolean needsRender() {
+    run(view -> nativeNeedsRender(view, intResult));
+    return intResult[0] != 0;
+  }
 
   /**
    * Draws the view into {@code argb}, width x height pixels row after row, each packed as
@@ -212,12 +215,6 @@ public final class ChartView implements AutoCloseable {
     }
 
     static native int nativeDestroy(long view);
-  }
-
-  // The host interface this binding is built on does not have the call yet.
-  private static UnsupportedOperationException unsupported(String method) {
-    return new UnsupportedOperationException(
-        "ChartView." + method + " is not available: this build of libchartview lacks it");
   }
 
   private long open() {

@@ -133,7 +133,8 @@ class ChartViewSessionTest {
           Map.entry("setLogListener", () -> view.setLogListener(null)),
           Map.entry("render", () -> view.render(new int[4], 2, 2)),
           Map.entry("resize", () -> view.resize(600, 400)),
-          Map.entry("nextDeadline", view::nextDeadline));
+          Map.entry("nextDeadline", view::nextDeadline),
+          Map.entry("needsRender", view::needsRender));
       List<String> inside = new ArrayList<>();
       view.setHostEventListener(event -> {
         recorder.hostEvents.add(event);
@@ -146,6 +147,7 @@ class ChartViewSessionTest {
       inside.sort(null);
       assertEquals(List.of("advance: the view cannot take this call now",
                        "close: the view cannot take this call now",
+                       "needsRender: the view cannot take this call now",
                        "nextDeadline: the view cannot take this call now",
                        "render: the view cannot take this call now",
                        "resize: the view cannot take this call now",
@@ -195,6 +197,23 @@ class ChartViewSessionTest {
       assertFalse(recorder.logged("next call to chart"), "rebuilt before its deadline");
       view.advance(1);
       assertTrue(recorder.logged("next call to chart"), "not rebuilt at its deadline");
+    }
+  }
+
+  @Test
+  void aFrameIsDueOnlyWhenItWouldDrawSomethingElse() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = chartShown(recorder)) {
+      int[] frame = new int[300 * 200];
+      assertTrue(view.needsRender(), "before the first render");
+      view.render(frame, 300, 200);
+      assertFalse(view.needsRender(), "right after a render");
+      view.advance(1000);
+      assertFalse(view.needsRender(), "after an idle advance");
+      view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      assertTrue(view.needsRender(), "the pointer stands at the finger");
+      view.render(frame, 300, 200);
+      assertFalse(view.needsRender());
     }
   }
 
