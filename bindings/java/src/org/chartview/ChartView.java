@@ -17,16 +17,18 @@ import java.nio.charset.StandardCharsets;
  *
  * <p>Failures: a call the view refuses throws {@link IllegalArgumentException} (a null or
  * invalid argument), {@link IllegalStateException} (the view cannot take the call now, or it is
- * closed) or {@link OutOfMemoryError}, with the interface's text for the result. An exception
- * thrown by a listener is held until the view has finished the call, which then throws it; the
- * view stays usable.
+ * closed) or {@link OutOfMemoryError}, with the interface's text for the result; any other
+ * failure inside the view throws a {@link RuntimeException}. An exception thrown by a listener is
+ * held until the view has finished the call, which then throws it (a second one is added to it
+ * as suppressed); the view stays usable.
  *
  * <p>Re-entry: {@link #sendEvent}, {@link #touch} and {@link #call} made from inside a listener
  * of the same view are queued and run, in order, before the running call returns; any other
  * call from inside a listener throws {@link IllegalStateException}.
  *
- * <p>A view holds native memory: close it when done. One that is never closed is freed once it
- * can no longer be reached.
+ * <p>A view holds native memory, over a megabyte: close it when done. One that is never closed
+ * is freed by a {@link Cleaner} once the garbage collector finds it unreachable, which native
+ * memory does not hasten.
  */
 public final class ChartView implements AutoCloseable {
   public static final int TOUCH_BEGAN = 0, TOUCH_MOVED = 1, TOUCH_ENDED = 2, TOUCH_CANCELED = 3;
