@@ -20,14 +20,19 @@ class ChartViewMemoryTest {
 
   static final int[] FRAME = new int[300 * 200];
 
-  // A view's whole life as a host lives it: listeners, start-up, a chart, a touch, a frame.
+  // A view's whole life as a host lives it: listeners (one of which holds the view, to answer
+  // its start-up with the chart), a touch, a frame.
   static ChartView livedView() {
     List<String> seen = new ArrayList<>();
     ChartView view = new ChartView(300, 200, false, 160, 0);
-    view.setHostEventListener(seen::add);
+    view.setHostEventListener(event -> {
+      seen.add(event);
+      if (event.equals(Recorder.CHART_INITIALIZED)) {
+        view.sendEvent("barChartSetData", ChartViewSessionTest.CHART);
+      }
+    });
     view.setLogListener(seen::add);
     view.start();
-    view.sendEvent("barChartSetData", ChartViewSessionTest.CHART);
     view.advance(250);
     view.touch(
         ChartView.TOUCH_BEGAN, ChartViewSessionTest.SECOND_X, ChartViewSessionTest.ON_BARS_Y);

@@ -62,6 +62,10 @@ class ChartViewSessionTest {
       // The log's pretty-printed record carries the host's text unchanged too.
       assertTrue(recorder.log.stream().anyMatch(line -> line.contains("a\uD83D\uDE00")),
           "no log entry holds the emoji as sent");
+      // Without a listener nothing is delivered.
+      view.setHostEventListener(null);
+      view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      assertEquals(5, recorder.hostEvents.size());
     }
   }
 
