@@ -26,6 +26,8 @@ packages=(
   libdeflate-dev
   # the Java binding: a JDK for the jar and the JNI headers, JUnit 5 for its tests
   openjdk-17-jdk-headless junit5
+  # the window host of examples/java under Xvfb: a JRE with its window system
+  openjdk-17-jre
 )
 # The tests check that number text keeps its point under a host's decimal-comma locale.
 test_locale=de_DE.UTF-8

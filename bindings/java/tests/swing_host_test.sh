@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# examples/java/SwingHost.java in a real window under Xvfb: the host answers the view's
+# start-up with its chart from inside the listener, the mouse drags over a bar, the host
+# prints the bar as sent and "touch-up", and the window shows the red pointer line.
+#   swing_host_test.sh JAVA LIBRARY_DIR CLASSPATH
+set -euo pipefail
+java=$1 library_dir=$2 classpath=$3
+work=$(mktemp -d)
+display=":$((190 + RANDOM % 100))"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- host output" >&2
+  cat "$work/host.out" >&2
+  grep -v '^log: ' "$work/host.err" >&2 || true
+  exit 1
+}
+
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Three bars on content of 640 x 960: the first spans x 50 to 228, the window shows it at half
+# size.
+printf '%s' '{"otherKey":{"chartType":"usual","bars":[{"xLabel":"a\u2764","y":5,"tag":"🏃"},{"xLabel":"b","y":9},{"xLabel":"c","y":3}]}}' \
+  >"$work/fields.json"
+"$java" -Xcheck:jni -Djava.library.path="$library_dir" -cp "$classpath" SwingHost \
+  "$work/fields.json" >"$work/host.out" 2>"$work/host.err" &
+app=$!
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^chartview ' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window"
+# The chart is built 200 ms after the start-up answer.
+for _ in $(seq 100); do
+  grep -q '^log: first call to chart' "$work/host.err" && break
+  sleep 0.1
+done
+sleep 0.5
+xdotool mousemove --window "$window" 60 400 mousedown 1
+sleep 0.3
+xdotool mousemove --window "$window" 70 400
+sleep 0.5
+import -window "$window" "$work/shot.png"
+xdotool mouseup 1
+sleep 0.5
+
+grep -qxF 'host event: {"message":"chart-initialized"}' "$work/host.out" || fail "no chart-initialized"
+grep -qxF 'host event: {"data":{"xLabel":"a\u2764","y":5,"tag":"🏃"}}' "$work/host.out" ||
+  fail "the bar under the mouse did not come back as sent"
+grep -qxF 'host event: {"message":"touch-up"}' "$work/host.out" || fail "no touch-up"
+# The pointer line stands at the mouse, x 70, over the chart.
+pixel=$(convert "$work/shot.png" -crop 1x1+70+200 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' || true)
+[ -n "$pixel" ] || fail "cannot read the screenshot"
+r=$((16#${pixel:1:2})) g=$((16#${pixel:3:2})) b=$((16#${pixel:5:2}))
+[ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] ||
+  fail "no red pointer line at the mouse: $pixel"
+if grep -E -q 'WARNING in native method|FATAL ERROR in native method' "$work/host.out" "$work/host.err"; then
+  fail "the JNI check reported the binding's use of JNI"
+fi
+echo "SwingHost: the chart, the dragged bar, touch-up and the pointer line"
