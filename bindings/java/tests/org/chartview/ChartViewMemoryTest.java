@@ -97,8 +97,13 @@ class ChartViewMemoryTest {
     while (made < dropped && after - before < bound) {
       for (int i = 0; i < round; ++i, ++made) livedView();
       System.gc();
-      Thread.sleep(20); // the Cleaner's thread frees what the collection found
+      // The Cleaner's thread frees what the collection found; on a busy machine it may take a
+      // while to get there.
       after = residentBytes();
+      for (int wait = 0; wait < 50 && after - before >= bound / 2; ++wait) {
+        Thread.sleep(20);
+        after = residentBytes();
+      }
     }
     report("dropped", before, after, made);
     assertTrue(after - before < bound, "resident memory grew by " + (after - before) + " bytes");
