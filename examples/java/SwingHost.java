@@ -102,8 +102,9 @@ public final class SwingHost extends JPanel {
     }
     double deadline = view.nextDeadline();
     // Nothing pending: sleep until the next input.
-    if (deadline < 0)
+    if (deadline < 0) {
       return;
+    }
     timer.setInitialDelay((int) Math.max(1, Math.ceil(deadline - viewTime)));
     timer.restart();
   }
@@ -122,8 +123,9 @@ public final class SwingHost extends JPanel {
   @Override
   protected void paintComponent(Graphics g) {
     super.paintComponent(g);
-    if (frame != null)
+    if (frame != null) {
       g.drawImage(frame, 0, 0, null);
+    }
   }
 
   public static void main(String[] args) throws Exception {

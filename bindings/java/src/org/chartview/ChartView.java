@@ -193,8 +193,9 @@ public final class ChartView implements AutoCloseable {
   @Override
   public synchronized void close() {
     long view = nativeView.address;
-    if (view == 0)
+    if (view == 0) {
       return;
+    }
     check(NativeView.nativeDestroy(view));
     nativeView.address = 0;
     cleanable.clean();
@@ -212,8 +213,9 @@ public final class ChartView implements AutoCloseable {
       long view = address;
       address = 0;
       // Only ever reached once nothing can call the view: no listener of it is running.
-      if (view != 0)
+      if (view != 0) {
         nativeDestroy(view);
+      }
     }
 
     static native int nativeDestroy(long view);
@@ -221,8 +223,9 @@ public final class ChartView implements AutoCloseable {
 
   private long open() {
     long view = nativeView.address;
-    if (view == 0)
+    if (view == 0) {
       throw new IllegalStateException("the view is closed");
+    }
     return view;
   }
 
@@ -255,8 +258,9 @@ public final class ChartView implements AutoCloseable {
     // Cleaner could free the view under a running call.
     Reference.reachabilityFence(this);
     if (failure != null) {
-      if (result != OK)
+      if (result != OK) {
         failure.addSuppressed(failureOf(result));
+      }
       throw ChartView.<RuntimeException>unchecked(failure);
     }
     check(result);
@@ -274,8 +278,9 @@ public final class ChartView implements AutoCloseable {
   private void deliverHostEvent(byte[] json) {
     try {
       HostEventListener listener = hostEventListener;
-      if (listener != null)
+      if (listener != null) {
         listener.onHostEvent(text(json));
+      }
     } catch (Throwable failure) {
       hold(failure);
     }
@@ -287,8 +292,9 @@ public final class ChartView implements AutoCloseable {
 
   private void deliverText(TextListener listener, byte[] utf8) {
     try {
-      if (listener != null)
+      if (listener != null) {
         listener.onText(text(utf8));
+      }
     } catch (Throwable failure) {
       hold(failure);
     }
@@ -302,8 +308,9 @@ public final class ChartView implements AutoCloseable {
   }
 
   private static void check(int result) {
-    if (result != OK)
+    if (result != OK) {
       throw ChartView.<RuntimeException>unchecked(failureOf(result));
+    }
   }
 
   private static Throwable failureOf(int result) {
@@ -329,8 +336,9 @@ public final class ChartView implements AutoCloseable {
    * refused rather than sent changed.
    */
   private static byte[] utf8(String text) {
-    if (text == null)
+    if (text == null) {
       return null;
+    }
     int length = text.length();
     for (int i = 0; i < length; ++i) {
       char c = text.charAt(i);

@@ -87,8 +87,9 @@ class ChartViewSettingsTest {
           List<String> wrong = new ArrayList<>();
           for (int i = 0; i < 40; ++i) {
             List<String> lines = timeLabelLines(zone);
-            if (!lines.equals(expected))
+            if (!lines.equals(expected)) {
               wrong.add(lines.toString());
+            }
           }
           return wrong;
         };
