@@ -1,8 +1,11 @@
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cli/printable.h"
 #include "cli/run_command.h"
+#include "cli/standard_streams.h"
 #include "cli/window_module.h"
 
 namespace {
@@ -11,9 +14,8 @@ constexpr const char* kUsage =
     "usage: chartview run [options]      a headless session on a virtual clock\n"
     "       chartview window [options]   the same in a real window, on the real clock\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
+  const chartview::StandardStreams streams = chartview::reserveStandardStreams();
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
@@ -21,8 +23,26 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "run") return chartview::runCommand(rest);
+  if (args[0] == "run") return chartview::runCommand(rest, streams);
+  // The module finds descriptors 0 to 2 held open; a standard input that was closed reads
+  // as an empty script there.
   if (args[0] == "window") return chartview::runWindowModule(rest);
-  std::cerr << "chartview: unknown command '" << args[0] << "'\n" << kUsage;
+  std::cerr << "chartview: unknown command '" << chartview::printable(args[0]) << "'\n" << kUsage;
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes the commands still ends in a message and an exit code.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "chartview: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "chartview: " << chartview::printable(e.what()) << '\n';
+  } catch (...) {
+    std::cerr << "chartview: failed\n";
+  }
+  return 1;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/environment_limits.h"
+
 namespace chartview {
 
 namespace {
@@ -37,18 +39,24 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw UsageError("--size takes WxH, not '" + size + "'");
       options.width = parseNumber(arg, size.substr(0, x));
       options.height = parseNumber(arg, size.substr(x + 1));
-      if (options.width <= 0 || options.height <= 0 || options.width > 16384 ||
-          options.height > 16384) {
+      if (!isContentSize(options.width) || !isContentSize(options.height)) {
         throw UsageError("--size takes a width and height from 1 to 16384");
       }
     } else if (arg == "--script") {
       options.script = value();
     } else if (arg == "--until") {
       options.until = parseNumber(arg, value());
+      if (*options.until > kLatestClockMs) {
+        throw UsageError("--until takes a time of at most 2^53 ms (9007199254740992)");
+      }
     } else if (arg == "--epoch") {
       options.epoch = parseNumber(arg, value());
+      if (!isEpochSeconds(*options.epoch)) {
+        throw UsageError("--epoch takes seconds of magnitude at most 1e15");
+      }
     } else if (arg == "--dpi") {
       options.dpi = parseNumber(arg, value());
+      if (!isDensityDpi(options.dpi)) throw UsageError("--dpi takes a number above 0");
     } else if (arg == "--host-out") {
       options.hostOut = value();
     } else if (arg == "--out-dir") {

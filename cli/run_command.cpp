@@ -1,24 +1,30 @@
 #include "cli/run_command.h"
 
+#include <algorithm>
+
 #include "cli/session_command.h"
 
 namespace chartview {
 
-int runCommand(const std::vector<std::string>& args) {
+int runCommand(const std::vector<std::string>& args, const StandardStreams& streams) {
   return runSessionCommand(
-      "run", args,
-      [](Session& session, const RunOptions& options, std::vector<ScriptEntry>& entries) {
+      "run", args, streams,
+      [](Session& session, const RunOptions& options, ScriptFeed& feed) -> std::optional<int> {
         // Virtual time: straight from one due timer or entry to the next.
         Platform& platform = session.platform();
         session.start();
-        for (ScriptEntry& entry : entries) {
-          platform.advanceTo(entry.at);
-          session.perform(entry);
+        session.checkOutputs();
+        double lastAt = 0;
+        while (std::optional<ScriptEntry> entry = feed.next()) {
+          platform.advanceTo(entry->at);
+          session.perform(*entry);
+          session.checkOutputs();
+          lastAt = entry->at;
         }
-        const double lastAt = entries.empty() ? 0 : entries.back().at;
         platform.advanceTo(options.until       ? *options.until
                            : options.simulator ? 10000
-                                               : lastAt + 1000);
+                                               : std::min(lastAt + 1000, kLatestClockMs));
+        return std::nullopt;
       });
 }
 

@@ -2,16 +2,16 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include "app/host_fields.h"
 #include "app/host_records.h"
 
 namespace chartview {
 
 namespace {
-
-// A line longer than this is huge: it may keep the script's buffer rather than be copied out
-// of it, and the reader lets go of its buffers after it.
-constexpr std::size_t kHugeLineBytes = std::size_t{1} << 20;
 
 // The first member of a name counts, as a lookup by key finds it.
 const EventMember* member(const EventReading& entry, std::string_view key) {
@@ -20,7 +20,7 @@ const EventMember* member(const EventReading& entry, std::string_view key) {
   return nullptr;
 }
 
-double number(const EventReading& entry, std::string_view key, int line) {
+double number(const EventReading& entry, std::string_view key, std::int64_t line) {
   const EventMember* m = member(entry, key);
   if (!m || m->kind != EventMember::Kind::Number) {
     throw ScriptError(line, "\"" + std::string(key) + "\" must be a number");
@@ -28,7 +28,7 @@ double number(const EventReading& entry, std::string_view key, int line) {
   return m->number;
 }
 
-std::string text(const EventMember& m, int line) {
+std::string text(const EventMember& m, std::int64_t line) {
   if (m.kind != EventMember::Kind::Text)
     throw ScriptError(line, "\"" + m.key + "\" must be a text");
   return m.text;
@@ -42,7 +42,7 @@ std::string text(const EventMember& m, int line) {
 // `own`, if given, holds just the line: it is read where it lies and an event keeps it as its
 // record, where it has the room the parser reads past the end. Other lines are copied out
 // with that room.
-ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, int line,
+ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, std::int64_t line,
                        std::shared_ptr<const std::string> own) {
   std::shared_ptr<const std::string> fields = std::move(own);
   if (!fields || fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING) {
@@ -102,44 +102,115 @@ ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, int 
   return out;
 }
 
+// Bytes read from the source at a time.
+constexpr std::size_t kReadBytes = std::size_t{1} << 16;
+
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 }  // namespace
 
-std::vector<ScriptEntry> parseScript(std::string text) {
+ScriptLineReader::ScriptLineReader(Source source)
+    : source_(std::move(source)), buffer_(kReadBytes) {}
+
+bool ScriptLineReader::fill() {
+  if (atEnd_) return false;
+  begin_ = end_ = 0;
+  const std::size_t n = source_(buffer_.data(), buffer_.size());
+  if (n == kNothingYet) return false;
+  if (n == 0) atEnd_ = true;
+  end_ = n;
+  return n > 0;
+}
+
+std::optional<ScriptLine> ScriptLineReader::next() {
+  for (;;) {
+    if (begin_ == end_ && !fill()) {
+      // The last line may end without a line break.
+      if (!atEnd_ || !collecting_) return std::nullopt;
+    } else if (!collecting_) {
+      // Runs of empty lines are counted without being collected.
+      while (begin_ < end_ && buffer_[begin_] == '\n') {
+        ++lineNumber_;
+        ++begin_;
+      }
+      if (begin_ == end_) continue;
+      collecting_ = true;
+      line_.clear();
+    }
+    const std::int64_t number = lineNumber_ + 1;
+    try {
+      if (begin_ < end_) {
+        const char* from = buffer_.data() + begin_;
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(newline - from) : end_ - begin_;
+        line_.append(from, length);
+        begin_ += length;
+        if (!newline) continue;
+        ++begin_;
+      }
+      line_.reserve(line_.size() + simdjson::SIMDJSON_PADDING);
+    } catch (const std::bad_alloc&) {
+      line_ = std::string();
+      throw ScriptError(number, "the line is too long to hold in memory");
+    } catch (const std::length_error&) {
+      line_ = std::string();
+      throw ScriptError(number, "the line is too long to hold in memory");
+    }
+    collecting_ = false;
+    lineNumber_ = number;
+    if (isBlank(line_)) continue;
+    ScriptLine line{std::move(line_), number};
+    line_ = std::string();
+    return line;
+  }
+}
+
+bool ScriptLineReader::finished() const {
+  return atEnd_ && !collecting_ && begin_ == end_;
+}
+
+struct ScriptParser::Parsers {
   HostRecordReader reader;
+};
+
+ScriptParser::ScriptParser() : parsers_(std::make_unique<Parsers>()) {}
+ScriptParser::~ScriptParser() = default;
+
+ScriptEntry ScriptParser::parse(ScriptLine line) {
+  const std::int64_t number = line.number;
+  ScriptEntry entry;
+  try {
+    auto own = std::make_shared<std::string>(std::move(line.text));
+    const std::string_view text(*own);
+    entry = parseEntry(parsers_->reader, text, number, std::move(own));
+  } catch (const std::bad_alloc&) {
+    // The parsers may be left holding what they had; they start afresh.
+    parsers_ = std::make_unique<Parsers>();
+    throw ScriptError(number, "the line is too long to parse in the memory at hand");
+  }
+  if (!(entry.at <= kLatestClockMs)) {
+    throw ScriptError(number, "\"at\" must be at most 2^53 ms (9007199254740992)");
+  }
+  if (lastAt_ && entry.at < *lastAt_) throw ScriptError(number, "\"at\" must not decrease");
+  lastAt_ = entry.at;
+  return entry;
+}
+
+std::vector<ScriptEntry> parseScript(std::string text) {
+  std::size_t offset = 0;
+  ScriptLineReader reader([&](char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, text.size() - offset);
+    std::memcpy(buffer, text.data() + offset, n);
+    offset += n;
+    return n;
+  });
+  ScriptParser parser;
   std::vector<ScriptEntry> entries;
-  std::size_t start = 0;
-  int line = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ++line;
-    if (std::string_view(text).substr(start, end - start).find_first_not_of(" \t\r") ==
-        std::string_view::npos) {
-      start = end + 1;
-      continue;
-    }
-    // A line that is most of the script (a huge data event) takes the script's buffer as
-    // its own instead of a copy of itself; the lines after it move to a buffer of theirs.
-    std::shared_ptr<std::string> own;
-    const std::size_t length = end - start;
-    std::size_t next = end + 1;
-    if (length > kHugeLineBytes && length > text.size() - length) {
-      std::string rest = end < text.size() ? text.substr(end + 1) : std::string();
-      text.resize(end);
-      text.erase(0, start);
-      own = std::make_shared<std::string>(std::move(text));
-      text = std::move(rest);
-      next = 0;
-    }
-    const std::string& holder = own ? *own : text;
-    const std::size_t offset = own ? 0 : start;
-    const std::string_view lineText(holder.data() + offset, length);
-    ScriptEntry entry = parseEntry(reader, lineText, line, std::move(own));
-    start = next;
-    if (!entries.empty() && entry.at < entries.back().at) {
-      throw ScriptError(line, "\"at\" must not decrease");
-    }
-    entries.push_back(std::move(entry));
+  while (std::optional<ScriptLine> line = reader.next()) {
+    entries.push_back(parser.parse(std::move(*line)));
   }
   return entries;
 }

@@ -3,11 +3,15 @@
 // Session scripts: JSON Lines, one entry a line, each with "at" (ms, not decreasing) and one
 // action: "event", "touch", "snapshot", "tree" or "call".
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/environment_limits.h"
 #include "platform/events.h"
 #include "platform/touch.h"
 
@@ -17,7 +21,7 @@ struct ScriptEntry {
   enum class Kind { Event, Touch, Snapshot, Tree, Call };
   Kind kind = Kind::Event;
   double at = 0;
-  int line = 0;
+  std::int64_t line = 0;
   std::string name;                           // event name, output file, or call name
   std::shared_ptr<const std::string> fields;  // an event's whole record, as written
   // The parse of `fields` made while checking the line; it goes with the event when sent.
@@ -28,13 +32,69 @@ struct ScriptEntry {
 };
 
 struct ScriptError : std::runtime_error {
-  ScriptError(int lineNumber, const std::string& what)
+  ScriptError(std::int64_t lineNumber, const std::string& what)
       : std::runtime_error("line " + std::to_string(lineNumber) + ": " + what), line(lineNumber) {}
-  int line;
+  std::int64_t line;
 };
 
-// Throws ScriptError naming the first malformed line. The text is taken over: an event line
-// that makes up most of it keeps its buffer.
+// The script's bytes could not be read (a folder, a device that refuses, a closed stream).
+struct ScriptReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One line of the script's text, numbered from 1, without its line break. The text has room
+// for the JSON parser's padding after it.
+struct ScriptLine {
+  std::string text;
+  std::int64_t number = 0;
+};
+
+// Splits a stream of bytes into lines as they arrive, holding only the line being read.
+// Lines of nothing but blanks are skipped.
+class ScriptLineReader {
+ public:
+  // Reads up to `size` bytes into `buffer`: 0 at the end, kNothingYet when no byte has
+  // arrived yet. Throws ScriptReadError when the bytes cannot be read.
+  using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+  static constexpr std::size_t kNothingYet = static_cast<std::size_t>(-1);
+  explicit ScriptLineReader(Source source);
+
+  // The next whole line, or none at the end of the bytes or while the rest of the line has
+  // not arrived. A line too long to hold in memory is a ScriptError naming it.
+  std::optional<ScriptLine> next();
+  // Every line has been read.
+  bool finished() const;
+
+ private:
+  bool fill();
+  Source source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool atEnd_ = false;
+  bool collecting_ = false;  // `line_` holds the start of a line
+  std::string line_;
+  std::int64_t lineNumber_ = 0;
+};
+
+// Turns script lines into entries, checking each line and that "at" never decreases.
+class ScriptParser {
+ public:
+  ScriptParser();
+  ~ScriptParser();
+  ScriptParser(const ScriptParser&) = delete;
+  ScriptParser& operator=(const ScriptParser&) = delete;
+
+  // Throws ScriptError naming the line when it is malformed. An event line keeps the line's
+  // text as its record.
+  ScriptEntry parse(ScriptLine line);
+
+ private:
+  struct Parsers;
+  std::unique_ptr<Parsers> parsers_;
+  std::optional<double> lastAt_;
+};
+
+// A whole script held in memory, read entry by entry.
 std::vector<ScriptEntry> parseScript(std::string text);
 
 }  // namespace chartview

@@ -1,7 +1,5 @@
 #include "cli/session.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -14,22 +12,6 @@
 namespace chartview {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Output files named by a script stay inside the output folder.
-fs::path outputPath(const std::string& outDir, const std::string& name, int line) {
-  const fs::path relative(name);
-  if (name.empty() || relative.is_absolute()) {
-    throw ScriptError(line, "output files are named relative to --out-dir");
-  }
-  for (const auto& part : relative) {
-    if (part == "..") throw ScriptError(line, "output file names may not contain '..'");
-  }
-  const fs::path path = fs::path(outDir) / relative;
-  fs::create_directories(path.parent_path());
-  return path;
-}
 
 bool isDemoScreen(const std::string& scene) {
   return scene == "view1" || scene == "view2";
@@ -53,10 +35,11 @@ ComponentCalls callsOnScreen(App& app, const std::string& scene) {
 
 }  // namespace
 
-Session::Session(const SessionOptions& options, std::ostream* log, std::ostream* hostOut)
+Session::Session(const SessionOptions& options, std::ostream* log, OutputFile* hostOut)
     : options_(options),
       app_(options.env),
       renderer_(app_.fonts()),
+      log_(log),
       hostOut_(hostOut),
       calls_(callsOnScreen(app_, options.scene)) {
   if (!knownScene(options.scene))
@@ -82,6 +65,9 @@ void Session::start() {
 }
 
 void Session::check(const ScriptEntry& entry) const {
+  if (entry.kind == ScriptEntry::Kind::Snapshot || entry.kind == ScriptEntry::Kind::Tree) {
+    if (const auto problem = outputNameProblem(entry.name)) throw ScriptError(entry.line, *problem);
+  }
   if (entry.kind != ScriptEntry::Kind::Call) return;
   switch (calls_.check(entry.name, entry.args.size())) {
     case CallOutcome::Done:
@@ -93,7 +79,13 @@ void Session::check(const ScriptEntry& entry) const {
   }
 }
 
+void Session::checkOutputs() const {
+  if (hostOutFailure_) throw OutputError(*hostOutFailure_);
+  if (log_ && !*log_) throw OutputError("cannot write the console log to standard output");
+}
+
 void Session::perform(ScriptEntry& entry) {
+  check(entry);
   Platform& platform = app_.platform();
   switch (entry.kind) {
     case ScriptEntry::Kind::Event:
@@ -103,17 +95,18 @@ void Session::perform(ScriptEntry& entry) {
       platform.touch(entry.phase, {entry.x, entry.y});
       break;
     case ScriptEntry::Kind::Snapshot: {
-      const fs::path path = outputPath(options_.outDir, entry.name, entry.line);
+      OutputFile file = OutputFile::openUnder(options_.outDir, entry.name);
       writeImage(renderer_, platform.stage, platform.timers.now(),
                  static_cast<int>(platform.env.contentWidth),
-                 static_cast<int>(platform.env.contentHeight), path.string());
+                 static_cast<int>(platform.env.contentHeight), file.stream(), file.name());
+      file.close();
       break;
     }
     case ScriptEntry::Kind::Tree: {
-      const fs::path path = outputPath(options_.outDir, entry.name, entry.line);
-      std::ofstream out(path, std::ios::binary);
-      out << dumpTree(platform.stage, platform.timers.now()) << '\n';
-      if (!out) throw std::runtime_error("cannot write " + path.string());
+      OutputFile file = OutputFile::openUnder(options_.outDir, entry.name);
+      file.write(dumpTree(platform.stage, platform.timers.now()));
+      file.write("\n");
+      file.close();
       break;
     }
     case ScriptEntry::Kind::Call:
@@ -123,14 +116,20 @@ void Session::perform(ScriptEntry& entry) {
 }
 
 void Session::writeHostEvent(std::string_view event) {
-  if (!hostOut_) return;
+  // A failed write ends the run once the app's step is done, not in the middle of it.
+  if (!hostOut_ || hostOutFailure_) return;
   // {"at":MS, ...the event's own fields}
   std::string line = "{\"at\":";
   appendNumberText(line, app_.platform().timers.now());
   if (event.size() > 2) line += ',';
   line += event.substr(1);
-  *hostOut_ << line << '\n';
-  hostOut_->flush();
+  line += '\n';
+  try {
+    hostOut_->write(line);
+    hostOut_->flush();
+  } catch (const OutputError& e) {
+    hostOutFailure_ = e.what();
+  }
 }
 
 }  // namespace chartview

@@ -3,11 +3,13 @@
 // One running app with what a frontend needs around it: the screen it shows, the script
 // entries it performs, and where the console log and the host-bound events go.
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "app/app.h"
 #include "app/component_calls.h"
+#include "cli/output_files.h"
 #include "cli/script.h"
 #include "render/cairo/renderer.h"
 
@@ -24,7 +26,8 @@ class Session {
  public:
   // Throws std::invalid_argument for an unknown scene. Without a `log` the console log
   // goes nowhere (and formats nothing).
-  Session(const SessionOptions& options, std::ostream* log, std::ostream* hostOut);
+  // The host-bound events go to `hostOut`, if given.
+  Session(const SessionOptions& options, std::ostream* log, OutputFile* hostOut);
 
   static bool knownScene(const std::string& scene);
 
@@ -33,8 +36,11 @@ class Session {
   void start();
   // Throws ScriptError for an entry this screen cannot perform.
   void check(const ScriptEntry& entry) const;
-  // An event's parse goes with the event and leaves the entry.
+  // Checks the entry first. An event's parse goes with the event and leaves the entry.
+  // Throws OutputError when a snapshot or tree cannot be written whole.
   void perform(ScriptEntry& entry);
+  // Throws OutputError once the host-bound events or the console log could not be written.
+  void checkOutputs() const;
 
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }
@@ -46,7 +52,9 @@ class Session {
   SessionOptions options_;
   App app_;
   CairoRenderer renderer_;
-  std::ostream* hostOut_;
+  std::ostream* log_;
+  OutputFile* hostOut_;
+  std::optional<std::string> hostOutFailure_;
   ComponentCalls calls_;
 };
 

@@ -3,36 +3,16 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <fstream>
 #include <iostream>
+#include <new>
+#include <optional>
+
+#include "cli/output_files.h"
+#include "cli/printable.h"
 
 namespace chartview {
 
 namespace {
-
-// A script may carry a huge event: a file is read straight into one string of its size,
-// with room to spare for the JSON parser's padding, so that the text is held only once.
-std::string readAll(std::istream& in) {
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) text.reserve(static_cast<std::size_t>(size) + 64);
-  in.clear();
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  return text;
-}
-
-std::vector<ScriptEntry> readScript(const RunOptions& options) {
-  if (!options.script) return {};
-  if (*options.script == "-") return parseScript(readAll(std::cin));
-  std::ifstream in(*options.script, std::ios::binary);
-  if (!in) throw UsageError("cannot read script " + *options.script);
-  return parseScript(readAll(in));
-}
 
 SessionOptions sessionOptions(const RunOptions& options) {
   SessionOptions session;
@@ -51,54 +31,55 @@ SessionOptions sessionOptions(const RunOptions& options) {
 }  // namespace
 
 int runSessionCommand(const std::string& command, const std::vector<std::string>& args,
-                      const SessionBody& body) {
+                      const StandardStreams& streams, const SessionBody& body) {
   const std::string prefix = "chartview " + command + ": ";
+  // What the log said so far comes before the message.
+  const auto fail = [&](int code, const std::string& message, bool showUsage = false) {
+    std::cout.flush();
+    std::cerr << prefix << printable(message) << '\n';
+    if (showUsage) std::cerr << kRunUsage;
+    return code;
+  };
   RunOptions options;
-  std::vector<ScriptEntry> entries;
   try {
     options = parseRunOptions(args);
     if (options.help) {
-      std::cout << kRunUsage;
-      return 0;
+      std::cout << kRunUsage << std::flush;
+      return std::cout ? 0 : kExitOutputFailed;
     }
     if (!Session::knownScene(options.scene)) {
       throw UsageError("unknown scene '" + options.scene + "'");
     }
-    entries = readScript(options);
   } catch (const UsageError& e) {
-    std::cerr << prefix << e.what() << '\n' << kRunUsage;
-    return 2;
-  } catch (const ScriptError& e) {
-    std::cerr << prefix << "script " << e.what() << '\n';
-    return 2;
-  }
-
-  std::ofstream hostFile;
-  if (options.hostOut) {
-    hostFile.open(*options.hostOut, std::ios::binary);
-    if (!hostFile) {
-      std::cerr << prefix << "cannot write " << *options.hostOut << '\n';
-      return 2;
-    }
+    return fail(kExitUsage, e.what(), true);
   }
 
   try {
+    ScriptFeed feed(options.script, streams.inputClosed);
+    std::optional<OutputFile> hostFile;
+    if (options.hostOut) hostFile = OutputFile::open(*options.hostOut);
     // A console log sent to the null device is read by nobody: it is not even formatted.
     std::ostream* log = writesToNullDevice(STDOUT_FILENO) ? nullptr : &std::cout;
-    Session session(sessionOptions(options), log, options.hostOut ? &hostFile : nullptr);
-    for (const ScriptEntry& entry : entries) session.check(entry);
-    body(session, options, entries);
+    std::optional<int> code;
+    {
+      Session session(sessionOptions(options), log, hostFile ? &*hostFile : nullptr);
+      code = body(session, options, feed);
+      session.checkOutputs();
+    }
+    if (!std::cout.flush()) throw OutputError("cannot write the console log to standard output");
+    if (hostFile) hostFile->close();
+    return code.value_or(0);
+  } catch (const UsageError& e) {
+    return fail(kExitUsage, e.what(), true);
   } catch (const ScriptError& e) {
-    std::cout.flush();
-    std::cerr << prefix << "script " << e.what() << '\n';
-    return 2;
+    return fail(kExitUsage, std::string("script ") + e.what());
+  } catch (const ScriptReadError& e) {
+    return fail(kExitUsage, e.what());
+  } catch (const std::bad_alloc&) {
+    return fail(kExitOutputFailed, "out of memory");
   } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << prefix << e.what() << '\n';
-    return 1;
+    return fail(kExitOutputFailed, e.what());
   }
-  std::cout.flush();
-  return 0;
 }
 
 }  // namespace chartview

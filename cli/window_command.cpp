@@ -1,9 +1,10 @@
 #include "cli/window_command.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -19,12 +20,52 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / config::kFramesPerSecond;
 
+// While a script's line is still on its way, the loop looks for it this often.
+constexpr double kScriptPollMs = 20;
+constexpr int kMostEntriesAPass = 1000;
+
+// The signal that asked the program to end, or 0. A handler may only set a flag; the loop
+// sees it within one wait.
+volatile std::sig_atomic_t endingSignal = 0;
+
+extern "C" void askToEnd(int signal) {
+  endingSignal = signal;
+}
+
+// Ends the window on SIGTERM, SIGINT and SIGHUP as a close would, but with the exit code a
+// shell expects of a program a signal ended: 128 + the signal's number.
+class EndingSignals {
+ public:
+  EndingSignals() {
+    endingSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = askToEnd;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &saved_[i]);
+  }
+  ~EndingSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+
+  std::optional<int> exitCode() const {
+    if (endingSignal == 0) return std::nullopt;
+    return 128 + endingSignal;
+  }
+
+ private:
+  static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+  std::array<struct sigaction, 3> saved_{};
+};
+
 }  // namespace
 
-int windowCommand(const std::vector<std::string>& args) {
+int windowCommand(const std::vector<std::string>& args, const StandardStreams& streams) {
   return runSessionCommand(
-      "window", args,
-      [](Session& session, const RunOptions& options, std::vector<ScriptEntry>& entries) {
+      "window", args, streams,
+      [](Session& session, const RunOptions& options, ScriptFeed& feed) -> std::optional<int> {
+        const EndingSignals signals;
         Platform& platform = session.platform();
         SdlWindow window("chartview", platform.env.contentWidth, platform.env.contentHeight);
         session.start();
@@ -34,24 +75,33 @@ int windowCommand(const std::vector<std::string>& args) {
         ChartLayer layer(session.app());
         LayeredFrame frame(session.renderer());
 
-        std::size_t next = 0;
+        // The script is read as it arrives: the next entry waits here until it is due.
+        std::optional<ScriptEntry> next;
         std::optional<std::uint64_t> shown;  // the stage's revision in the window
         bool exposed = true;
         double lastFrame = -kFrameMs;
         for (;;) {
+          if (const auto code = signals.exitCode()) return code;
           const double now = window.nowMs();
-          if (options.until && now >= *options.until) return;
-          for (; next < entries.size() && entries[next].at <= now; ++next) {
-            platform.advanceTo(entries[next].at);
-            session.perform(entries[next]);
+          if (options.until && now >= *options.until) return std::nullopt;
+          // A script that keeps a stream of due entries coming still leaves room for frames
+          // and input.
+          for (int performed = 0; performed < kMostEntriesAPass; ++performed) {
+            if (!next) next = feed.nextIfArrived();
+            if (!next || next->at > now) break;
+            platform.advanceTo(next->at);
+            session.perform(*next);
+            next.reset();
           }
           platform.advanceTo(now);
+          session.checkOutputs();
           const bool pending = exposed || shown != platform.stage.revision();
           if (pending && now - lastFrame >= kFrameMs) {
             window.present([&](cairo_t* cr) {
               frame.draw(cr, platform.stage, now, layer.revision(), layer.end());
             });
             std::cout.flush();
+            session.checkOutputs();
             shown = platform.stage.revision();
             exposed = false;
             lastFrame = now;
@@ -62,12 +112,16 @@ int windowCommand(const std::vector<std::string>& args) {
           if (exposed || shown != platform.stage.revision())
             wake = std::min(wake, lastFrame + kFrameMs);
           if (const auto due = platform.nextDeadline()) wake = std::min(wake, *due);
-          if (next < entries.size()) wake = std::min(wake, entries[next].at);
+          if (next) {
+            wake = std::min(wake, next->at);
+          } else if (!feed.finished()) {
+            wake = std::min(wake, now + kScriptPollMs);
+          }
           const int timeout = static_cast<int>(std::max(1.0, std::ceil(wake - now)));
           for (const WindowInput& input : window.waitForInput(timeout)) {
             switch (input.kind) {
               case WindowInput::Kind::Quit:
-                return;
+                return std::nullopt;
               case WindowInput::Kind::Touch:
                 platform.advanceTo(window.nowMs());
                 platform.touch(input.phase, input.at);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 #include "render/cairo/png_file.h"
 
@@ -40,6 +41,12 @@ bool endsWithSvg(const std::string& path) {
   return std::equal(
       kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
+  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length
+             ? CAIRO_STATUS_SUCCESS
+             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
@@ -81,6 +88,31 @@ void writeImage(const CairoRenderer& renderer, const Group& stage, double nowMs,
   } else {
     writePng(renderer, stage, nowMs, width, height, path);
   }
+}
+
+void writeImage(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
+                int height, std::FILE* file, const std::string& name) {
+  if (!endsWithSvg(name)) {
+    const SurfaceHandle image = renderToImage(renderer, stage, nowMs, width, height);
+    const std::string what = "cannot write PNG " + name;
+    std::vector<unsigned char> png;
+    try {
+      png = encodePng(image.get());
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(what + ": " + e.what());
+    }
+    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+      throw std::runtime_error(what + ": writing failed");
+    }
+    return;
+  }
+  checkSize(width, height);
+  const std::string what = "cannot write SVG " + name;
+  const SurfaceHandle svg(cairo_svg_surface_create_for_stream(writeToFile, file, width, height));
+  check(cairo_surface_status(svg.get()), what);
+  check(drawInto(svg.get(), renderer, stage, nowMs), what);
+  cairo_surface_finish(svg.get());
+  check(cairo_surface_status(svg.get()), what);
 }
 
 }  // namespace chartview

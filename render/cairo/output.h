@@ -3,6 +3,7 @@
 // Renders a display tree into an image in memory or into a PNG or SVG file of the content
 // size. Failures throw std::runtime_error naming the file.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/display.h"
@@ -23,5 +24,9 @@ void writeSvg(const CairoRenderer& renderer, const Group& stage, double nowMs, i
 // SVG when the path ends in ".svg" (in any case), PNG otherwise.
 void writeImage(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
                 int height, const std::string& path);
+// The same into a file open for writing, the kind chosen by `name`, which the messages give.
+// Whoever opened the file closes it, and only a close that succeeds completes it.
+void writeImage(const CairoRenderer& renderer, const Group& stage, double nowMs, int width,
+                int height, std::FILE* file, const std::string& name);
 
 }  // namespace chartview

@@ -29,8 +29,17 @@ SdlWindow::SdlWindow(const std::string& title, double contentWidth, double conte
     : impl_(std::make_unique<Impl>()), contentWidth_(contentWidth), contentHeight_(contentHeight) {
   // Touches arrive as touches; the mouse events SDL would make of them are not wanted.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // A signal to end is the program's to handle: SDL would turn it into a quiet close.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start the window system: ") + SDL_GetError());
+  }
+  // Without a display SDL falls back to drivers that show nothing; only a user who asks for
+  // one by name gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !SDL_getenv("SDL_VIDEODRIVER")) {
+    throw std::runtime_error("cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)");
   }
   // Open at the content size, shrunk to fit a small screen.
   SDL_Rect usable{0, 0, 1280, 1024};

@@ -1,11 +1,13 @@
-// Script lines as the runner reads them, with the huge data event that takes the script's
-// buffer instead of a copy of itself.
+// Script lines as the runner reads them: as they arrive, in pieces, and the huge data event
+// that keeps its line's buffer instead of a copy of itself.
 
 #include "cli/script.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,45 @@ TEST(Script, AByteOrderMarkBeforeALineIsSkipped) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "a.png");
   EXPECT_EQ(entries[1].at, 5);
+}
+
+TEST(Script, LinesAreTakenWholeHoweverTheirBytesArrive) {
+  // What a pipe may hand over: pieces cut anywhere, and pauses with nothing new.
+  const std::vector<std::string> pieces = {R"({"at":0,"tou)",
+                                           "",
+                                           R"(ch":"began","x":1,"y":2})"
+                                           "\n\n \t\n",
+                                           "",
+                                           R"({"at":5,"call":"zoomIn"})",
+                                           "\n"
+                                           R"({"at":6,"tree":"t.json"})"};
+  std::size_t next = 0;
+  bool ended = false;
+  ScriptLineReader reader([&](char* buffer, std::size_t size) -> std::size_t {
+    if (next == pieces.size()) {
+      ended = true;
+      return 0;
+    }
+    const std::string& piece = pieces[next++];
+    if (piece.empty()) return ScriptLineReader::kNothingYet;
+    EXPECT_LE(piece.size(), size);
+    std::copy(piece.begin(), piece.end(), buffer);
+    return piece.size();
+  });
+  std::vector<ScriptLine> lines;
+  while (!reader.finished()) {
+    if (std::optional<ScriptLine> line = reader.next()) lines.push_back(std::move(*line));
+  }
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, R"({"at":0,"touch":"began","x":1,"y":2})");
+  EXPECT_EQ(lines[1].text, R"({"at":5,"call":"zoomIn"})");
+  EXPECT_EQ(lines[1].number, 4);  // after an empty line and one of blanks
+  EXPECT_EQ(lines[2].text, R"({"at":6,"tree":"t.json"})");
+  EXPECT_EQ(lines[2].number, 5);
+  for (const ScriptLine& line : lines) {
+    EXPECT_GE(line.text.capacity(), line.text.size() + simdjson::SIMDJSON_PADDING);
+  }
 }
 
 }  // namespace

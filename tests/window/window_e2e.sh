@@ -8,6 +8,7 @@ work=$(mktemp -d)
 display=":$((90 + RANDOM % 100))"
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${writer:-}" ] && kill "$writer" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -69,7 +70,33 @@ echo "pointer pixel $red, background pixel $elsewhere"
 [[ "$red" =~ ^2[0-9][0-9],[0-4]?[0-9],[0-4]?[0-9]$ ]] || { echo "no red pointer line"; exit 1; }
 [ "$elsewhere" = "255,255,255" ] || { echo "background not white"; exit 1; }
 
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
+# Ended by a signal, the window says so in its exit code: 128 + 15 for SIGTERM.
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
 app=""
+[ "$status" = 143 ] || { echo "SIGTERM gave exit code $status, not 143"; exit 1; }
+
+# A script that never ends runs as it comes: the window opens, the first entry is performed
+# when it is due, and --until ends the session although more may follow.
+mkfifo "$work/endless"
+(echo '{"at":300,"tree":"tree.json"}'; sleep 60) >"$work/endless" &
+writer=$!
+"$chartview" window --script - --out-dir "$work" --until 3000 <"$work/endless" \
+  >"$work/console2.log" 2>"$work/errors2.log" &
+app=$!
+for _ in $(seq 100); do [ -s "$work/tree.json" ] && break; sleep 0.1; done
+[ -s "$work/tree.json" ] || { echo "the endless script's first entry did not run"; cat "$work/errors2.log"; exit 1; }
+status=0
+wait "$app" || status=$?
+app=""
+kill "$writer" 2>/dev/null || true
+[ "$status" = 0 ] || { echo "the endless script's session gave exit code $status"; cat "$work/errors2.log"; exit 1; }
+
+# Without a display there is no window: a message and a failure, not a session shown nowhere.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$chartview" window --until 500 \
+  >/dev/null 2>"$work/errors3.log" || status=$?
+[ "$status" = 1 ] || { echo "no display gave exit code $status"; exit 1; }
+grep -q "no display" "$work/errors3.log" || { cat "$work/errors3.log"; exit 1; }
 echo "window end-to-end: passed"

@@ -1,0 +1,40 @@
+#pragma once
+
+// The entries of the script that --script names, read as they arrive: a script that never
+// ends runs as it comes, and only the line being read is held.
+
+#include <optional>
+#include <string>
+
+#include "cli/script.h"
+
+namespace chartview {
+
+class ScriptFeed {
+ public:
+  // Without a script the feed has no entries. "-" reads standard input, unless it was closed
+  // when the program started. Throws UsageError when the script cannot be opened.
+  ScriptFeed(const std::optional<std::string>& script, bool inputClosed);
+  ~ScriptFeed();
+  ScriptFeed(const ScriptFeed&) = delete;
+  ScriptFeed& operator=(const ScriptFeed&) = delete;
+
+  // The next entry, waiting until its line has arrived; none at the end. Throws ScriptError
+  // for a malformed line and ScriptReadError when the script cannot be read.
+  std::optional<ScriptEntry> next();
+  // The next entry if its whole line has arrived, without waiting.
+  std::optional<ScriptEntry> nextIfArrived();
+  // Every entry has been read.
+  bool finished() const { return reader_.finished(); }
+
+ private:
+  std::size_t read(char* buffer, std::size_t size);
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool wait_ = true;
+  std::string name_;
+  ScriptLineReader reader_;
+  ScriptParser parser_;
+};
+
+}  // namespace chartview

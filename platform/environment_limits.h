@@ -1,0 +1,33 @@
+#pragma once
+
+// What a view's environment and clock take, the same for every frontend: the runner's
+// options and the C interface's arguments are held to these.
+
+#include <cmath>
+
+namespace chartview {
+
+// A content side in content units. Below 1 unit a frame is drawn at more magnification than
+// the renderer's fixed-point coordinates hold.
+inline constexpr double kMinContentSize = 1;
+inline constexpr double kMaxContentSize = 16384;
+inline bool isContentSize(double units) {
+  return units >= kMinContentSize && units <= kMaxContentSize;
+}
+
+inline bool isDensityDpi(double dpi) {
+  return std::isfinite(dpi) && dpi > 0;
+}
+
+// The wall-clock time at clock time 0, in seconds since 1970: some 31 million years either
+// way, which the clock's whole seconds hold with room to spare.
+inline constexpr double kMaxEpochSeconds = 1e15;
+inline bool isEpochSeconds(double seconds) {
+  return std::fabs(seconds) <= kMaxEpochSeconds;
+}
+
+// The latest time a view's clock reaches, in ms: up to it every whole millisecond is exact,
+// so a repeating timer always moves on.
+inline constexpr double kLatestClockMs = 9007199254740992.0;  // 2^53
+
+}  // namespace chartview
