@@ -23,6 +23,7 @@
 #include "app/component_calls.h"
 #include "app/host_records.h"
 #include "chartview/chartview.h"
+#include "platform/environment_limits.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
@@ -57,14 +58,9 @@ using chartview::Environment;
 using chartview::Point;
 using chartview::TouchPhase;
 
-constexpr double kMaxContentSize = 16384;
 constexpr int kMaxPixelSize = 32767;  // Cairo's limit for an image surface
 // Up to 2^53 ms every whole millisecond is exact, and frame numbers stay far from overflow.
 constexpr double kMaxClockMs = 9007199254740992.0;
-
-bool positiveFinite(double value) {
-  return std::isfinite(value) && value > 0;
-}
 
 // Turns whatever `body` throws into a result code.
 template <class Body>
@@ -112,8 +108,7 @@ chartview_result onViewOrQueued(chartview_view* view, Body body) {
 }
 
 bool contentSizeFits(double width, double height) {
-  return positiveFinite(width) && positiveFinite(height) && width <= kMaxContentSize &&
-         height <= kMaxContentSize;
+  return chartview::isContentSize(width) && chartview::isContentSize(height);
 }
 
 std::optional<TouchPhase> touchPhaseOf(int phase) {
@@ -198,9 +193,8 @@ chartview_result chartview_view_create(double content_width, double content_heig
                                        chartview_view** out_view) {
   if (!out_view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   *out_view = nullptr;
-  if (!positiveFinite(content_width) || !positiveFinite(content_height) ||
-      content_width > kMaxContentSize || content_height > kMaxContentSize ||
-      !positiveFinite(density_dpi) || !std::isfinite(epoch_seconds) ||
+  if (!chartview::isContentSize(content_width) || !chartview::isContentSize(content_height) ||
+      !chartview::isDensityDpi(density_dpi) || !chartview::isEpochSeconds(epoch_seconds) ||
       (environment != CHARTVIEW_ENVIRONMENT_DEVICE &&
        environment != CHARTVIEW_ENVIRONMENT_SIMULATOR)) {
     return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -315,9 +309,11 @@ chartview_result chartview_view_advance(chartview_view* view, double millisecond
   return onView(view, [&](chartview_view& v) {
     if (!std::isfinite(milliseconds) || milliseconds < 0) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     chartview::Platform& platform = v.app.platform();
-    const double until = platform.timers.now() + milliseconds;
-    if (!(until <= kMaxClockMs)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    platform.advanceTo(until);
+    // Measured before the sum, which rounds back onto the clock near its end.
+    if (milliseconds > kMaxClockMs - platform.timers.now()) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    platform.advanceTo(platform.timers.now() + milliseconds);
     return CHARTVIEW_OK;
   });
 }

@@ -95,13 +95,14 @@ CHARTVIEW_API const char* chartview_result_text(int result);
    chartview.pc. Never NULL; the text lives as long as the library is loaded. */
 CHARTVIEW_API const char* chartview_version(void);
 
-/* Creates a view of content_width x content_height content units (finite, above 0, at most
-   16384), in `environment` (a chartview_environment), with the display's horizontal density
-   in dpi (finite, above 0; it is only logged) and the wall-clock time at view time 0 in
-   seconds since 1970 (finite). The view's clock starts at 0 ms. On success *out_view holds
-   the view, else NULL. Nothing runs until chartview_view_start. The view needs no font of
-   the machine: its fonts are built into the library (see chartview_view_set_fonts). Its
-   time zone is the one TZ names at this call (see chartview_view_set_time_zone). */
+/* Creates a view of content_width x content_height content units (each from 1 to 16384), in
+   `environment` (a chartview_environment), with the display's horizontal density in dpi
+   (finite, above 0; it is only logged) and the wall-clock time at view time 0 in seconds
+   since 1970 (of magnitude at most 1e15). The view's clock starts at 0 ms. On success
+   *out_view holds the view, else NULL. Nothing runs until chartview_view_start. The view
+   needs no font of the machine: its fonts are built into the library (see
+   chartview_view_set_fonts). Its time zone is the one TZ names at this call (see
+   chartview_view_set_time_zone). */
 CHARTVIEW_API chartview_result chartview_view_create(double content_width, double content_height,
                                                      int environment, double density_dpi,
                                                      double epoch_seconds,
@@ -150,8 +151,9 @@ CHARTVIEW_API chartview_result chartview_view_touch(chartview_view* view, int ph
                                                     double y);
 
 /* Moves the view's clock forward by `milliseconds` (finite, 0 or more, and the clock stays
-   at most 2^53 ms), running every timer that falls due on the way, in due order. The view has
-   no clock of its own: the host calls this from its frame loop. */
+   at most 2^53 ms: a step beyond is refused, also by 1 ms at 2^53), running every timer that
+   falls due on the way, in due order. The view has no clock of its own: the host calls this
+   from its frame loop. */
 CHARTVIEW_API chartview_result chartview_view_advance(chartview_view* view, double milliseconds);
 
 /* Draws the view as it is at its current time into the caller's buffer of width x height

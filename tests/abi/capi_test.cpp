@@ -129,6 +129,16 @@ TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
        CHARTVIEW_ERROR_INVALID_ARGUMENT},
       {"create infinite epoch", [&] { return create(10, 10, 0, 160, inf); },
        CHARTVIEW_ERROR_INVALID_ARGUMENT},
+      {"create half-unit width", [&] { return create(0.5, 10, 0, 160, 0); },
+       CHARTVIEW_ERROR_INVALID_ARGUMENT},
+      {"create height just below 1", [&] { return create(10, 0.999, 0, 160, 0); },
+       CHARTVIEW_ERROR_INVALID_ARGUMENT},
+      {"create negative dpi", [&] { return create(10, 10, 0, -160, 0); },
+       CHARTVIEW_ERROR_INVALID_ARGUMENT},
+      {"create epoch beyond 64-bit seconds", [&] { return create(10, 10, 0, 160, 9.3e18); },
+       CHARTVIEW_ERROR_INVALID_ARGUMENT},
+      {"create epoch beyond 1e15 s", [&] { return create(10, 10, 0, 160, -1.5e15); },
+       CHARTVIEW_ERROR_INVALID_ARGUMENT},
       {"destroy null", [&] { return chartview_view_destroy(none); }, CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"start null", [&] { return chartview_view_start(none); }, CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"host callback null view",
@@ -235,6 +245,16 @@ TEST(Capi, TheHostsFallbackFaceDrawsWhatTheSystemFontLacks) {
     pictures.push_back(render(view.get(), 300, 200, CHARTVIEW_PIXEL_RGBA8888));
   }
   EXPECT_NE(pictures[0].words, pictures[1].words);
+}
+
+TEST(Capi, TheClockStopsAtTwoToTheFiftyThirdMsAndRefusesToGoOn) {
+  Received received;
+  const View view = startedView(received);
+  EXPECT_EQ(chartview_view_advance(view.get(), 9007199254740990.0), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_advance(view.get(), 2), CHARTVIEW_OK);  // exactly 2^53
+  // 2^53 + 1 rounds back to 2^53: a step the clock would not take.
+  EXPECT_EQ(chartview_view_advance(view.get(), 1), CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(chartview_view_advance(view.get(), 0), CHARTVIEW_OK);
 }
 
 TEST(Capi, ResultTextsNameEveryCode) {

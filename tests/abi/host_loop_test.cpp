@@ -284,6 +284,7 @@ TEST(HostLoop, ResizeBuildsTheChartAgainAtTheNewSizeAndKeepsItsZoom) {
   for (const auto& [w, h] : {std::pair{0.0, 10.0},
                              {10.0, -1.0},
                              {16385.0, 10.0},
+                             {0.5, 10.0},
                              {10.0, std::numeric_limits<double>::infinity()}}) {
     EXPECT_EQ(chartview_view_resize(rotated.get(), w, h), CHARTVIEW_ERROR_INVALID_ARGUMENT);
   }
