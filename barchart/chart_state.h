@@ -25,7 +25,10 @@ struct BarChartState {
   int lastZoom = 0;  // 1 after a zoom in, -1 after a zoom out
   double barSize = 50;
   static constexpr double defaultBarDiferenet = 2;
-  double barDiferent = 2;
+  double barDiferent = 2;  // the gap after each bar in this build
+  // The gap the chart type set, which a build of no type carries on: a build with more bars
+  // than room narrows its own gap only.
+  double typeGap = 2;
   std::size_t barCounter = 0;
   double barHeightCoeficient = 1;  // content units per value unit, before zoom
   double maxHeight = 0;            // the value at the top of the plot area

@@ -35,13 +35,13 @@ void applyPreset(BarChartState& s) {
   switch (s.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      s.barDiferent = BarChartState::defaultBarDiferenet;
+      s.typeGap = BarChartState::defaultBarDiferenet;
       s.visiblePadding[0] = 50;
       s.visiblePadding[1] = 25;
       s.visiblePadding[2] = 50;
       break;
     case ChartType::Sleep:
-      s.barDiferent = 0;
+      s.typeGap = 0;
       s.visiblePadding[0] = 75;
       s.visiblePadding[1] = 0;
       s.visiblePadding[2] = 75;
@@ -49,6 +49,7 @@ void applyPreset(BarChartState& s) {
     case ChartType::None:
       break;
   }
+  s.barDiferent = s.typeGap;
 }
 
 void findMaximum(BarChartState& s) {

@@ -85,6 +85,21 @@ TEST(Scaling, MoreBarsThanThePlotHasRoomForShareEachSlotWithASmallerGap) {
   }
 }
 
+TEST(Scaling, AGapNarrowedForOneBuildIsNotCarriedIntoTheNext) {
+  // 1000 usual bars narrow their gap to 0.455; four bars of no type after them keep the usual
+  // gap of 2 and the left padding of the three-digit maximum, 69.
+  const BarChartState crowded = settled(ChartType::Usual, std::vector<double>(1000, 500));
+  ASSERT_LT(crowded.barDiferent, 1);
+  ASSERT_DOUBLE_EQ(crowded.paddingLeft(), 69);
+  ChartParams untyped;
+  untyped.chartType = ChartType::None;
+  untyped.bars = bars({1, 2, 3, 4});
+  const BarChartState s = settleChart(crowded, &untyped, 1080, 600);
+  EXPECT_EQ(s.chartType, ChartType::None);
+  EXPECT_DOUBLE_EQ(s.barDiferent, 2);
+  EXPECT_DOUBLE_EQ(s.barSize, (1080.0 - 4 * 2 - 69 - 50) / 4);
+}
+
 TEST(Scaling, BuiltInBarsWithoutARecordGiveAUsualChart) {
   BarChartState initial;
   initial.containerWidth = 1080;
