@@ -94,6 +94,7 @@ class BarChart {
   std::unique_ptr<Group> xLinesHistory();
   // touch.cpp
   void containerTouch(const TouchEvent& event);
+  void endGesture();
   void sendEventToJava(std::size_t barIndex);
   void labelTouchListenersInvoke(const std::string& selectionText);
 
@@ -105,6 +106,12 @@ class BarChart {
   Groups groups_;
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage
+  std::weak_ptr<const void> pointerAlive_;
+  // A gesture began on the chart and has not ended: it ends with "touch-up" wherever the
+  // finger lifts and whatever took the chart's place.
+  bool gestureOpen_ = false;
+  bool gestureEndWatched_ = false;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   std::weak_ptr<const void> containerAlive_;
   std::optional<std::size_t> pointerBarIndex_;
   std::vector<LabelTouchListener> labelTouchListeners_;

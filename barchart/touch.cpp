@@ -38,10 +38,8 @@ std::optional<std::size_t> barAt(const Group& barGroup, const RectStrip& strip,
 }  // namespace
 
 void BarChart::containerTouch(const TouchEvent& event) {
-  if (pointer_) {
-    platform_.stage.remove(*pointer_);
-    pointer_ = nullptr;
-  }
+  if (pointer_ && !pointerAlive_.expired()) platform_.stage.remove(*pointer_);
+  pointer_ = nullptr;
   if (!container_ || !state_.takesTouches()) return;
   // A rebuild keeps the selection, but the bars it pointed into may be gone.
   const auto dropStaleSelection = [&] {
@@ -63,6 +61,7 @@ void BarChart::containerTouch(const TouchEvent& event) {
     line->setAnchorX(0);
     line->setAnchorY(1);
     pointer_ = &platform_.stage.insert(std::move(line));
+    pointerAlive_ = pointer_->lifetimeToken();
   };
   const auto select = [&](std::size_t index) {
     pointerBarIndex_ = index;
@@ -75,6 +74,13 @@ void BarChart::containerTouch(const TouchEvent& event) {
 
   switch (event.phase) {
     case TouchPhase::Began:
+      gestureOpen_ = true;
+      if (!gestureEndWatched_) {
+        gestureEndWatched_ = true;
+        platform_.touchInput.afterGestureEnds([this, alive = std::weak_ptr<char>(alive_)] {
+          if (!alive.expired()) endGesture();
+        });
+      }
       if (const auto hit = barAt(*groups_.bar, *groups_.bars, state_, at, {})) {
         showPointer();
         select(*hit);
@@ -90,11 +96,22 @@ void BarChart::containerTouch(const TouchEvent& event) {
     }
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
+      gestureOpen_ = false;
       platform_.host.send(R"({"message":"touch-up"})");
       pointer_ = nullptr;
       pointerBarIndex_.reset();
       break;
   }
+}
+
+void BarChart::endGesture() {
+  gestureEndWatched_ = false;
+  if (!gestureOpen_) return;  // the chart took the gesture's end itself
+  gestureOpen_ = false;
+  if (pointer_ && !pointerAlive_.expired()) platform_.stage.remove(*pointer_);
+  pointer_ = nullptr;
+  pointerBarIndex_.reset();
+  platform_.host.send(R"({"message":"touch-up"})");
 }
 
 void BarChart::sendEventToJava(std::size_t barIndex) {

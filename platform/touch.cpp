@@ -73,22 +73,40 @@ bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
 
 }  // namespace
 
-void TouchInput::dispatch(Group& stage, TouchPhase phase, Point at) {
-  // A point that is not finite lies nowhere on the screen: it touches nothing, and it must
-  // not become the start that the gesture's later events report.
-  if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
-  if (phase == TouchPhase::Began) start_ = at;
+namespace {
+
+void offer(Group& stage, TouchPhase phase, Point at, Point start) {
   std::vector<Candidate> candidates;
   collect(stage, {0, 0}, at, false, candidates);
   for (const Candidate& c : candidates) {
     // An earlier listener may have rebuilt the tree; skip what it destroyed.
     const auto keepAlive = c.alive.lock();
     if (!keepAlive) continue;
-    TouchEvent event{phase, at.x, at.y, start_.x, start_.y, c.object};
+    TouchEvent event{phase, at.x, at.y, start.x, start.y, c.object};
     // Copy: the listener may replace itself on the object it serves.
     const TouchListener listener = c.object->touchListener();
     if (listener && listener(event)) return;
   }
+}
+
+}  // namespace
+
+void TouchInput::dispatch(Group& stage, TouchPhase phase, Point at) {
+  // A point that is not finite lies nowhere on the screen: it touches nothing, and it must
+  // not become the start that the gesture's later events report. It still ends a gesture.
+  if (std::isfinite(at.x) && std::isfinite(at.y)) {
+    if (phase == TouchPhase::Began) start_ = at;
+    offer(stage, phase, at, start_);
+  }
+  if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) return;
+  // Taken first: a task may ask to hear of the next gesture's end.
+  const std::vector<std::function<void()>> tasks = std::move(atGestureEnd_);
+  atGestureEnd_.clear();
+  for (const auto& task : tasks) task();
+}
+
+void TouchInput::afterGestureEnds(std::function<void()> task) {
+  atGestureEnd_.push_back(std::move(task));
 }
 
 }  // namespace chartview

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -26,9 +28,14 @@ struct TouchEvent {
 class TouchInput {
  public:
   void dispatch(Group& stage, TouchPhase phase, Point at);
+  // Runs `task` once, after the next "ended" or "canceled" touch has been offered to the
+  // objects under it, whichever took it, if any, and wherever it lies: a listener that saw a
+  // gesture begin learns of its end although the finger lifted elsewhere.
+  void afterGestureEnds(std::function<void()> task);
 
  private:
   Point start_;
+  std::vector<std::function<void()>> atGestureEnd_;
 };
 
 }  // namespace chartview

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -244,6 +245,41 @@ TEST_F(Touch, RebuildInTheMiddleOfAGestureSendsOnlyTheNewBars) {
   EXPECT_EQ(app.log.back(), "40");
   touch(TouchPhase::Moved, 950, 500);  // now bar 0 of one, spanning x 50 .. 1028
   EXPECT_EQ(app.host.back(), dataEvent(one[0]));
+}
+
+TEST_F(Touch, AGestureBegunOnTheChartEndsOnceWhereverTheFingerLifts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool rebuildAsSleep;  // the chart is rebuilt as a sleep chart, which takes no touches
+    TouchPhase endPhase;
+    Point end;
+  };
+  const Case cases[] = {
+      {"lifted on the chart", false, TouchPhase::Ended, {950, 520}},
+      {"lifted beyond the content", false, TouchPhase::Ended, {1200, 700}},
+      {"canceled left of the content", false, TouchPhase::Canceled, {-30, 300}},
+      {"canceled at no point", false, TouchPhase::Canceled, {nan, nan}},
+      {"lifted over the sleep chart that replaced it", true, TouchPhase::Ended, {950, 520}},
+      {"lifted beyond the sleep chart", true, TouchPhase::Ended, {1200, 520}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showSevenBars();
+    mark();
+    touch(TouchPhase::Began, 950, 520);   // bar 6 of 7
+    touch(TouchPhase::Moved, 1100, 650);  // off the content: the chart hears nothing
+    if (c.rebuildAsSleep) show(R"({"chartType":"sleep","bars":[{"xLabel":0,"y":1}]})");
+    ASSERT_TRUE(pointerX());
+    touch(c.endPhase, c.end.x, c.end.y);
+    EXPECT_EQ(hostSinceMark(), (std::vector{dataEvent(kBarRecords[6]), kTouchUp}));
+    EXPECT_FALSE(pointerX()) << "the pointer line is gone";
+    // The next gesture starts afresh, and one elsewhere finds nothing to end.
+    mark();
+    touch(TouchPhase::Began, 1200, 700);
+    touch(TouchPhase::Ended, 1200, 700);
+    EXPECT_TRUE(hostSinceMark().empty());
+  }
 }
 
 TEST_F(Touch, PointerLineStandsOnTheStageFromTheTopToTheBaseline) {
