@@ -25,8 +25,6 @@ bool Curvalo::appendData(std::span<const double> data) {
     return false;
   }
 
-  groups_.historyline->clear();
-  groups_.historyLabel->clear();
   settings_.points.push_back(x);
   settings_.points.push_back(y);
 
@@ -37,9 +35,8 @@ bool Curvalo::appendData(std::span<const double> data) {
   groups_.polyline->insert(makeLabel(at, x));
 
   extentAndBounds(pointsUpdateForZoomH(settings_.points));
-  std::vector<std::unique_ptr<Line>> grid = historyLines(extent_.maxForH, extent_.minForH);
-  groups_.historyline->reserve(grid.size());
-  for (auto& gridLine : grid) groups_.historyline->insert(std::move(gridLine));
+  // The new grid shows at the present vertical scroll.
+  remakeGrid();
   return true;
 }
 

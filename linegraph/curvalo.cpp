@@ -121,10 +121,13 @@ const Extent& Curvalo::extentAndBounds(std::span<const double> zoomed) {
   return extent_;
 }
 
-std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double minForH) {
+std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double minForH,
+                                                         double viewMiddle) {
   const double firstValue = settings_.points.size() >= 2 ? settings_.points[1] : 0;
-  const std::vector<GridLevel> levels = gridLevels(maxForH, minForH, settings_.historylineDiferent,
-                                                   settings_.zoomCoeficient, firstValue);
+  const std::vector<GridLevel> levels =
+      gridLevels(maxForH, minForH, settings_.historylineDiferent, settings_.zoomCoeficient,
+                 firstValue, viewMiddle);
+  gridMiddle_ = viewMiddle;
   Group& labelGroup = *groups_.historyLabel;
   labelGroup.reserve(labelGroup.size() + levels.size());
   std::vector<std::unique_ptr<Line>> lines;
@@ -186,6 +189,26 @@ void Curvalo::drawGraph() {
   for (std::size_t i = 0; i < made.markers.size(); ++i) {
     groups_.polyline->insert(std::move(made.markers[i]));
     groups_.polyline->insert(std::move(made.labels[i]));
+  }
+}
+
+void Curvalo::remakeGrid() {
+  groups_.historyline->clear();
+  groups_.historyLabel->clear();
+  std::vector<std::unique_ptr<Line>> grid =
+      historyLines(extent_.maxForH, extent_.minForH, -groups_.historyline->y);
+  groups_.historyline->reserve(grid.size());
+  for (auto& gridLine : grid) groups_.historyline->insert(std::move(gridLine));
+}
+
+void Curvalo::keepGridInView() {
+  const double middle = -groups_.historyline->y, half = settings_.containerHeight / 2;
+  const double spacing = settings_.historylineDiferent;
+  // A label stands above its line: a line just below the container may show its label.
+  const double labels = kGridLabelRaise + settings_.historyLabelFontSize;
+  if (!gridCovers(gridMiddle_, spacing, middle - half - spacing,
+                  middle + half + labels + spacing)) {
+    remakeGrid();
   }
 }
 

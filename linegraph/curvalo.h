@@ -69,7 +69,10 @@ class Curvalo {
   std::unique_ptr<Line> setPolyline(std::span<const double> zoomed) const;
   MarkersAndLabels setLabels(std::span<const double> zoomed);
   const Extent& extentAndBounds(std::span<const double> zoomed);
-  std::vector<std::unique_ptr<Line>> historyLines(double maxForH, double minForH);
+  // The grid for the container's middle at `viewMiddle` (relative to the first point; 0 in
+  // the start position), see gridLevels.
+  std::vector<std::unique_ptr<Line>> historyLines(double maxForH, double minForH,
+                                                  double viewMiddle = 0);
 
   const LineSettings& settings() const { return settings_; }
   const Extent& extent() const { return extent_; }
@@ -100,6 +103,11 @@ class Curvalo {
   void placeGroups();
   void returnToStart();
   void logBounds() const;
+  // Replaces the grid lines and labels with those for the grid groups' present offset.
+  void remakeGrid();
+  // After a vertical drag: a tall grid is made around the part in view, and made anew when
+  // the view leaves it.
+  void keepGridInView();
   std::unique_ptr<Rect> makeMarker(Point at, double value);
   std::unique_ptr<Text> makeLabel(Point at, double value) const;
   void zoomTo(double factor, const char* operation);
@@ -116,6 +124,7 @@ class Curvalo {
   std::weak_ptr<const void> containerAlive_;
   Line* polyline_ = nullptr;  // owned by polylineGroup
   double beginX_ = 0, beginY_ = 0;
+  double gridMiddle_ = 0;  // the view's middle the grid was made for
   std::vector<LabelTouchListener> labelTouchListeners_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

@@ -29,6 +29,7 @@ bool Curvalo::container_touchH(const TouchEvent& event) {
       all.setY(newY);
       groups_.historyLabel->setY(newY);
       groups_.historyline->setY(newY);
+      keepGridInView();
     }
   }
   return false;

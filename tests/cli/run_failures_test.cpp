@@ -69,9 +69,10 @@ TEST_F(RunFailures, AnOutputNotWrittenWholeExitsWithOneAndNamesIt) {
       {"host events", "$CHARTVIEW run --host-out /dev/full >/dev/null", "/dev/full"},
       {"console log", "$CHARTVIEW run --simulator --until 300 >/dev/full",
        "console log to standard output"},
+      // A pipe whose reading end is closed before the run starts.
       {"broken pipe, SIGPIPE ignored",
-       "trap \"\" PIPE; $CHARTVIEW run --simulator --until 9000 | head -c 1 >/dev/null; "
-       "exit ${PIPESTATUS[0]}",
+       "perl -e \"pipe(R, W); close R; open STDOUT, q(>&W); \\$SIG{PIPE} = q(IGNORE); exec "
+       "@ARGV\" $CHARTVIEW run --simulator --until 300",
        "console log to standard output"},
   };
   for (const Case& c : cases) {

@@ -99,6 +99,35 @@ TEST(LineGraphGrid, RunsEndWithTheFirstLineStrictlyBeyondTheirLevel) {
   EXPECT_EQ(gridLevels(0, 0, 50, 1, 0).size(), 3u);
 }
 
+TEST(LineGraphGrid, ATallGridHasTheLinesAroundTheViewToo) {
+  const double reach = 50.0 * static_cast<double>(kMaxGridLinesPerRun);
+  struct Case {
+    const char* what;
+    double viewMiddle;
+    double lowestUp, highestUp;  // of the lines beyond the reach of the zero line
+  };
+  const Case cases[] = {
+      {"far up", -1e6, -1e6 + reach, -1e6 - reach},
+      {"near the run's end", -1e7 + 100, -1e7 + 100 + reach, -1e7 - 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<GridLevel> grid = gridLevels(-1e7, 700, 50, 2, 40, c.viewMiddle);
+    const std::vector<double> up = levelsOf(grid, true), down = levelsOf(grid, false);
+    // The downward run is whole; upward, the lines near the zero line come first.
+    EXPECT_EQ(down.size(), 15u);
+    ASSERT_GT(up.size(), kMaxGridLinesPerRun);
+    EXPECT_EQ(up[kMaxGridLinesPerRun - 1], -reach);
+    EXPECT_EQ(up[kMaxGridLinesPerRun], c.lowestUp);
+    EXPECT_EQ(up.back(), c.highestUp);
+    for (std::size_t i = 1; i < up.size(); ++i) ASSERT_LT(up[i], up[i - 1]) << i;
+    // Labels follow their levels: 40 + 25 per line upward at zoom 2.
+    const GridLevel& last = grid[up.size()];
+    EXPECT_EQ(last.level, c.highestUp);
+    EXPECT_EQ(last.value, 40 - c.highestUp / 2);
+  }
+}
+
 TEST(LineGraphGrid, LabelsStepBySpacingOverZoom) {
   struct Case {
     double zoom;
@@ -122,7 +151,7 @@ TEST(LineGraphGrid, EachRunStopsAtTheCapAndBadSpacingGivesNoLines) {
   EXPECT_EQ(whole.size(), 2 * kMaxGridLinesPerRun + 1);
   EXPECT_EQ(levelsOf(whole, true).back(), -reach);
   EXPECT_EQ(levelsOf(whole, false).back(), reach);
-  // Far beyond, the runs stop at the cap.
+  // Far beyond, with the view on the zero line, each run stops at the reach.
   EXPECT_EQ(gridLevels(-1e18, 1e18, 50, 1, 0).size(), 2 * kMaxGridLinesPerRun + 1);
 
   const double nan = std::numeric_limits<double>::quiet_NaN();

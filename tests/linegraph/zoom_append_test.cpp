@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,49 @@ TEST(CurvaloZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
             "9.5367431640625e-07 to 1048576");
   // At the smallest factor each grid line steps by 50 * 2^20 data units.
   EXPECT_EQ(textAt(f.graph.historyLabelGroup(), 1).text(), "52428840");
+}
+
+// Every grid level that lies in the container's 860 units at the grid groups' offset has its
+// line and its label.
+void expectGridWholeInView(const Curvalo& graph) {
+  const double offset = graph.historylineGroup().y;
+  std::set<double> lines, labels;
+  for (const auto& child : graph.historylineGroup().children()) {
+    lines.insert(static_cast<const Line&>(*child).points()[0].y);
+  }
+  for (const auto& child : graph.historyLabelGroup().children()) labels.insert(child->y + 25);
+  const double top = -430 - offset, bottom = 430 - offset;
+  int seen = 0;
+  for (double level = std::ceil(top / 50) * 50; level <= bottom; level += 50, ++seen) {
+    EXPECT_TRUE(lines.contains(level)) << "no line at " << level << ", offset " << offset;
+    EXPECT_TRUE(labels.contains(level)) << "no label at " << level << ", offset " << offset;
+  }
+  EXPECT_GE(seen, 17);
+}
+
+TEST(CurvaloZoom, TheGridIsWholeInViewAtEveryZoomAndScroll) {
+  struct Case {
+    int zoomIns;
+    int dragsDown;  // 800 units each, stopping at the top bound
+  };
+  for (const Case c : {Case{8, 520}, Case{9, 520}, Case{20, 600}}) {
+    SCOPED_TRACE(std::pow(2, c.zoomIns));
+    GraphFixture f;
+    ASSERT_NE(f.build(), nullptr);
+    for (int i = 0; i < c.zoomIns; ++i) f.graph.zoomIn();
+    expectGridWholeInView(f.graph);
+    // Down towards the highest point, 800 * zoom above the first one.
+    for (int drag = 0; drag < c.dragsDown; ++drag) {
+      f.drag({600, 30}, {600, 830});
+      if (drag % 64 == 0) expectGridWholeInView(f.graph);
+    }
+    expectGridWholeInView(f.graph);
+    if (c.zoomIns < 20) {
+      // Within one drag of the top bound: the highest point is close to the top edge.
+      EXPECT_GT(f.graph.allGroup().y, -f.graph.visibleBounds()[1] - 800);
+    }
+    EXPECT_LE(f.graph.historylineGroup().size(), 2 * (2 * kMaxGridLinesPerRun + 1));
+  }
 }
 
 TEST(CurvaloAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
