@@ -1,5 +1,7 @@
 #include "demo/view2.h"
 
+#include <string>
+
 #include "demo/screen_parts.h"
 
 namespace chartview {
@@ -38,6 +40,12 @@ void View2::create(Group& view) {
 void View2::appendNext() {
   barChart_.appendData(x_);
   x_ += kValueStep;
+  if (++streamed_ == kMostStreamedBars && timer_) {
+    platform_.timers.cancel(*timer_);
+    timer_.reset();
+    platform_.log.write("view2: " + std::to_string(kMostStreamedBars) +
+                        " bars streamed; the stream stops");
+  }
 }
 
 bool View2::zoomInButtonPressWWW(const TouchEvent& event) {

@@ -15,6 +15,10 @@ namespace chartview {
 class View2 final : public Screen {
  public:
   static constexpr double kAppendEveryMs = 2000;
+  // The stream stops after this many bars, some half an hour in: each bar rebuilds the whole
+  // chart, so a stream without end costs the square of its time, and a thousand bars already
+  // share each unit of a phone's width between them.
+  static constexpr int kMostStreamedBars = 1000;
   static constexpr double kFirstValue = 100, kValueStep = 100;
   static constexpr double kStatusFontSize = 20;
 
@@ -41,6 +45,7 @@ class View2 final : public Screen {
   Platform& platform_;
   BarChart& barChart_;
   double x_ = kFirstValue;  // the value of the next streamed bar
+  int streamed_ = 0;
   std::optional<TimerId> timer_;
   Text* status_ = nullptr;  // owned by the view group
   // The listeners outlive the screen, in the component and on the display.

@@ -45,6 +45,21 @@ TEST(View2, TheSelectionTextShowsInTheStatusText) {
   EXPECT_EQ(f.host.front(), R"({"data":{"xLabel":1,"y":200,"color1":[255,255,0]}})");
 }
 
+TEST(View2, TheStreamStopsAfterAThousandBars) {
+  DemoApp f;
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  BarChart& chart = f.app.barChart();
+  f.advance(View2::kAppendEveryMs * View2::kMostStreamedBars - 1);
+  EXPECT_EQ(chart.state().bars->size(), 12u + View2::kMostStreamedBars - 1);
+  f.advance(1);
+  EXPECT_EQ(chart.state().bars->size(), 12u + View2::kMostStreamedBars);
+  EXPECT_EQ(f.log.back(), "view2: 1000 bars streamed; the stream stops");
+  // Nothing is left to run: the clock may jump as far as it goes at once.
+  EXPECT_FALSE(f.app.platform().timers.nextDue());
+  f.advance(1e15);
+  EXPECT_EQ(chart.state().bars->size(), 12u + View2::kMostStreamedBars);
+}
+
 TEST(View2, EveryTwoSecondsABarOfTheNextValueJoinsTheChartOfTheSameType) {
   DemoApp f;
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
