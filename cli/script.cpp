@@ -130,7 +130,14 @@ std::optional<ScriptLine> ScriptLineReader::next() {
       // The last line may end without a line break.
       if (!atEnd_ || !collecting_) return std::nullopt;
     } else if (!collecting_) {
-      // Runs of empty lines are counted without being collected.
+      // Runs of empty lines are counted without being collected, eight at a time where they
+      // can be.
+      constexpr std::uint64_t kEightLineBreaks = 0x0A0A0A0A0A0A0A0AULL;
+      for (std::uint64_t word = 0; end_ - begin_ >= sizeof word; begin_ += sizeof word) {
+        std::memcpy(&word, buffer_.data() + begin_, sizeof word);
+        if (word != kEightLineBreaks) break;
+        lineNumber_ += sizeof word;
+      }
       while (begin_ < end_ && buffer_[begin_] == '\n') {
         ++lineNumber_;
         ++begin_;

@@ -33,11 +33,18 @@ void LayeredFrame::draw(cairo_t* cr, const Group& stage, double nowMs, std::uint
   cairo_identity_matrix(cr);
   cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
   cairo_restore(cr);
+  // An unbounded target (a recording surface) has infinite extents, which no pixel grid has.
+  const auto onPixelGrid = [](double v) { return std::fabs(v) < 1 << 30; };
+  if (!splittable || !onPixelGrid(x0) || !onPixelGrid(y0) || !onPixelGrid(x1) || !onPixelGrid(y1)) {
+    forget();
+    renderer_.draw(cr, stage, nowMs);
+    return;
+  }
   key.left = static_cast<int>(std::floor(x0));
   key.top = static_cast<int>(std::floor(y0));
   key.width = static_cast<int>(std::ceil(x1)) - key.left;
   key.height = static_cast<int>(std::ceil(y1)) - key.top;
-  if (!splittable || key.width <= 0 || key.height <= 0) {
+  if (key.width <= 0 || key.height <= 0) {
     forget();
     renderer_.draw(cr, stage, nowMs);
     return;
