@@ -113,7 +113,7 @@ int windowCommand(const std::vector<std::string>& args, const StandardStreams& s
             wake = std::min(wake, lastFrame + kFrameMs);
           if (const auto due = platform.nextDeadline()) wake = std::min(wake, *due);
           if (next) {
-            wake = std::min(wake, next->at);
+            wake = std::min(wake, std::max(next->at, now + 1));
           } else if (!feed.finished()) {
             wake = std::min(wake, now + kScriptPollMs);
           }

@@ -67,6 +67,8 @@ TEST_F(RunFailures, AnOutputNotWrittenWholeExitsWithOneAndNamesIt) {
       // A dump far smaller than any stream buffer: only its close can fail.
       {"tree dump", "$CHARTVIEW run --script " + tree + " --out-dir /dev >/dev/null", "/dev/full"},
       {"host events", "$CHARTVIEW run --host-out /dev/full >/dev/null", "/dev/full"},
+      {"host events into no folder", "$CHARTVIEW run --host-out /nonexistent/h.jsonl >/dev/null",
+       "/nonexistent/h.jsonl"},
       {"console log", "$CHARTVIEW run --simulator --until 300 >/dev/full",
        "console log to standard output"},
       // A pipe whose reading end is closed before the run starts.
@@ -97,14 +99,27 @@ TEST_F(RunFailures, AScriptThatCannotBeReadIsAnErrorNotAnEmptyScript) {
   }
 }
 
-TEST_F(RunFailures, ALineTooLongForMemoryIsAScriptErrorNamingIt) {
+TEST_F(RunFailures, MemoryIsBoundedByTheLongestLine) {
 #if defined(CHARTVIEW_SANITIZED)
   GTEST_SKIP() << "the sanitizers' allocator ends the program where the heap would fail";
 #endif
-  // A sparse gigabyte without a line break after one good line, read under a 300 MB limit.
+  // A million touches, 44 MB of script, run under an address limit of 150 MB.
+  const std::string touches = (dir / "touches.jsonl").string();
+  {
+    std::ofstream out(touches, std::ios::binary);
+    for (int i = 0; i < 1'000'000; ++i) {
+      out << R"({"at":)" << i / 100 << R"(,"touch":"moved","x":)" << i % 400 << R"(,"y":500})"
+          << '\n';
+    }
+  }
+  ASSERT_GT(fs::file_size(touches), 40'000'000u);
+  RunResult run = bash("ulimit -v 150000; $CHARTVIEW run --script " + touches + " >/dev/null");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+
+  // A sparse gigabyte without a line break after one good line, under a 300 MB limit.
   const std::string path = script("{\"at\":0,\"call\":\"zoomIn\"}\n");
   fs::resize_file(path, std::uintmax_t{1} << 30);
-  const RunResult run = bash("ulimit -v 300000; $CHARTVIEW run --script " + path + " >/dev/null");
+  run = bash("ulimit -v 300000; $CHARTVIEW run --script " + path + " >/dev/null");
   EXPECT_EQ(run.exitCode, 2) << run.out;
   EXPECT_NE(run.out.find("line 2: the line is too long to hold in memory"), std::string::npos)
       << run.out;
