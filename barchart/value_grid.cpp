@@ -58,6 +58,8 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
     for (double n = 1; 1 + (n - 1) * step <= M; ++n) {
       const double value = n * step;
       const double y = -k * value;
+      // Near the largest double the multiple beyond the top is infinite: it is left out.
+      if (!std::isfinite(y)) break;
       Line& line = addLine(group, {left, y}, {right, y}, 2);
       Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y});
       if (value > M) {

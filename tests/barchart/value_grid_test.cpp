@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "chart_fixture.h"
 #include "platform/number_text.h"
+#include "support/finite_tree.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -96,6 +98,18 @@ TEST(ValueGrid, LinesAndLabelsOfTheWorkedExamples) {
       EXPECT_EQ(grid.at(3 + 2 * n).alpha, hidden ? 0 : 1) << what;
     }
   }
+}
+
+TEST(ValueGrid, TheMultipleBeyondTheLargestDoubleIsLeftOut) {
+  ChartFixture fixture;
+  ChartParams params;
+  params.chartType = ChartType::Usual;
+  params.bars = valueBars({std::numeric_limits<double>::max()});
+  fixture.build(params);
+  const Group& grid = fixture.grid();
+  EXPECT_EQ(testing::firstNonFinite(grid), std::nullopt);
+  // The baseline and its label, then the ten multiples up to the top.
+  EXPECT_EQ(grid.size(), 2 + 2 * 10u);
 }
 
 TEST(ValueGrid, PercentZonesHangFromTheTopOfThePlot) {
