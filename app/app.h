@@ -47,6 +47,8 @@ class App {
   bool setFonts(const char* regularPath, const char* boldPath);
   BarChart& barChart() { return barChart_; }
   Curvalo& curvalo() { return curvalo_; }
+  const BarChart& barChart() const { return barChart_; }
+  const Curvalo& curvalo() const { return curvalo_; }
   bool waitingForData() const { return isFirst_; }
 
  private:

@@ -18,6 +18,13 @@ CallOutcome ComponentCalls::check(std::string_view operation, std::size_t argume
   if (operation == "zoomIn" || operation == "zoomOut") {
     return argumentCount == 0 ? CallOutcome::Done : CallOutcome::BadArguments;
   }
+  // The selection is the bar chart's alone: the line graph has none.
+  if (chart_ && operation == "selectBar") {
+    return argumentCount == 1 ? CallOutcome::Done : CallOutcome::BadArguments;
+  }
+  if (chart_ && operation == "clearSelection") {
+    return argumentCount == 0 ? CallOutcome::Done : CallOutcome::BadArguments;
+  }
   if (operation == "appendData" && appends_) {
     // The line graph weighs its own arguments and logs what it refuses, as it always has.
     if (graph_) return CallOutcome::Done;
@@ -33,6 +40,17 @@ CallOutcome ComponentCalls::run(std::string_view operation, std::span<const doub
     chart_ ? chart_->zoomIn() : graph_->zoomIn();
   } else if (operation == "zoomOut") {
     chart_ ? chart_->zoomOut() : graph_->zoomOut();
+  } else if (operation == "selectBar") {
+    const double index = arguments[0];
+    // A fraction or a negative number names no bar, as an index past the last does not.
+    const bool whole = index >= 0 && index < 9007199254740992.0 && std::floor(index) == index;
+    const BarChart::SelectionResult result =
+        whole ? chart_->selectBar(static_cast<std::size_t>(index))
+              : (chart_->takesSelection() ? BarChart::SelectionResult::NoSuchBar
+                                          : BarChart::SelectionResult::NoSelection);
+    chart_->logRefusedSelection(operation, result, index);
+  } else if (operation == "clearSelection") {
+    chart_->logRefusedSelection(operation, chart_->clearSelection(), 0);
   } else if (chart_) {
     chart_->appendData(arguments[0]);
   } else {

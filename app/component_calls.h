@@ -1,7 +1,8 @@
 #pragma once
 
 // The operations that a host (chartview_view_call) and a session script ("call" entries) run
-// by name on the component on screen: "zoomIn", "zoomOut" and "appendData". One table for
+// by name on the component on screen: "zoomIn", "zoomOut", "appendData", and on the bar
+// chart "selectBar" (with the bar's index) and "clearSelection". One table for
 // both, so that a host and a script can never disagree on what a name does.
 
 #include <optional>

@@ -64,6 +64,8 @@ void BarChart::logBounds(const ZoomingPoints& zoomingPoints) {
 }
 
 Container& BarChart::build() {
+  endHostSelection();
+  builtZone_ = platform_.env.timeZone;
   platform_.log.write("entering getBarChart");
   const double W = state_.containerWidth, H = state_.containerHeight;
   // A build after a build without setData takes fresh groups: the old ones are drawn.
@@ -131,6 +133,11 @@ void BarChart::zoomBarchart() {
   });
   state_.maxW = std::max(groups_.bar->width(), state_.containerWidth);
   state_.maxH = std::max(groups_.bar->height(), state_.containerHeight);
+  // A host's selection stays on its bar; a finger's pointer stays under the finger.
+  if (hostSelection_ && pointerBarIndex_) {
+    removePointer();
+    showPointer(barCentreOnStage(*pointerBarIndex_));
+  }
 }
 
 }  // namespace chartview

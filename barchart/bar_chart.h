@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "barchart/accessibility.h"
 #include "barchart/chart_state.h"
 #include "platform/platform.h"
 
@@ -43,6 +45,22 @@ class BarChart {
 
   // Why the record cannot be drawn, if it cannot; the chart shown stays as it is.
   std::optional<std::string> rejectionOf(const ChartParams& record) const;
+
+  // The selection as state, beside the finger's (touch.cpp). A host selects a bar as a touch
+  // would; the selection stays until cleared, replaced, ended by a touch, or the chart is
+  // built again, and its end sends "touch-up" once.
+  enum class SelectionResult { Done, NoSelection, NoSuchBar };
+  SelectionResult selectBar(std::size_t index);
+  SelectionResult clearSelection();
+  // One log line for a selection call the chart refused.
+  void logRefusedSelection(std::string_view operation, SelectionResult result, double index) const;
+  // The bar the pointer selects, whether a finger or the host chose it.
+  std::optional<std::size_t> selectedBar() const;
+  // Whether the chart shown takes touches and selections.
+  bool takesSelection() const { return container() && state_.takesTouches(); }
+
+  // The chart shown as a screen reader hears it; no bars before the first build.
+  BarChartAccessibility accessibility() const;
 
   const BarChartState& state() const { return state_; }
   // The container of the chart shown; none before the first build, or once whatever held
@@ -95,6 +113,15 @@ class BarChart {
   // touch.cpp
   void containerTouch(const TouchEvent& event);
   void endGesture();
+  void removePointer();
+  // The red pointer line at `stageX`, from the chart's top to its baseline.
+  void showPointer(double stageX);
+  double barCentreOnStage(std::size_t index) const;
+  // What a selected bar sends: its record to the host, the listeners' text, its value to the
+  // log.
+  void announceSelection(std::size_t index);
+  // A host-made selection ends with the chart it was made on.
+  void endHostSelection();
   void sendEventToJava(std::size_t barIndex);
   void labelTouchListenersInvoke(const std::string& selectionText);
 
@@ -114,6 +141,11 @@ class BarChart {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   std::weak_ptr<const void> containerAlive_;
   std::optional<std::size_t> pointerBarIndex_;
+  // The selection was made by selectBar, outside any gesture: no finger will end it.
+  bool hostSelection_ = false;
+  // The zone the chart shown was built in: its clock texts are that zone's until the next
+  // build.
+  TimeZone builtZone_;
   std::vector<LabelTouchListener> labelTouchListeners_;
 };
 

@@ -34,19 +34,6 @@ Text& addText(Group& group, const TextMeasurer& measurer, std::string text, Font
   return group.insert(std::move(label));
 }
 
-// A labelled bar without `xLabel` gets an empty label: its column line still shows.
-std::string columnLabelText(const BarList& bars, const Scalar& xLabel) {
-  switch (xLabel.kind) {
-    case Scalar::Kind::Number:
-      return numberText(xLabel.number);
-    case Scalar::Kind::Text:
-      return std::string(bars.text(xLabel));
-    case Scalar::Kind::Absent:
-      break;
-  }
-  return {};
-}
-
 // A bar's `time` or `xLabel` as the log writes it: as the host sent it, or the absent marker.
 using LogField = std::variant<double, std::string_view, Log::Nil>;
 

@@ -1,11 +1,25 @@
 #include "barchart/column_layout.h"
 
+#include "platform/number_text.h"
+
 namespace chartview {
 
 namespace {
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kGrey = Color::grey(0.5f);
 }  // namespace
+
+std::string columnLabelText(const BarList& bars, const Scalar& xLabel) {
+  switch (xLabel.kind) {
+    case Scalar::Kind::Number:
+      return numberText(xLabel.number);
+    case Scalar::Kind::Text:
+      return std::string(bars.text(xLabel));
+    case Scalar::Kind::Absent:
+      break;
+  }
+  return {};
+}
 
 std::vector<ColumnMark> columnMarks(std::size_t barCount, double step) {
   std::vector<ColumnMark> marks;

@@ -4,6 +4,7 @@
 // edge of the first bar), worked out from the bar count and the bar step alone.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "barchart/clock_text.h"
@@ -11,6 +12,10 @@
 #include "platform/display.h"
 
 namespace chartview {
+
+// The text a column label shows for a bar's `xLabel`: the number as number text, or the
+// text as sent. A bar without `xLabel` gets an empty label (its column line still shows).
+std::string columnLabelText(const BarList& bars, const Scalar& xLabel);
 
 // A column line with its label under bar `bar` (counted from 1): every fourth bar.
 struct ColumnMark {

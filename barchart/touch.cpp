@@ -8,6 +8,7 @@
 #include "barchart/bar_chart.h"
 #include "barchart/bar_hit.h"
 #include "barchart/selection_text.h"
+#include "platform/number_text.h"
 
 namespace chartview {
 
@@ -37,40 +38,51 @@ std::optional<std::size_t> barAt(const Group& barGroup, const RectStrip& strip,
 
 }  // namespace
 
-void BarChart::containerTouch(const TouchEvent& event) {
+void BarChart::removePointer() {
   if (pointer_ && !pointerAlive_.expired()) platform_.stage.remove(*pointer_);
   pointer_ = nullptr;
-  if (!container_ || !state_.takesTouches()) return;
+}
+
+void BarChart::showPointer(double stageX) {
+  // Over the chart and outside its clipping, so that a rebuild leaves it standing.
+  const double top = container_->y;
+  const double bottom = state_.containerHeight - state_.paddingBottom() + container_->y;
+  if (!std::isfinite(stageX) || !std::isfinite(top) || !std::isfinite(bottom)) return;
+  auto line = std::make_unique<Line>(Point{stageX, top}, Point{stageX, bottom});
+  line->setStrokeWidth(5);
+  line->setStrokeColor({1, 0, 0, 1});
+  line->setAnchorX(0);
+  line->setAnchorY(1);
+  pointer_ = &platform_.stage.insert(std::move(line));
+  pointerAlive_ = pointer_->lifetimeToken();
+}
+
+double BarChart::barCentreOnStage(std::size_t index) const {
+  const RectShape bar = groups_.bars->at(index);
+  return localToContent(*groups_.bar, {bar.x + bar.width / 2, 0}).x;
+}
+
+void BarChart::announceSelection(std::size_t index) {
+  pointerBarIndex_ = index;
+  // Read before the listeners run: one of them may rebuild the chart.
+  const double y = (*state_.bars)[index].y;
+  sendEventToJava(index);
   // A rebuild keeps the selection, but the bars it pointed into may be gone.
-  const auto dropStaleSelection = [&] {
-    if (pointerBarIndex_ && *pointerBarIndex_ >= state_.bars->size()) pointerBarIndex_.reset();
-  };
-  dropStaleSelection();
+  if (pointerBarIndex_ && *pointerBarIndex_ >= state_.bars->size()) pointerBarIndex_.reset();
+  platform_.log.write(y);
+}
+
+void BarChart::containerTouch(const TouchEvent& event) {
+  removePointer();
+  // A touch on the chart ends a selection the host made: the gesture's own end says
+  // "touch-up" for both.
+  hostSelection_ = false;
+  if (!container_ || !state_.takesTouches()) return;
+  if (pointerBarIndex_ && *pointerBarIndex_ >= state_.bars->size()) pointerBarIndex_.reset();
 
   const Point at{event.x, event.y};
-  // The pointer stands at the finger, from the chart's top down to its baseline, over the
-  // chart and outside its clipping, so that a rebuild leaves it standing.
-  const auto showPointer = [&] {
-    const double x = at.x + container_->x;
-    const double top = container_->y;
-    const double bottom = state_.containerHeight - state_.paddingBottom() + container_->y;
-    if (!std::isfinite(x) || !std::isfinite(top) || !std::isfinite(bottom)) return;
-    auto line = std::make_unique<Line>(Point{x, top}, Point{x, bottom});
-    line->setStrokeWidth(5);
-    line->setStrokeColor({1, 0, 0, 1});
-    line->setAnchorX(0);
-    line->setAnchorY(1);
-    pointer_ = &platform_.stage.insert(std::move(line));
-    pointerAlive_ = pointer_->lifetimeToken();
-  };
-  const auto select = [&](std::size_t index) {
-    pointerBarIndex_ = index;
-    // Read before the listeners run: one of them may rebuild the chart.
-    const double y = (*state_.bars)[index].y;
-    sendEventToJava(index);
-    dropStaleSelection();
-    platform_.log.write(y);
-  };
+  // The pointer stands at the finger.
+  const auto showPointerAtFinger = [&] { showPointer(at.x + container_->x); };
 
   switch (event.phase) {
     case TouchPhase::Began:
@@ -82,16 +94,16 @@ void BarChart::containerTouch(const TouchEvent& event) {
         });
       }
       if (const auto hit = barAt(*groups_.bar, *groups_.bars, state_, at, {})) {
-        showPointer();
-        select(*hit);
+        showPointerAtFinger();
+        announceSelection(*hit);
       }
       break;
     case TouchPhase::Moved: {
       pointerBarIndex_.reset();
       const auto hit =
           barAt(*groups_.bar, *groups_.bars, state_, at, {true, state_.containerHeight});
-      showPointer();
-      if (hit) select(*hit);
+      showPointerAtFinger();
+      if (hit) announceSelection(*hit);
       break;
     }
     case TouchPhase::Ended:
@@ -108,10 +120,79 @@ void BarChart::endGesture() {
   gestureEndWatched_ = false;
   if (!gestureOpen_) return;  // the chart took the gesture's end itself
   gestureOpen_ = false;
-  if (pointer_ && !pointerAlive_.expired()) platform_.stage.remove(*pointer_);
-  pointer_ = nullptr;
+  removePointer();
   pointerBarIndex_.reset();
   platform_.host.send(R"({"message":"touch-up"})");
+}
+
+BarChart::SelectionResult BarChart::selectBar(std::size_t index) {
+  forgetRemovedContainer();
+  if (!takesSelection()) return SelectionResult::NoSelection;
+  if (index >= std::min(groups_.bars->size(), state_.bars->size())) {
+    return SelectionResult::NoSuchBar;
+  }
+  removePointer();
+  // Within a finger's gesture the selection is the gesture's, which ends it with its own
+  // "touch-up"; otherwise it is the host's until the host or a rebuild ends it.
+  hostSelection_ = !gestureOpen_;
+  showPointer(barCentreOnStage(index));
+  announceSelection(index);
+  return SelectionResult::Done;
+}
+
+BarChart::SelectionResult BarChart::clearSelection() {
+  forgetRemovedContainer();
+  if (!takesSelection()) return SelectionResult::NoSelection;
+  if (!pointerBarIndex_ && !hostSelection_) return SelectionResult::Done;
+  removePointer();
+  pointerBarIndex_.reset();
+  // A finger still down ends its gesture, with its "touch-up", when it lifts.
+  if (hostSelection_) {
+    hostSelection_ = false;
+    platform_.host.send(R"({"message":"touch-up"})");
+  }
+  return SelectionResult::Done;
+}
+
+void BarChart::logRefusedSelection(std::string_view operation, SelectionResult result,
+                                   double index) const {
+  std::string line(operation);
+  switch (result) {
+    case SelectionResult::Done:
+      return;
+    case SelectionResult::NoSelection:
+      line += ": this chart takes no selection";
+      break;
+    case SelectionResult::NoSuchBar:
+      line += ": no bar ";
+      appendNumberText(line, index);
+      line += " on this chart";
+      break;
+  }
+  platform_.log.writeText(line);
+}
+
+std::optional<std::size_t> BarChart::selectedBar() const {
+  if (!takesSelection()) return std::nullopt;
+  return pointerBarIndex_;
+}
+
+void BarChart::endHostSelection() {
+  if (!hostSelection_) return;
+  hostSelection_ = false;
+  removePointer();
+  pointerBarIndex_.reset();
+  platform_.host.send(R"({"message":"touch-up"})");
+}
+
+BarChartAccessibility BarChart::accessibility() const {
+  BarsOnScreen onScreen;
+  if (container()) {
+    const RectStrip& strip = *groups_.bars;
+    onScreen.count = std::min(strip.size(), state_.bars->size());
+    onScreen.baseline = localToContent(*groups_.bar, {strip.x, strip.y});
+  }
+  return BarChartAccessibility(state_, onScreen, builtZone_, selectedBar());
 }
 
 void BarChart::sendEventToJava(std::size_t barIndex) {

@@ -80,6 +80,11 @@ ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, std:
     out.kind = ScriptEntry::Kind::Tree;
     out.name = text(*value, line);
   }
+  if (const EventMember* value = member(entry, "accessibility")) {
+    ++actions;
+    out.kind = ScriptEntry::Kind::Accessibility;
+    out.name = text(*value, line);
+  }
   if (const EventMember* value = member(entry, "call")) {
     ++actions;
     out.kind = ScriptEntry::Kind::Call;
@@ -92,7 +97,8 @@ ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, std:
     }
   }
   if (actions != 1) {
-    throw ScriptError(line, "an entry needs exactly one of event, touch, snapshot, tree, call");
+    throw ScriptError(
+        line, "an entry needs exactly one of event, touch, snapshot, tree, accessibility, call");
   }
   if (out.kind == ScriptEntry::Kind::Event) {
     // Every other field travels with it, in the text that was read, with what was read.

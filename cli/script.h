@@ -1,7 +1,7 @@
 #pragma once
 
 // Session scripts: JSON Lines, one entry a line, each with "at" (ms, not decreasing) and one
-// action: "event", "touch", "snapshot", "tree" or "call".
+// action: "event", "touch", "snapshot", "tree", "accessibility" or "call".
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@
 namespace chartview {
 
 struct ScriptEntry {
-  enum class Kind { Event, Touch, Snapshot, Tree, Call };
+  enum class Kind { Event, Touch, Snapshot, Tree, Accessibility, Call };
   Kind kind = Kind::Event;
   double at = 0;
   std::int64_t line = 0;

@@ -65,7 +65,8 @@ void Session::start() {
 }
 
 void Session::check(const ScriptEntry& entry) const {
-  if (entry.kind == ScriptEntry::Kind::Snapshot || entry.kind == ScriptEntry::Kind::Tree) {
+  if (entry.kind == ScriptEntry::Kind::Snapshot || entry.kind == ScriptEntry::Kind::Tree ||
+      entry.kind == ScriptEntry::Kind::Accessibility) {
     if (const auto problem = outputNameProblem(entry.name)) throw ScriptError(entry.line, *problem);
   }
   if (entry.kind != ScriptEntry::Kind::Call) return;
@@ -109,10 +110,25 @@ void Session::perform(ScriptEntry& entry) {
       file.close();
       break;
     }
+    case ScriptEntry::Kind::Accessibility: {
+      OutputFile file = OutputFile::openUnder(options_.outDir, entry.name);
+      file.write(accessibleScreen().documentJson());
+      file.write("\n");
+      file.close();
+      break;
+    }
     case ScriptEntry::Kind::Call:
       calls_.run(entry.name, entry.args);
       break;
   }
+}
+
+AccessibleScreen Session::accessibleScreen() const {
+  // The component on screen, as the calls find it.
+  if (options_.scene == "linegraph" || options_.scene == "view1") {
+    return AccessibleScreen::of(app_.curvalo());
+  }
+  return AccessibleScreen::of(app_.barChart());
 }
 
 void Session::writeHostEvent(std::string_view event) {

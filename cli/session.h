@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/accessible_screen.h"
 #include "app/app.h"
 #include "app/component_calls.h"
 #include "cli/output_files.h"
@@ -41,6 +42,9 @@ class Session {
   void perform(ScriptEntry& entry);
   // Throws OutputError once the host-bound events or the console log could not be written.
   void checkOutputs() const;
+
+  // The chart on screen as a screen reader hears it.
+  AccessibleScreen accessibleScreen() const;
 
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }

@@ -48,6 +48,16 @@ bool Curvalo::built() const {
   return container_ && !containerAlive_.expired();
 }
 
+LineGraphAccessibility Curvalo::accessibility() const {
+  MarkersOnScreen markers;
+  if (built()) {
+    markers.count = settings_.points.size() / 2;
+    markers.firstPoint = firstPoint_;
+    markers.origin = contentOrigin(*groups_.polyline);
+  }
+  return LineGraphAccessibility(settings_, markers);
+}
+
 TouchListener Curvalo::handler(bool (Curvalo::*member)(const TouchEvent&)) {
   return [this, member, alive = std::weak_ptr<char>(alive_)](const TouchEvent& event) {
     return !alive.expired() && (this->*member)(event);

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "linegraph/accessibility.h"
 #include "linegraph/extent.h"
 #include "linegraph/line_params.h"
 #include "platform/platform.h"
@@ -73,6 +74,9 @@ class Curvalo {
   // the start position), see gridLevels.
   std::vector<std::unique_ptr<Line>> historyLines(double maxForH, double minForH,
                                                   double viewMiddle = 0);
+
+  // The graph shown as a screen reader hears it; no points before the first build.
+  LineGraphAccessibility accessibility() const;
 
   const LineSettings& settings() const { return settings_; }
   const Extent& extent() const { return extent_; }

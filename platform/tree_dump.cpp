@@ -8,6 +8,24 @@
 
 namespace chartview {
 
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+      out += buffer;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
 namespace {
 
 class TreeWriter {
@@ -47,23 +65,7 @@ class TreeWriter {
     colourComponent(c.a);
     out_ += ']';
   }
-  void string(std::string_view s) {
-    out_ += '"';
-    for (const char ch : s) {
-      const auto u = static_cast<unsigned char>(ch);
-      if (ch == '"' || ch == '\\') {
-        out_ += '\\';
-        out_ += ch;
-      } else if (u < 0x20) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-        out_ += buffer;
-      } else {
-        out_ += ch;
-      }
-    }
-    out_ += '"';
-  }
+  void string(std::string_view s) { appendJsonString(out_, s); }
   void key(const char* k) {
     out_ += ",\"";
     out_ += k;

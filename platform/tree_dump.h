@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 
 namespace chartview {
+
+// The text as a JSON string, quotes included; control characters as \u escapes.
+void appendJsonString(std::string& out, std::string_view text);
 
 // The display tree as JSON: {"type":"stage","children":[...]}, every node with its type,
 // position, anchor, alpha, size, bounds on the stage ([xMin, yMin, xMax, yMax]) and whether

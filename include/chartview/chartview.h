@@ -222,6 +222,56 @@ CHARTVIEW_API chartview_result chartview_view_set_rejection_callback(
 CHARTVIEW_API chartview_result chartview_view_resize(chartview_view* view, double content_width,
                                                      double content_height);
 
+/* The chart on screen as a screen reader hears it, worked out from the chart's state. The
+   summary, passed to `callback` as one JSON object:
+     {"role":"chart","chartType":"usual","count":12,"valueRange":[0,780],"units":"km.",
+      "label":"Usual bar chart, 12 bars, values from 0 to 780 km."}
+   chartType is "usual", "sleep", "percent" or "none"; valueRange is null without bars; a sleep
+   chart adds "timeSpan":[first, last], its first and last clock times. Before the first chart
+   is built the count is 0. `callback` is called once, before the call returns. */
+CHARTVIEW_API chartview_result chartview_view_accessible_summary(chartview_view* view,
+                                                                 chartview_log_callback callback,
+                                                                 void* user);
+/* The number of nodes: one per bar of the chart on screen. */
+CHARTVIEW_API chartview_result chartview_view_accessible_count(chartview_view* view,
+                                                               size_t* out_count);
+/* One node as JSON:
+   {"index":3,"role":"bar","bounds":[x0,y0,x1,y1],"label":"...","value":780,"selected":false} bounds
+   in content coordinates (x0 <= x1, y0 <= y1); the label as a person would hear it: the column
+   label or clock time as drawn with its unit, the value with its unit, and the place ("4 d., 780
+   km., 4 of 12"). An index from the count on gives CHARTVIEW_ERROR_INVALID_ARGUMENT and no call.
+   O(1). */
+CHARTVIEW_API chartview_result chartview_view_accessible_node(chartview_view* view, size_t index,
+                                                              chartview_log_callback callback,
+                                                              void* user);
+/* The node under a point in content coordinates (explore by touch), edges included;
+   CHARTVIEW_ERROR_INVALID_ARGUMENT where there is none (a gap, off the bars). O(log n). */
+CHARTVIEW_API chartview_result chartview_view_accessible_at(chartview_view* view, double x,
+                                                            double y, size_t* out_index);
+
+/* Selects bar `index` as a touch would: the pointer line at the bar's centre, the bar's record
+   to the host, the listeners' text. The selection stays until cleared, replaced by another
+   select_bar, ended by a touch on the chart (whose gesture then ends with its own
+   "touch-up"), or the chart is built again (then "touch-up" is sent). Sleep charts and charts
+   of no type take no selection, nor does the view before its first chart:
+   CHARTVIEW_ERROR_INVALID_STATE. An index from the bar count on:
+   CHARTVIEW_ERROR_INVALID_ARGUMENT. */
+CHARTVIEW_API chartview_result chartview_view_select_bar(chartview_view* view, size_t index);
+/* Ends a selection made by select_bar or a touch: the pointer removed, "touch-up" to the host,
+   once (with a finger still down, its gesture sends it when the finger lifts). Nothing is
+   sent when nothing is selected. CHARTVIEW_ERROR_INVALID_STATE as for select_bar. */
+CHARTVIEW_API chartview_result chartview_view_clear_selection(chartview_view* view);
+/* long long itself, spelled so that the header still compiles as C89 (which lacks it) under
+   GCC and clang. */
+#if defined(__GNUC__)
+__extension__ typedef long long chartview_long_long;
+#else
+typedef long long chartview_long_long;
+#endif
+/* The selected bar's index, or -1. */
+CHARTVIEW_API chartview_result chartview_view_selected_bar(chartview_view* view,
+                                                           chartview_long_long* out_index);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,143 @@
+#include "barchart/accessibility.h"
+
+#include <algorithm>
+
+#include "barchart/bar_hit.h"
+#include "barchart/clock_text.h"
+#include "barchart/column_layout.h"
+#include "platform/number_text.h"
+
+namespace chartview {
+
+namespace {
+
+const char* chartTypeName(ChartType type) {
+  switch (type) {
+    case ChartType::Usual:
+      return "usual";
+    case ChartType::Sleep:
+      return "sleep";
+    case ChartType::Percent:
+      return "percent";
+    case ChartType::None:
+      break;
+  }
+  return "none";
+}
+
+const char* spokenChartName(ChartType type) {
+  switch (type) {
+    case ChartType::Usual:
+      return "Usual bar chart";
+    case ChartType::Sleep:
+      return "Sleep chart";
+    case ChartType::Percent:
+      return "Percent bar chart";
+    case ChartType::None:
+      break;
+  }
+  return "Bar chart";
+}
+
+// A number or text with its unit, when the chart has one: "780 km.".
+void appendWithUnit(std::string& text, std::string_view unit) {
+  if (unit.empty()) return;
+  text += ' ';
+  text += unit;
+}
+
+// "3 of 12"
+void appendPosition(std::string& text, std::size_t index, std::size_t count) {
+  appendNumberText(text, static_cast<double>(index + 1));
+  text += " of ";
+  appendNumberText(text, static_cast<double>(count));
+}
+
+}  // namespace
+
+Box BarChartAccessibility::boundsFromBaseline(std::size_t index) const {
+  // The expressions that place the bars in the build, so that a node is the bar as drawn.
+  const BarRow row{bars_.count, state_.barSize, state_.barDiferent, state_.zoomCoeficient};
+  const double height =
+      (*state_.bars)[index].y * state_.zoomCoeficient * state_.barHeightCoeficient;
+  return Box::spanning(row.left(index), -height, row.width(), height);
+}
+
+AccessibleSummary BarChartAccessibility::summary() const {
+  AccessibleSummary summary;
+  summary.chartType = chartTypeName(state_.chartType);
+  summary.count = bars_.count;
+  summary.units = state_.yName;
+  const BarList& bars = *state_.bars;
+  for (std::size_t i = 0; i < bars_.count; ++i) {
+    const double value = bars[i].y;
+    summary.lowest = i == 0 ? value : std::min(summary.lowest, value);
+    summary.highest = i == 0 ? value : std::max(summary.highest, value);
+  }
+  summary.hasValues = bars_.count > 0;
+
+  std::string& label = summary.label;
+  label = spokenChartName(state_.chartType);
+  label += ", ";
+  if (bars_.count == 0) {
+    label += "no bars";
+    return summary;
+  }
+  appendNumberText(label, static_cast<double>(bars_.count));
+  label += bars_.count == 1 ? " bar" : " bars";
+  label += ", values from ";
+  appendNumberText(label, summary.lowest);
+  label += " to ";
+  appendNumberText(label, summary.highest);
+  appendWithUnit(label, state_.yName);
+  if (state_.chartType == ChartType::Sleep) {
+    // The first and the last time label, as the axis draws them.
+    summary.timeSpan[0] = clockLabelText(bars[0].xLabel, ClockLabel::HourMinute, zone_);
+    summary.timeSpan[1] = clockLabelText(bars[bars_.count - 1].xLabel, ClockLabel::Closing, zone_);
+    label += ", from ";
+    label += summary.timeSpan[0];
+    label += " to ";
+    label += summary.timeSpan[1];
+  }
+  return summary;
+}
+
+AccessibleNode BarChartAccessibility::node(std::size_t index) const {
+  const BarList& bars = *state_.bars;
+  const Bar& bar = bars[index];
+  AccessibleNode node;
+  node.index = index;
+  node.role = "bar";
+  node.bounds = boundsFromBaseline(index).offset(bars_.baseline.x, bars_.baseline.y);
+  node.value = bar.y;
+  node.selected = selected_ == index;
+
+  // The bar's column label (or clock time) with its unit, its value with its unit, and where
+  // it stands: "12 d., 780 km., 3 of 12".
+  std::string& label = node.label;
+  if (state_.chartType == ChartType::Sleep) {
+    label = clockLabelText(bar.xLabel, ClockLabel::HourMinute, zone_);
+    label += ", ";
+  } else if (bar.xLabel.kind != Scalar::Kind::Absent) {
+    label = columnLabelText(bars, bar.xLabel);
+    appendWithUnit(label, state_.xName);
+    label += ", ";
+  }
+  appendNumberText(label, bar.y);
+  appendWithUnit(label, state_.yName);
+  label += ", ";
+  appendPosition(label, index, bars_.count);
+  return node;
+}
+
+std::optional<std::size_t> BarChartAccessibility::nodeAt(Point content) const {
+  const BarRow row{bars_.count, state_.barSize, state_.barDiferent, state_.zoomCoeficient};
+  const auto rectangleOf = [&](std::size_t i) {
+    const Box box = boundsFromBaseline(i);
+    return vector::RectangleRecord{box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin};
+  };
+  return firstBarHolding(row, rectangleOf,
+                         {content.x - bars_.baseline.x, content.y - bars_.baseline.y});
+}
+
+}  // namespace chartview
