@@ -123,6 +123,23 @@ void Session::perform(ScriptEntry& entry) {
   }
 }
 
+void Session::pressKey(SelectionKey key) {
+  if (options_.scene == "linegraph" || options_.scene == "view1") return;
+  BarChart& chart = app_.barChart();
+  if (!chart.takesSelection()) return;
+  const KeySelection action = keySelection(key, chart.selectedBar(), chart.accessibility().count());
+  switch (action.kind) {
+    case KeySelection::Kind::Select:
+      chart.selectBar(action.index);
+      break;
+    case KeySelection::Kind::Clear:
+      chart.clearSelection();
+      break;
+    case KeySelection::Kind::Nothing:
+      break;
+  }
+}
+
 AccessibleScreen Session::accessibleScreen() const {
   // The component on screen, as the calls find it.
   if (options_.scene == "linegraph" || options_.scene == "view1") {

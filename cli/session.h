@@ -10,6 +10,7 @@
 #include "app/accessible_screen.h"
 #include "app/app.h"
 #include "app/component_calls.h"
+#include "app/keyboard_selection.h"
 #include "cli/output_files.h"
 #include "cli/script.h"
 #include "render/cairo/renderer.h"
@@ -42,6 +43,10 @@ class Session {
   void perform(ScriptEntry& entry);
   // Throws OutputError once the host-bound events or the console log could not be written.
   void checkOutputs() const;
+
+  // Moves the bar chart's selection as a host's select_bar and clear_selection do; a screen
+  // without a chart that takes a selection ignores the key.
+  void pressKey(SelectionKey key);
 
   // The chart on screen as a screen reader hears it.
   AccessibleScreen accessibleScreen() const;

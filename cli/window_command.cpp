@@ -20,6 +20,22 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / config::kFramesPerSecond;
 
+SelectionKey selectionKeyOf(WindowInput::Key key) {
+  switch (key) {
+    case WindowInput::Key::Left:
+      return SelectionKey::Previous;
+    case WindowInput::Key::Right:
+      return SelectionKey::Next;
+    case WindowInput::Key::Home:
+      return SelectionKey::First;
+    case WindowInput::Key::End:
+      return SelectionKey::Last;
+    case WindowInput::Key::Backspace:
+      break;
+  }
+  return SelectionKey::Clear;
+}
+
 // While a script's line is still on its way, the loop looks for it this often.
 constexpr double kScriptPollMs = 20;
 constexpr int kMostEntriesAPass = 1000;
@@ -128,6 +144,10 @@ int windowCommand(const std::vector<std::string>& args, const StandardStreams& s
                 break;
               case WindowInput::Kind::Exposed:
                 exposed = true;
+                break;
+              case WindowInput::Kind::Key:
+                platform.advanceTo(window.nowMs());
+                session.pressKey(selectionKeyOf(input.key));
                 break;
             }
           }

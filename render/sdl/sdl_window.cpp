@@ -87,9 +87,37 @@ void SdlWindow::translate(const void* sdlEvent, std::vector<WindowInput>& out) {
     case SDL_QUIT:
       out.push_back({WindowInput::Kind::Quit, {}, {}});
       break;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE) out.push_back({WindowInput::Kind::Quit, {}, {}});
+    case SDL_KEYDOWN: {
+      const auto key = [&](WindowInput::Key k) {
+        WindowInput input;
+        input.kind = WindowInput::Kind::Key;
+        input.key = k;
+        out.push_back(input);
+      };
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+          out.push_back({WindowInput::Kind::Quit, {}, {}});
+          break;
+        case SDLK_LEFT:
+          key(WindowInput::Key::Left);
+          break;
+        case SDLK_RIGHT:
+          key(WindowInput::Key::Right);
+          break;
+        case SDLK_HOME:
+          key(WindowInput::Key::Home);
+          break;
+        case SDLK_END:
+          key(WindowInput::Key::End);
+          break;
+        case SDLK_BACKSPACE:
+          key(WindowInput::Key::Backspace);
+          break;
+        default:
+          break;
+      }
       break;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -2,7 +2,7 @@
 
 // A real window: presents what the Cairo renderer draws, scaled into the window
 // letterBox-style, and turns the mouse and touch screens into touches in content
-// coordinates.
+// coordinates, and passes on the keys that move a selection.
 
 #include <functional>
 #include <memory>
@@ -17,10 +17,12 @@
 namespace chartview {
 
 struct WindowInput {
-  enum class Kind { Touch, Quit, Exposed };
+  enum class Kind { Touch, Quit, Exposed, Key };
   Kind kind = Kind::Exposed;
   TouchPhase phase = TouchPhase::Began;
   Point at;  // content coordinates
+  enum class Key { Left, Right, Home, End, Backspace };
+  Key key = Key::Left;  // the key pressed, for Kind::Key
 };
 
 class SdlWindow {
