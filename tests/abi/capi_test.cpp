@@ -472,4 +472,100 @@ TEST(Capi, RenderFitsTheContentIntoTheBufferCentred) {
   EXPECT_NEAR(firstNonWhite(twice, 281), 2 * edge, 2);
 }
 
+// What a screen reader's bridge reads: one JSON text per call, through the callback.
+struct Texts {
+  std::vector<std::string> texts;
+  static void add(const char* text, size_t length, void* user) {
+    static_cast<Texts*>(user)->texts.emplace_back(text, length);
+  }
+};
+
+TEST(CapiAccessibility, TheModelOfTheChartShownAndTheNodeUnderAPoint) {
+  Received received;
+  const View view = startedView(received);
+  size_t count = 99;
+  ASSERT_EQ(chartview_view_accessible_count(view.get(), &count), CHARTVIEW_OK);
+  EXPECT_EQ(count, 0u);  // before any data
+  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_accessible_count(view.get(), &count), CHARTVIEW_OK);
+  EXPECT_EQ(count, 3u);
+
+  Texts texts;
+  ASSERT_EQ(chartview_view_accessible_summary(view.get(), &Texts::add, &texts), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_accessible_node(view.get(), 1, &Texts::add, &texts), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_accessible_node(view.get(), 3, &Texts::add, &texts),
+            CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  ASSERT_EQ(texts.texts.size(), 2u);
+  EXPECT_NE(texts.texts[0].find(R"("chartType":"usual","count":3,"valueRange":[3,8])"),
+            std::string::npos)
+      << texts.texts[0];
+  EXPECT_EQ(texts.texts[1].rfind(R"({"index":1,"role":"bar","bounds":[116.)", 0), 0u)
+      << texts.texts[1];
+  EXPECT_NE(texts.texts[1].find(R"("label":"two d., 8 km., 2 of 3","value":8,"selected":false})"),
+            std::string::npos)
+      << texts.texts[1];
+
+  size_t index = 99;
+  ASSERT_EQ(chartview_view_accessible_at(view.get(), kOnSecondBarX, kOnSecondBarY, &index),
+            CHARTVIEW_OK);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chartview_view_accessible_at(view.get(), kOnSecondBarX, 20, &index),
+            CHARTVIEW_ERROR_INVALID_ARGUMENT);  // above the bar
+  EXPECT_EQ(chartview_view_accessible_at(view.get(), NAN, kOnSecondBarY, &index),
+            CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(chartview_view_accessible_at(view.get(), 1, 1, nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
+  EXPECT_EQ(chartview_view_accessible_summary(view.get(), nullptr, nullptr),
+            CHARTVIEW_ERROR_NULL_ARGUMENT);
+  EXPECT_EQ(chartview_view_accessible_count(nullptr, &count), CHARTVIEW_ERROR_NULL_ARGUMENT);
+}
+
+TEST(CapiAccessibility, TheSelectionAsTheHostSetsAndReadsIt) {
+  Received received;
+  const View view = startedView(received);
+  long long selected = 7;
+  EXPECT_EQ(chartview_view_select_bar(view.get(), 0), CHARTVIEW_ERROR_INVALID_STATE);  // no chart
+  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+  received.hostEvents.clear();
+
+  ASSERT_EQ(chartview_view_select_bar(view.get(), 1), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_selected_bar(view.get(), &selected), CHARTVIEW_OK);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(chartview_view_select_bar(view.get(), 3), CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  // The operation table takes the same selection.
+  ASSERT_EQ(chartview_view_call(view.get(), "selectBar", "[1]"), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_call(view.get(), "selectBar", nullptr),
+            CHARTVIEW_ERROR_INVALID_ARGUMENT);
+  ASSERT_EQ(chartview_view_clear_selection(view.get()), CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_selected_bar(view.get(), &selected), CHARTVIEW_OK);
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(received.hostEvents, (std::vector<std::string>{kSecondBarEvent, kSecondBarEvent,
+                                                           R"({"message":"touch-up"})"}));
+  EXPECT_EQ(chartview_view_selected_bar(view.get(), nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
+
+  // Inside one of the view's callbacks the selection is not the callback's to change.
+  std::vector<chartview_result> inside;
+  received.onHostEvent = [&](const std::string&) {
+    inside.push_back(chartview_view_select_bar(view.get(), 0));
+    inside.push_back(chartview_view_clear_selection(view.get()));
+  };
+  ASSERT_EQ(chartview_view_select_bar(view.get(), 2), CHARTVIEW_OK);
+  received.onHostEvent = nullptr;
+  EXPECT_EQ(inside, (std::vector<chartview_result>{CHARTVIEW_ERROR_INVALID_STATE,
+                                                   CHARTVIEW_ERROR_INVALID_STATE}));
+
+  // A sleep chart takes no selection; building it ends the one shown with "touch-up".
+  received.hostEvents.clear();
+  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData",
+                                      R"({"otherKey":{"chartType":"sleep","bars":[{"xLabel":)"
+                                      R"(1700000000000,"y":1}]}})"),
+            CHARTVIEW_OK);
+  ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+  EXPECT_EQ(received.hostEvents, std::vector<std::string>{R"({"message":"touch-up"})"});
+  EXPECT_EQ(chartview_view_select_bar(view.get(), 0), CHARTVIEW_ERROR_INVALID_STATE);
+  EXPECT_EQ(chartview_view_clear_selection(view.get()), CHARTVIEW_ERROR_INVALID_STATE);
+  EXPECT_EQ(chartview_view_select_bar(nullptr, 0), CHARTVIEW_ERROR_NULL_ARGUMENT);
+}
+
 }  // namespace
