@@ -65,6 +65,11 @@ Box BarChartAccessibility::boundsFromBaseline(std::size_t index) const {
 
 AccessibleSummary BarChartAccessibility::summary() const {
   AccessibleSummary summary;
+  if (!bars_.shown) {
+    // The start-up screen: the data that makes a chart has not come yet.
+    summary.label = "No chart is shown";
+    return summary;
+  }
   summary.chartType = chartTypeName(state_.chartType);
   summary.count = bars_.count;
   summary.units = state_.yName;

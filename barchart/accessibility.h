@@ -15,6 +15,7 @@ namespace chartview {
 
 // Where the bars of the chart shown stand.
 struct BarsOnScreen {
+  bool shown = false;     // a chart has been built and is on screen
   std::size_t count = 0;  // the bars drawn
   // The first bar's left edge at the zero level, in content coordinates.
   Point baseline;

@@ -188,6 +188,7 @@ void BarChart::endHostSelection() {
 BarChartAccessibility BarChart::accessibility() const {
   BarsOnScreen onScreen;
   if (container()) {
+    onScreen.shown = true;
     const RectStrip& strip = *groups_.bars;
     onScreen.count = std::min(strip.size(), state_.bars->size());
     onScreen.baseline = localToContent(*groups_.bar, {strip.x, strip.y});

@@ -228,7 +228,8 @@ CHARTVIEW_API chartview_result chartview_view_resize(chartview_view* view, doubl
       "label":"Usual bar chart, 12 bars, values from 0 to 780 km."}
    chartType is "usual", "sleep", "percent" or "none"; valueRange is null without bars; a sleep
    chart adds "timeSpan":[first, last], its first and last clock times. Before the first chart
-   is built the count is 0. `callback` is called once, before the call returns. */
+   is built the count is 0 and chartType "none", with the label "No chart is shown".
+   `callback` is called once, before the call returns. */
 CHARTVIEW_API chartview_result chartview_view_accessible_summary(chartview_view* view,
                                                                  chartview_log_callback callback,
                                                                  void* user);
@@ -236,11 +237,11 @@ CHARTVIEW_API chartview_result chartview_view_accessible_summary(chartview_view*
 CHARTVIEW_API chartview_result chartview_view_accessible_count(chartview_view* view,
                                                                size_t* out_count);
 /* One node as JSON:
-   {"index":3,"role":"bar","bounds":[x0,y0,x1,y1],"label":"...","value":780,"selected":false} bounds
-   in content coordinates (x0 <= x1, y0 <= y1); the label as a person would hear it: the column
-   label or clock time as drawn with its unit, the value with its unit, and the place ("4 d., 780
-   km., 4 of 12"). An index from the count on gives CHARTVIEW_ERROR_INVALID_ARGUMENT and no call.
-   O(1). */
+     {"index":3,"role":"bar","bounds":[x0,y0,x1,y1],"label":"...","value":780,"selected":false}
+   with bounds in content coordinates (x0 <= x1, y0 <= y1) and the label as a person would
+   hear it: the column label or clock time as drawn with its unit, the value with its unit,
+   and the place ("4 d., 780 km., 4 of 12"). An index from the count on gives
+   CHARTVIEW_ERROR_INVALID_ARGUMENT and no call. O(1). */
 CHARTVIEW_API chartview_result chartview_view_accessible_node(chartview_view* view, size_t index,
                                                               chartview_log_callback callback,
                                                               void* user);

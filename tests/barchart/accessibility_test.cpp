@@ -35,8 +35,12 @@ TEST_F(Accessibility, BeforeAnyChartThereIsNothingToHear) {
   EXPECT_FALSE(screen().node(0));
   EXPECT_FALSE(screen().nodeAt({100, 300}));
   EXPECT_EQ(screen().summaryJson(),
-            R"({"role":"chart","chartType":"usual","count":0,"valueRange":null,"units":"km.",)"
-            R"("label":"Usual bar chart, no bars"})");
+            R"({"role":"chart","chartType":"none","count":0,"valueRange":null,"units":"",)"
+            R"("label":"No chart is shown"})");
+  // A chart without bars is a chart all the same.
+  show(R"({"bars":[]})");
+  EXPECT_EQ(screen().summary().label, "Usual bar chart, no bars");
+  EXPECT_EQ(screen().count(), 0u);
 }
 
 TEST_F(Accessibility, AUsualChartNamesEachBarAsItIsDrawn) {
