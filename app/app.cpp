@@ -60,8 +60,10 @@ void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
   std::optional<std::string> rejection;
   if (!host.accepted) {
     rejection = host.rejection;
-  } else if (record) {
-    rejection = barChart_.rejectionOf(*record);
+  } else {
+    // An event without a record rebuilds from the state, whose settling (the left padding,
+    // the zoom since) can differ from the build that accepted it.
+    rejection = barChart_.rejectionOf(record);
   }
   if (rejection) {
     // The chart on screen, or the waiting screen, stays as it is.

@@ -26,9 +26,9 @@ BarChart::BarChart(Platform& platform) : platform_(platform), groups_(Groups::ma
   state_.containerHeight = platform.env.contentHeight;
 }
 
-std::optional<std::string> BarChart::rejectionOf(const ChartParams& record) const {
+std::optional<std::string> BarChart::rejectionOf(const ChartParams* record) const {
   return nonFiniteLayout(
-      settleChart(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight));
+      settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight));
 }
 
 Container& BarChart::getBarChart(const ChartParams* record) {

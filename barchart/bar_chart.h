@@ -43,8 +43,9 @@ class BarChart {
   // changes and the reason comes back.
   std::optional<std::string> resize(double contentWidth, double contentHeight);
 
-  // Why the record cannot be drawn, if it cannot; the chart shown stays as it is.
-  std::optional<std::string> rejectionOf(const ChartParams& record) const;
+  // Why the record (or, with none, a rebuild from the state) cannot be drawn, if it cannot;
+  // the chart shown stays as it is.
+  std::optional<std::string> rejectionOf(const ChartParams* record) const;
 
   // The selection as state, beside the finger's (touch.cpp). A host selects a bar as a touch
   // would; the selection stays until cleared, replaced, ended by a touch, or the chart is

@@ -105,5 +105,36 @@ TEST(HostRecordLimits, AValueBeyond1e15IsLaidOutAsAnyOther) {
   EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
 }
 
+// An event without a record rebuilds from what the state holds, and that settling can lead
+// somewhere the record's own build did not: after two zoom-outs, bars of the largest
+// negative double drew once, yet their rebuild with no record would have made bars of
+// infinite height. It is refused like a record, and the chart stays.
+TEST(HostRecordLimits, ARebuildWithoutARecordIsCheckedAsARecordIs) {
+  std::string bars;
+  for (int i = 0; i < 141; ++i) {
+    if (i) bars += ',';
+    bars += R"({"xLabel":)" + std::to_string(i + 1) +
+            (i % 2 ? R"(,"y":-1.7976931348623e+308})" : R"(,"y":0})");
+  }
+  RecordingApp app(testing::deviceEnvironment(64, 96));
+  app.app.start();
+  app.app.barChart().zoomOut();
+  app.sendWithoutFields();
+  app.advance(200);
+  app.app.barChart().zoomOut();
+  app.send(R"({"otherKey":{"chartType":true,"bars":[)" + bars + "]}}");
+  app.advance(200);
+  ASSERT_EQ(app.app.barChart().state().bars->size(), 141u);
+  const std::string shown = dumpTree(app.platform().stage, app.platform().timers.now());
+  const std::size_t from = app.log.size();
+  app.sendWithoutFields();
+  app.advance(200);
+  const auto lines = app.logSince(from);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "rejected barChartSetData: the bar heights are not finite");
+  EXPECT_EQ(dumpTree(app.platform().stage, app.platform().timers.now()), shown);
+  EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
+}
+
 }  // namespace
 }  // namespace chartview
