@@ -23,7 +23,9 @@ cmake --install "$build" --prefix "$prefix" --component chartview --strip >/dev/
 lib=$(find "$prefix" -name 'libchartview.so.0' -print -quit)
 [ -n "$lib" ] || fail "libchartview.so.0 is not installed"
 [ -f "$prefix/include/chartview/chartview.h" ] || fail "the header is not installed"
-if readelf -S "$lib" | grep -qE '\.symtab|\.debug_'; then
+# Read whole first: a grep -q that stops early would fail the pipeline through SIGPIPE.
+sections=$(readelf -S "$lib")
+if grep -qE '\.symtab|\.debug_' <<<"$sections"; then
   fail "the installed library is not stripped"
 fi
 

@@ -30,8 +30,11 @@ if stray=$(nm -D --defined-only "$jni" | awk '{print $3}' |
   fail "libchartview_jni.so exports more: $(head -5 <<<"$stray")"
 fi
 # It finds the library beside it, wherever the prefix is.
-ldd "$jni" | grep -q "libchartview.so.0 => $(dirname "$jni")/" ||
-  fail "libchartview_jni.so does not find the installed libchartview: $(ldd "$jni")"
+# Read whole before it is searched: grep -q stops at the first match, and under pipefail the
+# writer's SIGPIPE would fail the pipeline.
+libraries=$(ldd "$jni")
+grep -q "libchartview.so.0 => $(dirname "$jni")/" <<<"$libraries" ||
+  fail "libchartview_jni.so does not find the installed libchartview: $libraries"
 
 out=$work/host.out
 (cd "$work" && "$java" -Xcheck:jni -Djava.library.path="$(dirname "$jni")" -cp "$jar" \
