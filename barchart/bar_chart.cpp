@@ -36,7 +36,22 @@ Container& BarChart::getBarChart(const ChartParams* record) {
   forgetRemovedContainer();
   if (record) log.write("reading params WOOT");
   if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
-  state_ = settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight);
+  const double width = platform_.env.contentWidth, height = platform_.env.contentHeight;
+  BarChartState settled = settleChart(state_, record, width, height);
+  // A build without a record shows the bars of the last one as a usual chart, on the usual
+  // scale: values that the last chart's type drew finitely may overflow it. The host's
+  // records were checked before they came here; this keeps what is shown, or, with nothing
+  // shown, the defaults.
+  if (const auto reason = nonFiniteLayout(settled)) {
+    log.write("bar chart build refused: " + *reason);
+    if (container_) return *container_;
+    record = nullptr;
+    BarChartState defaults;
+    defaults.containerWidth = width;
+    defaults.containerHeight = height;
+    settled = settleChart(defaults, nullptr, width, height);
+  }
+  state_ = std::move(settled);
   lastRecord_ = record ? std::optional<ChartParams>(*record) : std::nullopt;
   log.write("bars Count: ", state_.bars->size());
   if (log.enabled()) {
@@ -57,8 +72,10 @@ void BarChart::forgetRemovedContainer() {
 }
 
 Container& BarChart::setData(const ChartParams* record) {
-  // The groups of the drawn chart go with its container when the new one takes its place.
-  groups_ = Groups::makeEmpty();
+  // The groups of the drawn chart go with its container when the new one takes its place;
+  // a refused build keeps both.
+  forgetRemovedContainer();
+  if (!container_ || !rejectionOf(record)) groups_ = Groups::makeEmpty();
   return getBarChart(record);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "demo_fixture.h"
+#include "support/finite_tree.h"
 
 namespace chartview {
 namespace {
@@ -106,6 +108,38 @@ TEST(View2, ARemovedScreenTakesItsTimerAlongAndItsLeftoverButtonsOnlyLog) {
   EXPECT_EQ(f.app.barChart().container()->parent(), f.scenes().view("view2"));
   f.advance(2000);
   EXPECT_EQ(f.app.barChart().state().bars->size(), 13u);
+}
+
+// The screen builds the chart shown without a record, which makes it a usual one: values that
+// a sleep chart draws at its baseline (nothing above zero gives it no scale) would overflow the
+// usual scale. The screen keeps the chart shown; with none left, it shows the defaults.
+TEST(View2, ABuildWithoutARecordThatWouldNotBeFiniteKeepsTheChartShown) {
+  DemoApp f;
+  f.app.start();
+  f.send(R"({"otherKey":{"chartType":"sleep","bars":[)"
+         R"({"xLabel":1417794600000,"y":-1.7e308},{"xLabel":1417794900000,"y":0}]}})");
+  f.advance(200);  // the chart is built a moment after the event
+  BarChart& chart = f.app.barChart();
+  ASSERT_EQ(chart.state().chartType, ChartType::Sleep);
+  const Container* shown = chart.container();
+  // The component's own entry refuses the same way, and its bars stay the ones drawn.
+  EXPECT_EQ(&chart.setData(nullptr), shown);
+  EXPECT_EQ(chart.bars().size(), 2u);
+
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  EXPECT_EQ(testing::firstNonFinite(f.platform().stage), std::nullopt);
+  EXPECT_EQ(chart.container(), shown);
+  EXPECT_EQ(chart.state().chartType, ChartType::Sleep);
+  EXPECT_NE(std::find(f.log.begin(), f.log.end(),
+                      "bar chart build refused: the bar heights are not finite"),
+            f.log.end());
+
+  ASSERT_TRUE(f.scenes().removeScene("view2"));
+  ASSERT_TRUE(f.scenes().gotoScene("view2"));
+  EXPECT_EQ(testing::firstNonFinite(f.platform().stage), std::nullopt);
+  EXPECT_EQ(chart.state().bars->size(), 12u);
+  EXPECT_EQ(chart.state().chartType, ChartType::Usual);
+  EXPECT_EQ(chart.container()->parent(), f.scenes().view("view2"));
 }
 
 TEST(DemoButtons, ATouchThatOnlyBeginsOnAButtonDoesNothing) {
