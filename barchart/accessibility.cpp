@@ -137,12 +137,8 @@ AccessibleNode BarChartAccessibility::node(std::size_t index) const {
 
 std::optional<std::size_t> BarChartAccessibility::nodeAt(Point content) const {
   const BarRow row{bars_.count, state_.barSize, state_.barDiferent, state_.zoomCoeficient};
-  const auto rectangleOf = [&](std::size_t i) {
-    const Box box = boundsFromBaseline(i);
-    return vector::RectangleRecord{box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin};
-  };
-  return firstBarHolding(row, rectangleOf,
-                         {content.x - bars_.baseline.x, content.y - bars_.baseline.y});
+  const auto boxOf = [&](std::size_t i) { return boundsFromBaseline(i); };
+  return firstBarHolding(row, boxOf, {content.x - bars_.baseline.x, content.y - bars_.baseline.y});
 }
 
 }  // namespace chartview

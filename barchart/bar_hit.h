@@ -10,7 +10,7 @@
 #include <optional>
 #include <ranges>
 
-#include "geometry/vector.h"
+#include "platform/display.h"
 
 namespace chartview {
 
@@ -30,25 +30,24 @@ struct BarRow {
   }
 };
 
-// The first bar, in order, whose rectangle holds the point, edges included. `rectangleOf(i)`
-// gives bar i's rectangle in the point's frame; its x extent must be the row's left(i) and
-// width(). A row whose layout is degenerate (no zoom, no width) is scanned whole.
-template <class RectangleOf>
-std::optional<std::size_t> firstBarHolding(const BarRow& row, const RectangleOf& rectangleOf,
-                                           vector::PointRecord p) {
+// The first bar, in order, whose box holds the point, edges included. `boxOf(i)` gives bar
+// i's box in the point's frame; its x extent must be the row's left(i) to left(i) + width(). A row
+// whose layout is degenerate (no zoom, no width) is scanned whole.
+template <class BoxOf>
+std::optional<std::size_t> firstBarHolding(const BarRow& row, const BoxOf& boxOf, Point p) {
   std::size_t first = 0, last = row.count;
   if (row.leftToRight()) {
     const auto indices = std::views::iota(std::size_t{0}, row.count);
     const auto indexOf = [&](auto it) { return static_cast<std::size_t>(it - indices.begin()); };
     // Bars before `first` end left of the point; bars from `last` on begin right of it.
-    // The comparisons are pointInRectangle's own, so nothing at an edge is lost.
+    // The comparisons are Box::contains's own, so nothing at an edge is lost.
     first = indexOf(std::ranges::partition_point(
         indices, [&](std::size_t i) { return !(p.x <= row.left(i) + row.width()); }));
     last = indexOf(
         std::ranges::partition_point(indices, [&](std::size_t i) { return p.x >= row.left(i); }));
   }
   for (std::size_t i = first; i < last; ++i) {
-    if (vector::pointInRectangle(p.x, p.y, rectangleOf(i))) return i;
+    if (boxOf(i).contains(p)) return i;
   }
   return std::nullopt;
 }

@@ -28,12 +28,12 @@ std::optional<std::size_t> barAt(const Group& barGroup, const RectStrip& strip,
   const Point local = contentToLocal(barGroup, content);
   const BarRow row{std::min(strip.size(), state.bars->size()), state.barSize, state.barDiferent,
                    state.zoomCoeficient};
-  const auto rectangleOf = [&](std::size_t i) {
+  const auto boxOf = [&](std::size_t i) {
     const RectShape bar = strip.at(i);
-    return vector::RectangleRecord{bar.x, -bar.y, bar.width,
-                                   height.wholeColumn ? height.columnHeight : bar.height};
+    const double top = -bar.y, barHeight = height.wholeColumn ? height.columnHeight : bar.height;
+    return Box{bar.x, top, bar.x + bar.width, top + barHeight};
   };
-  return firstBarHolding(row, rectangleOf, {local.x, -local.y});
+  return firstBarHolding(row, boxOf, {local.x, -local.y});
 }
 
 }  // namespace

@@ -100,14 +100,14 @@ void BM_HitTestAlone(benchmark::State& state) {
   const RectStrip& bars = chart.bars();
   const BarChartState& s = chart.state();
   const BarRow row{bars.size(), s.barSize, s.barDiferent, s.zoomCoeficient};
-  const auto rectangleOf = [&](std::size_t i) {
+  const auto boxOf = [&](std::size_t i) {
     const RectShape bar = bars.at(i);
-    return vector::RectangleRecord{bar.x, -bar.y, bar.width, s.containerHeight};
+    return Box{bar.x, -bar.y, bar.x + bar.width, -bar.y + s.containerHeight};
   };
   const std::vector<double> xs = scatteredXs();
   std::size_t i = 0, hits = 0;
   for (auto _ : state) {
-    const auto hit = firstBarHolding(row, rectangleOf, {xs[i++ % xs.size()] - 50, 250});
+    const auto hit = firstBarHolding(row, boxOf, {xs[i++ % xs.size()] - 50, 250});
     hits += hit.has_value();
     benchmark::DoNotOptimize(hit);
   }

@@ -13,12 +13,12 @@ struct Bars {
   BarRow row;
   std::vector<double> heights;
 
-  vector::RectangleRecord operator()(std::size_t i) const {
-    return {row.left(i), 0, row.width(), heights[i]};
+  Box operator()(std::size_t i) const {
+    return {row.left(i), 0, row.left(i) + row.width(), heights[i]};
   }
-  std::optional<std::size_t> scan(vector::PointRecord p) const {
+  std::optional<std::size_t> scan(Point p) const {
     for (std::size_t i = 0; i < row.count; ++i) {
-      if (vector::pointInRectangle(p.x, p.y, (*this)(i))) return i;
+      if ((*this)(i).contains(p)) return i;
     }
     return std::nullopt;
   }
