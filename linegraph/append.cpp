@@ -21,7 +21,7 @@ bool Curvalo::appendData(std::span<const double> data) {
   const double x = data[0], y = data[1];
   if (!isUsableValue(x) || !isUsableValue(y)) {
     log.write("appendData refused: x and y must be finite numbers of magnitude at most " +
-              numberText(kLargestValue));
+              numberText(kMaxMagnitude));
     return false;
   }
 

@@ -7,7 +7,7 @@
 namespace chartview {
 
 bool isUsableValue(double value) {
-  return std::isfinite(value) && std::fabs(value) <= kLargestValue;
+  return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
 }
 
 bool isUsableZoom(double factor) {
@@ -16,7 +16,7 @@ bool isUsableZoom(double factor) {
 
 std::optional<std::string> settingsProblem(const LineSettings& s) {
   const std::string prefix = "rejected line graph settings: ";
-  const std::string range = " of magnitude at most " + numberText(kLargestValue);
+  const std::string range = " of magnitude at most " + numberText(kMaxMagnitude);
   const auto finite = [&](double v, const char* name) -> std::optional<std::string> {
     if (isUsableValue(v)) return std::nullopt;
     return prefix + name + " must be a finite number" + range;

@@ -1,23 +1,20 @@
 #pragma once
 
 // What the line graph accepts. Every limit here keeps the layout's arithmetic finite and its
-// work bounded: with values of at most kLargestValue and a factor within the zoom range, no
+// work bounded: with values of at most kMaxMagnitude and a factor within the zoom range, no
 // coordinate, bound or grid label can overflow, whatever the data.
 
 #include <optional>
 #include <string>
 
 #include "linegraph/line_params.h"
+#include "platform/magnitude_limit.h"
 
 namespace chartview {
 
 // Doubling or halving stops at these: twenty presses either way from 1.
 inline constexpr double kMaxZoom = 1048576.0;        // 2^20
 inline constexpr double kMinZoom = 1.0 / 1048576.0;  // 2^-20
-
-// Past 1e15 a double no longer tells whole units apart, so larger values draw nothing a
-// person could read; refusing them keeps every derived number far from overflow.
-inline constexpr double kLargestValue = 1e15;
 
 bool isUsableValue(double value);
 bool isUsableZoom(double factor);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/magnitude_limit.h"
+
 namespace chartview {
 
 // A content side in content units. Below 1 unit a frame is drawn at more magnification than
@@ -19,11 +21,9 @@ inline bool isDensityDpi(double dpi) {
   return std::isfinite(dpi) && dpi > 0;
 }
 
-// The wall-clock time at clock time 0, in seconds since 1970: some 31 million years either
-// way, which the clock's whole seconds hold with room to spare.
-inline constexpr double kMaxEpochSeconds = 1e15;
+// The wall-clock time at clock time 0, in seconds since 1970.
 inline bool isEpochSeconds(double seconds) {
-  return std::fabs(seconds) <= kMaxEpochSeconds;
+  return std::fabs(seconds) <= kMaxMagnitude;
 }
 
 // The latest time a view's clock reaches, in ms: up to it every whole millisecond is exact,

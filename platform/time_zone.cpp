@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/magnitude_limit.h"
+
 namespace chartview {
 
 namespace {
@@ -50,10 +52,7 @@ std::optional<TimeZone> TimeZone::named(std::string_view name) {
 std::optional<ClockTime> TimeZone::clockTime(double msSince1970) const {
   if (!std::isfinite(msSince1970)) return std::nullopt;
   const double seconds = std::floor(msSince1970 / 1000);
-  // About 31 million years each way: far beyond any calendar a chart shows, and far inside
-  // what a whole number of seconds holds.
-  constexpr double kLimit = 1e15;
-  if (seconds < -kLimit || seconds > kLimit) return std::nullopt;
+  if (seconds < -kMaxMagnitude || seconds > kMaxMagnitude) return std::nullopt;
   const cctz::time_point<cctz::seconds> moment{cctz::seconds(static_cast<std::int64_t>(seconds))};
   const cctz::civil_second clock = cctz::convert(moment, zone_);
   return ClockTime{clock.hour(), clock.minute()};
