@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "barchart/bar_chart.h"
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 
 namespace chartview {
 
@@ -22,7 +22,7 @@ class AccessibleScreen {
   static AccessibleScreen of(const BarChart& chart) {
     return AccessibleScreen(chart.accessibility());
   }
-  static AccessibleScreen of(const Curvalo& graph) {
+  static AccessibleScreen of(const LineGraph& graph) {
     return AccessibleScreen(graph.accessibility());
   }
 

@@ -2,7 +2,7 @@
 
 namespace chartview {
 
-App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), curvalo_(platform_) {}
+App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGraph_(platform_) {}
 
 bool App::setFonts(const char* regularPath, const char* boldPath) {
   try {

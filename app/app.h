@@ -12,7 +12,7 @@
 #include "app/host_records.h"
 #include "barchart/bar_chart.h"
 #include "fonts/font_set.h"
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 #include "platform/platform.h"
 
 namespace chartview {
@@ -46,9 +46,9 @@ class App {
   // they were: false then. Meant for before start(), while no text is on the stage.
   bool setFonts(const char* regularPath, const char* boldPath);
   BarChart& barChart() { return barChart_; }
-  Curvalo& curvalo() { return curvalo_; }
+  LineGraph& lineGraph() { return lineGraph_; }
   const BarChart& barChart() const { return barChart_; }
-  const Curvalo& curvalo() const { return curvalo_; }
+  const LineGraph& lineGraph() const { return lineGraph_; }
   bool waitingForData() const { return isFirst_; }
 
  private:
@@ -60,7 +60,7 @@ class App {
   FontSet fonts_;
   Platform platform_;
   BarChart barChart_;
-  Curvalo curvalo_;
+  LineGraph lineGraph_;
   HostRecordReader records_;
   RejectionListener onRejection_;
   bool isFirst_ = true;

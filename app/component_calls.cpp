@@ -10,7 +10,7 @@ ComponentCalls ComponentCalls::barChart(BarChart& chart, bool appends) {
   return {&chart, nullptr, appends};
 }
 
-ComponentCalls ComponentCalls::lineGraph(Curvalo& graph, bool appends) {
+ComponentCalls ComponentCalls::lineGraph(LineGraph& graph, bool appends) {
   return {nullptr, &graph, appends};
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 
 namespace chartview {
 
@@ -23,7 +23,7 @@ class ComponentCalls {
   // The bar chart takes "appendData" with one value, the line graph with x and y; a demo
   // screen's component only zooms, as its buttons do.
   static ComponentCalls barChart(BarChart& chart, bool appends);
-  static ComponentCalls lineGraph(Curvalo& graph, bool appends);
+  static ComponentCalls lineGraph(LineGraph& graph, bool appends);
 
   // Whether `operation` with `argumentCount` numbers can run here, without running it.
   CallOutcome check(std::string_view operation, std::size_t argumentCount) const;
@@ -32,11 +32,11 @@ class ComponentCalls {
   CallOutcome run(std::string_view operation, std::span<const double> arguments);
 
  private:
-  ComponentCalls(BarChart* chart, Curvalo* graph, bool appends)
+  ComponentCalls(BarChart* chart, LineGraph* graph, bool appends)
       : chart_(chart), graph_(graph), appends_(appends) {}
 
   BarChart* chart_;
-  Curvalo* graph_;
+  LineGraph* graph_;
   bool appends_;
 };
 

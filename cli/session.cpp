@@ -28,7 +28,7 @@ namespace {
 // The calls act on the component on screen, as the demo screens' buttons do.
 ComponentCalls callsOnScreen(App& app, const std::string& scene) {
   if (scene == "linegraph" || scene == "view1") {
-    return ComponentCalls::lineGraph(app.curvalo(), scene == "linegraph");
+    return ComponentCalls::lineGraph(app.lineGraph(), scene == "linegraph");
   }
   return ComponentCalls::barChart(app.barChart(), scene == "app");
 }
@@ -48,7 +48,7 @@ Session::Session(const SessionOptions& options, std::ostream* log, OutputFile* h
   if (log) platform.log.setSink([log](std::string_view line) { *log << line << '\n'; });
   platform.host.setSink([this](std::string_view event) { writeHostEvent(event); });
   platform.scenes.defineScene(
-      "view1", [this] { return std::make_unique<View1>(app_.platform(), app_.curvalo()); });
+      "view1", [this] { return std::make_unique<View1>(app_.platform(), app_.lineGraph()); });
   platform.scenes.defineScene(
       "view2", [this] { return std::make_unique<View2>(app_.platform(), app_.barChart()); });
 }
@@ -56,7 +56,7 @@ Session::Session(const SessionOptions& options, std::ostream* log, OutputFile* h
 void Session::start() {
   if (options_.scene == "linegraph") {
     // A graph the component refuses (a content too small for it) is not drawn; the log says why.
-    if (auto graph = app_.curvalo().getCurvalo(nullptr)) platform().stage.insert(std::move(graph));
+    if (auto graph = app_.lineGraph().build(nullptr)) platform().stage.insert(std::move(graph));
   } else if (isDemoScreen(options_.scene)) {
     platform().scenes.gotoScene(options_.scene);
   } else {
@@ -143,7 +143,7 @@ void Session::pressKey(SelectionKey key) {
 AccessibleScreen Session::accessibleScreen() const {
   // The component on screen, as the calls find it.
   if (options_.scene == "linegraph" || options_.scene == "view1") {
-    return AccessibleScreen::of(app_.curvalo());
+    return AccessibleScreen::of(app_.lineGraph());
   }
   return AccessibleScreen::of(app_.barChart());
 }

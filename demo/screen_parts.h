@@ -34,7 +34,7 @@ struct StatusPlace {
 // Between the two buttons, on their line.
 StatusPlace betweenTheButtons(const TextMeasurer& measurer);
 
-// The text a screen's label-touch listener writes into, empty at first, in the view group.
+// The text a screen's touch listener writes into, empty at first, in the view group.
 // Dark orange reads on the dark surround of the line graph and on the bar chart's white.
 Text& addStatusText(Platform& platform, Group& view, const StatusPlace& place);
 

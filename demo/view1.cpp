@@ -13,28 +13,28 @@ LineParams lineParams(const Environment& env) {
   params.containerWidth = env.viewableContentWidth;
   params.containerHeight = env.viewableContentHeight - 100;
   params.visiblePadding = {50, 50, 100, 50};
-  params.isVeticalScroll = true;
-  params.isHorizontalScroll = true;
-  params.labelTextsize = 20;
-  params.circleSize = 20;
-  params.circleAndLabelDistance = 20;
-  params.historylineDiferent = 50;
-  params.historyLabelFontSize = 20;
+  params.scrollsVertically = true;
+  params.scrollsHorizontally = true;
+  params.labelFontSize = 20;
+  params.markerSide = 20;
+  params.labelDistance = 20;
+  params.gridSpacing = 50;
+  params.gridLabelFontSize = 20;
   params.points = {100, 40, 160, 840, 170, 250, 250, -650, 900, 200, 1500, -300};
-  params.zoomCoeficient = 1;
+  params.zoom = 1;
   return params;
 }
 
 }  // namespace
 
-View1::View1(Platform& platform, Curvalo& curvalo) : platform_(platform), curvalo_(curvalo) {}
+View1::View1(Platform& platform, LineGraph& graph) : platform_(platform), graph_(graph) {}
 
 void View1::create(Group& view) {
   const LineParams params = lineParams(platform_.env);
-  std::unique_ptr<Container> graph = curvalo_.getCurvalo(&params);
+  std::unique_ptr<Container> graph = graph_.build(&params);
   const std::weak_ptr<const void> alive = alive_;
-  curvalo_.addLabelTouchListener([this, alive](const MarkerTouch& touch) {
-    if (!alive.expired()) dwdccx(touch);
+  graph_.addMarkerTouchListener([this, alive](const MarkerTouch& touch) {
+    if (!alive.expired()) showMarkerValue(touch);
   });
   // A graph the component refused leaves the screen with its buttons only; the log says why.
   if (graph) view.insert(std::move(graph));
@@ -53,17 +53,17 @@ void View1::create(Group& view) {
 }
 
 bool View1::zoomInButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) curvalo_.zoomIn();
+  if (event.phase == TouchPhase::Ended) graph_.zoomIn();
   return false;
 }
 
 bool View1::zoomOutButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) curvalo_.zoomOut();
+  if (event.phase == TouchPhase::Ended) graph_.zoomOut();
   return false;
 }
 
-void View1::dwdccx(const MarkerTouch& touch) {
-  if (status_) status_->setText(platform_.text, numberText(touch.name));
+void View1::showMarkerValue(const MarkerTouch& touch) {
+  if (status_) status_->setText(platform_.text, numberText(touch.value));
 }
 
 }  // namespace chartview

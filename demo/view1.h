@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 #include "platform/platform.h"
 
 namespace chartview {
 
 class View1 final : public Screen {
  public:
-  View1(Platform& platform, Curvalo& curvalo);
+  View1(Platform& platform, LineGraph& graph);
 
   void create(Group& view) override;
   void show(ScenePhase, Group&) override {}
@@ -22,12 +22,12 @@ class View1 final : public Screen {
   // The zoom buttons' handlers: they act when the touch ends and let it go on.
   bool zoomInButtonPress(const TouchEvent& event);
   bool zoomOutButtonPress(const TouchEvent& event);
-  // The label-touch listener: shows the touched point's value.
-  void dwdccx(const MarkerTouch& touch);
+  // The marker-touch listener: shows the touched point's value.
+  void showMarkerValue(const MarkerTouch& touch);
 
  private:
   Platform& platform_;
-  Curvalo& curvalo_;
+  LineGraph& graph_;
   Text* status_ = nullptr;  // owned by the view group
   // The listeners outlive the screen, in the component and on the display.
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

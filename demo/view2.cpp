@@ -18,7 +18,7 @@ void View2::create(Group& view) {
   Container& chart = barChart_.getBarChart(nullptr);
   const std::weak_ptr<const void> alive = alive_;
   barChart_.addLabelTouchListener([this, alive](const std::string& selectionText) {
-    if (!alive.expired()) dwdccx(selectionText);
+    if (!alive.expired()) showSelection(selectionText);
   });
   if (Group* parent = chart.parent()) view.insert(parent->release(chart));
   // The chart fills the screen, its baseline labels run along the buttons' line, and only
@@ -28,11 +28,11 @@ void View2::create(Group& view) {
   const Log& log = platform_.log;
   demo::addTextButton(platform_, "ZoomIn", demo::kZoomInAt,
                       demo::whileScreenLives(alive, log, "ZoomIn", [this](const TouchEvent& e) {
-                        return zoomInButtonPressWWW(e);
+                        return zoomInButtonPress(e);
                       }));
   demo::addTextButton(platform_, "ZoomOut", demo::kZoomOutAt,
                       demo::whileScreenLives(alive, log, "ZoomOut", [this](const TouchEvent& e) {
-                        return zoomOutButtonPressWWW(e);
+                        return zoomOutButtonPress(e);
                       }));
   timer_ = platform_.timers.start(kAppendEveryMs, 0, [this] { appendNext(); });
 }
@@ -48,17 +48,17 @@ void View2::appendNext() {
   }
 }
 
-bool View2::zoomInButtonPressWWW(const TouchEvent& event) {
+bool View2::zoomInButtonPress(const TouchEvent& event) {
   if (event.phase == TouchPhase::Ended) barChart_.zoomIn();
   return false;
 }
 
-bool View2::zoomOutButtonPressWWW(const TouchEvent& event) {
+bool View2::zoomOutButtonPress(const TouchEvent& event) {
   if (event.phase == TouchPhase::Ended) barChart_.zoomOut();
   return false;
 }
 
-void View2::dwdccx(const std::string& selectionText) {
+void View2::showSelection(const std::string& selectionText) {
   if (status_) status_->setText(platform_.text, selectionText);
 }
 

@@ -34,10 +34,10 @@ class View2 final : public Screen {
   void destroy(Group&) override {}
 
   // The zoom buttons' handlers: they act when the touch ends and let it go on.
-  bool zoomInButtonPressWWW(const TouchEvent& event);
-  bool zoomOutButtonPressWWW(const TouchEvent& event);
+  bool zoomInButtonPress(const TouchEvent& event);
+  bool zoomOutButtonPress(const TouchEvent& event);
   // The label-touch listener: shows the selection text.
-  void dwdccx(const std::string& selectionText);
+  void showSelection(const std::string& selectionText);
 
  private:
   void appendNext();

@@ -9,7 +9,7 @@ namespace chartview {
 
 Box LineGraphAccessibility::bounds(std::size_t index) const {
   // Each marker is a square centred on its point, placed as a build or an append places it.
-  const double z = settings_.zoomCoeficient, side = settings_.circleSize;
+  const double z = settings_.zoom, side = settings_.markerSide;
   const Point at = relativeTo(markers_.firstPoint, settings_.points[2 * index] * z,
                               settings_.points[2 * index + 1] * z);
   return Box::spanning(at.x - side / 2, at.y - side / 2, side, side)

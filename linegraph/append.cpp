@@ -2,13 +2,13 @@
 // drawing and the scroll offset stay.
 
 #include "linegraph/coordinates.h"
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 #include "linegraph/settings_check.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
-bool Curvalo::appendData(std::span<const double> data) {
+bool LineGraph::appendData(std::span<const double> data) {
   const Log& log = platform_.log;
   if (!built()) {
     log.write("appendData ignored: the line graph is not built");
@@ -28,13 +28,13 @@ bool Curvalo::appendData(std::span<const double> data) {
   settings_.points.push_back(x);
   settings_.points.push_back(y);
 
-  const double z = settings_.zoomCoeficient;
+  const double z = settings_.zoom;
   const Point at = relativeTo(firstPoint_, x * z, y * z);
   if (polyline_) polyline_->append(at);
   groups_.polyline->insert(makeMarker(at, y));
   groups_.polyline->insert(makeLabel(at, x));
 
-  extentAndBounds(pointsUpdateForZoomH(settings_.points));
+  setFirstPointAndExtent(zoomedPoints(settings_.points));
   // The new grid shows at the present vertical scroll.
   remakeGrid();
   return true;

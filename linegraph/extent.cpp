@@ -18,16 +18,16 @@ Extent extentOf(std::span<const double> relative, double containerWidth, double 
   Extent extent;
   double boundTop = 0, boundBottom = 0;
   if (topY < -half) {
-    extent.maxForH = topY;
+    extent.gridTop = topY;
     boundTop = topY + half;
   } else {
-    extent.maxForH = -half;
+    extent.gridTop = -half;
   }
   if (bottomY > half) {
-    extent.minForH = bottomY;
+    extent.gridBottom = bottomY;
     boundBottom = bottomY - half;
   } else {
-    extent.minForH = half;
+    extent.gridBottom = half;
   }
   const auto [left, top, right, bottom] = padding;
   extent.visibleBounds = {left + containerWidth, boundTop - top, maxX + containerWidth + right,

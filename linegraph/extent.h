@@ -9,8 +9,8 @@
 namespace chartview {
 
 struct Extent {
-  double maxForH = 0;  // the level the grid must pass above (0 or less)
-  double minForH = 0;  // the level the grid must pass below (0 or more)
+  double gridTop = 0;     // the level the grid must pass above (0 or less)
+  double gridBottom = 0;  // the level the grid must pass below (0 or more)
   std::array<double, 4> visibleBounds{0, 0, 0, 0};  // left, top, right, bottom
 };
 

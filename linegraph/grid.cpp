@@ -42,7 +42,7 @@ void addRun(std::vector<GridLevel>& levels, double last, double middleK, double 
 
 }  // namespace
 
-std::vector<GridLevel> gridLevels(double maxForH, double minForH, double spacing, double zoom,
+std::vector<GridLevel> gridLevels(double gridTop, double gridBottom, double spacing, double zoom,
                                   double firstValue, double viewMiddle) {
   std::vector<GridLevel> levels;
   const bool usable = std::isfinite(spacing) && spacing > 0 && std::isfinite(zoom) && zoom > 0;
@@ -54,9 +54,9 @@ std::vector<GridLevel> gridLevels(double maxForH, double minForH, double spacing
   const auto up = [&](double k) { return -k * spacing; };
   const auto down = [&](double k) { return k * spacing; };
   const double lastUp =
-      firstBeyond(-maxForH / spacing + 1, [&](double k) { return up(k) < maxForH; });
+      firstBeyond(-gridTop / spacing + 1, [&](double k) { return up(k) < gridTop; });
   const double lastDown =
-      firstBeyond(minForH / spacing + 1, [&](double k) { return down(k) > minForH; });
+      firstBeyond(gridBottom / spacing + 1, [&](double k) { return down(k) > gridBottom; });
   addRun(levels, lastUp, -viewMiddle / spacing, firstValue, step, 1, up);
   addRun(levels, lastDown, viewMiddle / spacing, firstValue, step, -1, down);
   return levels;

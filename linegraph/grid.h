@@ -22,11 +22,11 @@ struct GridLevel {
 
 // The zero line, then the upward lines from the lowest to the highest, then the downward
 // lines from the highest to the lowest. Each run makes lines `spacing` apart until one lies
-// strictly beyond its level (`maxForH` above, `minForH` below), of which it keeps those within
+// strictly beyond its level (`gridTop` above, `gridBottom` below), of which it keeps those within
 // kMaxGridLinesPerRun lines of the zero line or of `viewMiddle`, the level at the middle of
 // the container. The labels step by spacing / zoom from `firstValue`. A spacing or zoom that
 // is not a positive finite number gives no lines.
-std::vector<GridLevel> gridLevels(double maxForH, double minForH, double spacing, double zoom,
+std::vector<GridLevel> gridLevels(double gridTop, double gridBottom, double spacing, double zoom,
                                   double firstValue, double viewMiddle = 0);
 
 // Whether the grid made for `madeAround` (its viewMiddle) holds every line between the levels

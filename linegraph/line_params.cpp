@@ -13,15 +13,15 @@ LineSettings withParams(LineSettings current, const LineParams& params) {
   take(current.containerWidth, params.containerWidth);
   take(current.containerHeight, params.containerHeight);
   take(current.visiblePadding, params.visiblePadding);
-  take(current.isVeticalScroll, params.isVeticalScroll);
-  take(current.isHorizontalScroll, params.isHorizontalScroll);
-  take(current.labelTextsize, params.labelTextsize);
-  take(current.circleSize, params.circleSize);
-  take(current.circleAndLabelDistance, params.circleAndLabelDistance);
-  take(current.historylineDiferent, params.historylineDiferent);
-  take(current.historyLabelFontSize, params.historyLabelFontSize);
+  take(current.scrollsVertically, params.scrollsVertically);
+  take(current.scrollsHorizontally, params.scrollsHorizontally);
+  take(current.labelFontSize, params.labelFontSize);
+  take(current.markerSide, params.markerSide);
+  take(current.labelDistance, params.labelDistance);
+  take(current.gridSpacing, params.gridSpacing);
+  take(current.gridLabelFontSize, params.gridLabelFontSize);
   take(current.points, params.points);
-  take(current.zoomCoeficient, params.zoomCoeficient);
+  take(current.zoom, params.zoom);
   return current;
 }
 

@@ -12,15 +12,15 @@ namespace chartview {
 struct LineSettings {
   double containerWidth = 640, containerHeight = 860;
   std::array<double, 4> visiblePadding{50, 50, 100, 50};  // left, top, right, bottom
-  bool isVeticalScroll = true;
-  bool isHorizontalScroll = true;
-  double labelTextsize = 20;
-  double circleSize = 20;
-  double circleAndLabelDistance = 20;
-  double historylineDiferent = 50;  // grid spacing, in content units at every zoom
-  double historyLabelFontSize = 20;
+  bool scrollsVertically = true;
+  bool scrollsHorizontally = true;
+  double labelFontSize = 20;
+  double markerSide = 20;     // the markers are squares
+  double labelDistance = 20;  // from a point to its label's left edge
+  double gridSpacing = 50;    // in content units at every zoom
+  double gridLabelFontSize = 20;
   std::vector<double> points{100, 40, 160, 840, 170, 250, 250, -650, 900, 200, 1500, -300};
-  double zoomCoeficient = 1;
+  double zoom = 1;
 
   double paddingLeft() const { return visiblePadding[0]; }
   double paddingTop() const { return visiblePadding[1]; }
@@ -31,11 +31,11 @@ struct LineSettings {
 struct LineParams {
   std::optional<double> containerWidth, containerHeight;
   std::optional<std::array<double, 4>> visiblePadding;
-  std::optional<bool> isVeticalScroll, isHorizontalScroll;
-  std::optional<double> labelTextsize, circleSize, circleAndLabelDistance;
-  std::optional<double> historylineDiferent, historyLabelFontSize;
+  std::optional<bool> scrollsVertically, scrollsHorizontally;
+  std::optional<double> labelFontSize, markerSide, labelDistance;
+  std::optional<double> gridSpacing, gridLabelFontSize;
   std::optional<std::vector<double>> points;
-  std::optional<double> zoomCoeficient;
+  std::optional<double> zoom;
 };
 
 // The settings with every field that the record carries put in place of the current one.

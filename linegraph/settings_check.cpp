@@ -32,17 +32,20 @@ std::optional<std::string> settingsProblem(const LineSettings& s) {
     return prefix + name + " must be greater than 0";
   };
 
+  // The lines name the settings as the graph's records have always named them (labelTextsize,
+  // circleSize, circleAndLabelDistance, historylineDiferent, historyLabelFontSize,
+  // zoomCoeficient), which logs and the tools that read them match.
   if (auto p = positive(s.containerWidth, "containerWidth")) return p;
   if (auto p = positive(s.containerHeight, "containerHeight")) return p;
   for (const double margin : s.visiblePadding) {
     if (auto p = finite(margin, "visiblePadding")) return p;
   }
-  if (auto p = atLeastZero(s.labelTextsize, "labelTextsize")) return p;
-  if (auto p = atLeastZero(s.circleSize, "circleSize")) return p;
-  if (auto p = finite(s.circleAndLabelDistance, "circleAndLabelDistance")) return p;
-  if (auto p = positive(s.historylineDiferent, "historylineDiferent")) return p;
-  if (auto p = atLeastZero(s.historyLabelFontSize, "historyLabelFontSize")) return p;
-  if (!isUsableZoom(s.zoomCoeficient)) {
+  if (auto p = atLeastZero(s.labelFontSize, "labelTextsize")) return p;
+  if (auto p = atLeastZero(s.markerSide, "circleSize")) return p;
+  if (auto p = finite(s.labelDistance, "circleAndLabelDistance")) return p;
+  if (auto p = positive(s.gridSpacing, "historylineDiferent")) return p;
+  if (auto p = atLeastZero(s.gridLabelFontSize, "historyLabelFontSize")) return p;
+  if (!isUsableZoom(s.zoom)) {
     return prefix + "zoomCoeficient must lie between " + numberText(kMinZoom) + " and " +
            numberText(kMaxZoom);
   }

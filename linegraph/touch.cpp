@@ -3,11 +3,11 @@
 
 #include <variant>
 
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 
 namespace chartview {
 
-bool Curvalo::container_touchH(const TouchEvent& event) {
+bool LineGraph::handleDrag(const TouchEvent& event) {
   if (!built()) return false;
   Group& all = *groups_.all;
   if (event.phase == TouchPhase::Began) {
@@ -17,42 +17,43 @@ bool Curvalo::container_touchH(const TouchEvent& event) {
     const double newX = beginX_ + (event.x - event.xStart);
     const double newY = beginY_ + (event.y - event.yStart);
     const auto [left, top, right, bottom] = visibleBounds();
-    if (settings_.isHorizontalScroll) {
+    if (settings_.scrollsHorizontally) {
       if (newX <= left && -newX <= right) {
         all.setX(newX);
       } else if (newX >= left) {
         all.setX(left);  // a drag to the right stops exactly on the bound
       }
     }
-    if (settings_.isVeticalScroll && -newY >= top && newY >= bottom) {
+    if (settings_.scrollsVertically && -newY >= top && newY >= bottom) {
       // The grid moves vertically with the graph; horizontally it spans the container.
       all.setY(newY);
-      groups_.historyLabel->setY(newY);
-      groups_.historyline->setY(newY);
+      groups_.gridLabels->setY(newY);
+      groups_.gridLines->setY(newY);
       keepGridInView();
     }
   }
   return false;
 }
 
-bool Curvalo::labelTouch(const TouchEvent& event) {
+bool LineGraph::handleMarkerTouch(const TouchEvent& event) {
   MarkerTouch touch;
+  // A marker carries its point's value as its name.
   if (event.target) {
-    if (const double* name = std::get_if<double>(&event.target->name())) touch.name = *name;
+    if (const double* value = std::get_if<double>(&event.target->name())) touch.value = *value;
   }
-  labelTouchListenersInvoke(touch);
+  notifyMarkerTouch(touch);
   return true;
 }
 
-void Curvalo::addLabelTouchListener(LabelTouchListener listener) {
-  labelTouchListeners_.push_back(std::move(listener));
+void LineGraph::addMarkerTouchListener(MarkerTouchListener listener) {
+  markerTouchListeners_.push_back(std::move(listener));
 }
 
-void Curvalo::labelTouchListenersInvoke(const MarkerTouch& touch) const {
+void LineGraph::notifyMarkerTouch(const MarkerTouch& touch) const {
   // By index over the count at the start: a listener may register another one.
-  const std::size_t count = labelTouchListeners_.size();
+  const std::size_t count = markerTouchListeners_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const LabelTouchListener listener = labelTouchListeners_[i];
+    const MarkerTouchListener listener = markerTouchListeners_[i];
     if (listener) listener(touch);
   }
 }

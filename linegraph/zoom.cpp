@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 #include "linegraph/settings_check.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
-void Curvalo::zoomIn() {
-  zoomTo(settings_.zoomCoeficient * 2, "zoomIn");
+void LineGraph::zoomIn() {
+  zoomTo(settings_.zoom * 2, "zoomIn");
 }
 
-void Curvalo::zoomOut() {
-  zoomTo(settings_.zoomCoeficient / 2, "zoomOut");
+void LineGraph::zoomOut() {
+  zoomTo(settings_.zoom / 2, "zoomOut");
 }
 
-void Curvalo::zoomTo(double factor, const char* operation) {
+void LineGraph::zoomTo(double factor, const char* operation) {
   const Log& log = platform_.log;
   if (!built()) {
     log.write(std::string(operation) + " ignored: the line graph is not built");
@@ -24,16 +24,16 @@ void Curvalo::zoomTo(double factor, const char* operation) {
   }
   if (!isUsableZoom(factor)) {
     log.write(std::string(operation) + " refused: the zoom factor stays at " +
-              numberText(settings_.zoomCoeficient) + ", within " + numberText(kMinZoom) + " to " +
+              numberText(settings_.zoom) + ", within " + numberText(kMinZoom) + " to " +
               numberText(kMaxZoom));
     return;
   }
-  settings_.zoomCoeficient = factor;
+  settings_.zoom = factor;
   log.write(factor);
-  zoomCurvalo();
+  redrawAtZoom();
 }
 
-void Curvalo::zoomCurvalo() {
+void LineGraph::redrawAtZoom() {
   if (!built()) return;
   // The container, its background, its touch handler and the listeners stay.
   drawGraph();

@@ -26,7 +26,7 @@ inline Environment letterboxedPhone() {
 struct DemoApp : RecordingApp {
   explicit DemoApp(Environment env = letterboxedPhone()) : RecordingApp(env) {
     scenes().defineScene("view1",
-                         [this] { return std::make_unique<View1>(platform(), app.curvalo()); });
+                         [this] { return std::make_unique<View1>(platform(), app.lineGraph()); });
     scenes().defineScene("view2",
                          [this] { return std::make_unique<View2>(platform(), app.barChart()); });
   }

@@ -19,7 +19,7 @@ TEST(View1, CreatingItBuildsTheGraphOverTheViewableAreaLessTheButtonBand) {
   ASSERT_NE(left, f.log.end()) << ::testing::PrintToString(f.log);
   EXPECT_EQ(Lines(left, left + 4), (Lines{"left:650", "top:-450", "right:2100", "bottom:-340"}));
 
-  const Container* graph = f.app.curvalo().container();
+  const Container* graph = f.app.lineGraph().container();
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->parent(), f.scenes().view("view1"));
   const Box box = contentBounds(*graph);
@@ -31,7 +31,7 @@ TEST(View1, ZoomInRebuildsAtTwiceTheScaleAndZoomOutRestoresTheFirstDrawing) {
   DemoApp f;
   ASSERT_TRUE(f.scenes().gotoScene("view1"));
   const std::string first = f.tree();
-  const Group& points = f.app.curvalo().polylineGroup();
+  const Group& points = f.app.lineGraph().polylineGroup();
   // The polyline, then marker and label by turns: the second point's marker.
   const DisplayObject& before = points.at(3);
   EXPECT_EQ(before.x, 60);
@@ -43,7 +43,7 @@ TEST(View1, ZoomInRebuildsAtTwiceTheScaleAndZoomOutRestoresTheFirstDrawing) {
   const DisplayObject& zoomed = points.at(3);
   EXPECT_EQ(zoomed.x, 120);
   EXPECT_EQ(zoomed.y, -1600);
-  EXPECT_EQ(f.app.curvalo().visibleBounds(), (std::array<double, 4>{650, -1250, 3500, -1030}));
+  EXPECT_EQ(f.app.lineGraph().visibleBounds(), (std::array<double, 4>{650, -1250, 3500, -1030}));
   EXPECT_NE(f.tree(), first);
 
   f.tap(testing::kZoomOut);

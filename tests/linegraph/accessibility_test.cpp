@@ -11,9 +11,9 @@ using testing::RecordingApp;
 // Each marker is where the graph draws it: the node's bounds are the marker's own box.
 TEST(LineGraphAccessibility, OneNodePerMarkerWhereTheMarkerIsDrawn) {
   RecordingApp app(testing::deviceEnvironment(640, 960));
-  Curvalo& graph = app.app.curvalo();
+  LineGraph& graph = app.app.lineGraph();
   EXPECT_EQ(AccessibleScreen::of(graph).count(), 0u);  // nothing built yet
-  app.platform().stage.insert(graph.getCurvalo(nullptr));
+  app.platform().stage.insert(graph.build(nullptr));
   graph.zoomIn();
   graph.appendData(std::vector<double>{1700, 100});
 

@@ -25,7 +25,7 @@ struct ZoomCase {
   std::string highestLabel, lowestLabel;
 };
 
-TEST(CurvaloBuild, BoundsGridAndLabelsAtZoomOneTwoAndAHalf) {
+TEST(LineGraphBuild, BoundsGridAndLabelsAtZoomOneTwoAndAHalf) {
   const std::vector<ZoomCase> cases{
       {1,
        {690, -420, 2140, -310},
@@ -56,7 +56,7 @@ TEST(CurvaloBuild, BoundsGridAndLabelsAtZoomOneTwoAndAHalf) {
     SCOPED_TRACE(c.zoom);
     GraphFixture f;
     LineParams params;
-    params.zoomCoeficient = c.zoom;
+    params.zoom = c.zoom;
     ASSERT_NE(f.build(params), nullptr);
 
     EXPECT_EQ(f.graph.visibleBounds(), c.bounds);
@@ -64,8 +64,8 @@ TEST(CurvaloBuild, BoundsGridAndLabelsAtZoomOneTwoAndAHalf) {
                          "left:" + numberText(c.bounds[0]), "top:" + numberText(c.bounds[1]),
                          "right:" + numberText(c.bounds[2]), "bottom:" + numberText(c.bounds[3])}));
 
-    const Group& lines = f.graph.historylineGroup();
-    const Group& labels = f.graph.historyLabelGroup();
+    const Group& lines = f.graph.gridLineGroup();
+    const Group& labels = f.graph.gridLabelGroup();
     ASSERT_EQ(lines.size(), 1 + c.above + c.below);
     ASSERT_EQ(labels.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -113,7 +113,7 @@ TEST(CurvaloBuild, BoundsGridAndLabelsAtZoomOneTwoAndAHalf) {
   }
 }
 
-TEST(CurvaloBuild, DrawingOrderAndStartPosition) {
+TEST(LineGraphBuild, DrawingOrderAndStartPosition) {
   GraphFixture f;
   Container& container = *f.build();
   EXPECT_EQ(container.width, 640);
@@ -124,9 +124,9 @@ TEST(CurvaloBuild, DrawingOrderAndStartPosition) {
   const auto& background = static_cast<const Rect&>(container.at(0));
   EXPECT_EQ(background.width, 1000);
   EXPECT_EQ(background.fill, Paint::gradient({1, 1, 1, 1}, Color::rgb255(250, 250, 210)));
-  EXPECT_EQ(&container.at(1), &f.graph.historylineGroup());
+  EXPECT_EQ(&container.at(1), &f.graph.gridLineGroup());
   EXPECT_EQ(&container.at(2), &f.graph.allGroup());
-  EXPECT_EQ(&container.at(3), &f.graph.historyLabelGroup());
+  EXPECT_EQ(&container.at(3), &f.graph.gridLabelGroup());
   EXPECT_EQ(&f.graph.allGroup().at(0), &f.graph.polylineGroup());
 
   // The first point sits 20 + left margin from the left edge at mid-height; the grid labels
@@ -134,11 +134,11 @@ TEST(CurvaloBuild, DrawingOrderAndStartPosition) {
   const Point first = localToContent(f.graph.polylineGroup(), {0, 0});
   EXPECT_EQ(first.x, 70);
   EXPECT_EQ(first.y, 430);
-  EXPECT_EQ(localToContent(f.graph.historyLabelGroup(), {-40, 0}).x, 10);
-  EXPECT_EQ(localToContent(f.graph.historylineGroup(), {0, 0}).x, 0);
+  EXPECT_EQ(localToContent(f.graph.gridLabelGroup(), {-40, 0}).x, 10);
+  EXPECT_EQ(localToContent(f.graph.gridLineGroup(), {0, 0}).x, 0);
 }
 
-TEST(CurvaloBuild, PointsOutOfOrderAreJoinedInListOrder) {
+TEST(LineGraphBuild, PointsOutOfOrderAreJoinedInListOrder) {
   GraphFixture f;
   LineParams params;
   params.points = std::vector<double>{100, 40, 50, 100, -800, 0, 300, 20};
@@ -173,7 +173,7 @@ LineParams with(Field LineParams::*field, Value value) {
   return p;
 }
 
-TEST(CurvaloBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
+TEST(LineGraphBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
   const double nan = std::nan("");
   const double inf = HUGE_VAL;
   const std::string points =
@@ -184,26 +184,26 @@ TEST(CurvaloBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
       {"no points", withPoints({}), points},
       {"non-finite point", withPoints({1, 2, nan, 4}),
        "rejected line graph settings: points must hold finite numbers of magnitude at most 1e+15"},
-      {"spacing 0", with(&LineParams::historylineDiferent, 0.0),
+      {"spacing 0", with(&LineParams::gridSpacing, 0.0),
        "rejected line graph settings: historylineDiferent must be greater than 0"},
-      {"spacing negative", with(&LineParams::historylineDiferent, -50.0),
+      {"spacing negative", with(&LineParams::gridSpacing, -50.0),
        "rejected line graph settings: historylineDiferent must be greater than 0"},
-      {"spacing infinite", with(&LineParams::historylineDiferent, inf),
+      {"spacing infinite", with(&LineParams::gridSpacing, inf),
        "rejected line graph settings: historylineDiferent must be a finite number of magnitude "
        "at most 1e+15"},
-      {"zoom 0", with(&LineParams::zoomCoeficient, 0.0),
+      {"zoom 0", with(&LineParams::zoom, 0.0),
        "rejected line graph settings: zoomCoeficient must lie between 9.5367431640625e-07 and "
        "1048576"},
-      {"zoom NaN", with(&LineParams::zoomCoeficient, nan),
+      {"zoom NaN", with(&LineParams::zoom, nan),
        "rejected line graph settings: zoomCoeficient must lie between 9.5367431640625e-07 and "
        "1048576"},
-      {"zoom past the range", with(&LineParams::zoomCoeficient, 2097152.0),
+      {"zoom past the range", with(&LineParams::zoom, 2097152.0),
        "rejected line graph settings: zoomCoeficient must lie between 9.5367431640625e-07 and "
        "1048576"},
       {"container width NaN", with(&LineParams::containerWidth, nan),
        "rejected line graph settings: containerWidth must be a finite number of magnitude at most "
        "1e+15"},
-      {"label size negative", with(&LineParams::labelTextsize, -1.0),
+      {"label size negative", with(&LineParams::labelFontSize, -1.0),
        "rejected line graph settings: labelTextsize must not be negative"},
   };
   for (const BadRecord& c : cases) {
@@ -213,7 +213,7 @@ TEST(CurvaloBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
     const std::string shown = f.tree();
     const std::size_t logged = f.log.size();
 
-    EXPECT_EQ(f.graph.getCurvalo(&c.params), nullptr);
+    EXPECT_EQ(f.graph.build(&c.params), nullptr);
     EXPECT_EQ(f.logSince(logged), std::vector<std::string>{c.line});
     EXPECT_EQ(f.tree(), shown);
     // The previous settings still drive the graph.
@@ -223,16 +223,16 @@ TEST(CurvaloBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
   }
 }
 
-TEST(CurvaloBuild, AFurtherBuildTakesTheGraphIntoANewContainer) {
+TEST(LineGraphBuild, AFurtherBuildTakesTheGraphIntoANewContainer) {
   GraphFixture f;
   Container& first = *f.build();
   LineParams params;
-  params.historylineDiferent = 100;
+  params.gridSpacing = 100;
   Container& second = *f.build(params);
   EXPECT_EQ(first.size(), 0u);
   EXPECT_FALSE(first.hasTouchListener());
   EXPECT_EQ(&second.at(2), &f.graph.allGroup());
-  EXPECT_EQ(f.graph.historylineGroup().size(), 1 + 9 + 7u);  // out to -900 and 800
+  EXPECT_EQ(f.graph.gridLineGroup().size(), 1 + 9 + 7u);  // out to -900 and 800
 
   // When the holder destroys the container, the graph is gone until the next build.
   f.platform.stage.remove(second);

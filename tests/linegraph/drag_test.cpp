@@ -26,7 +26,7 @@ const Drag kRight{{20, 800}, {620, 800}};  // 600 to the right
 const Drag kDown{{600, 100}, {600, 400}};  // 300 down
 const Drag kUp{{600, 700}, {600, 500}};    // 200 up
 
-TEST(CurvaloDrag, OffsetsStayWithinTheBoundsOnEachAxis) {
+TEST(LineGraphDrag, OffsetsStayWithinTheBoundsOnEachAxis) {
   const std::vector<DragCase> cases{
       {"within the bounds", true, true, {{{300, 600}, {200, 650}}}, {-50, 50}},
       {"to the right past the left bound ends on it", true, true, {kRight, kRight}, {690, 0}},
@@ -49,8 +49,8 @@ TEST(CurvaloDrag, OffsetsStayWithinTheBoundsOnEachAxis) {
     SCOPED_TRACE(c.name);
     GraphFixture f;
     LineParams params;
-    params.isHorizontalScroll = c.horizontal;
-    params.isVeticalScroll = c.vertical;
+    params.scrollsHorizontally = c.horizontal;
+    params.scrollsVertically = c.vertical;
     ASSERT_NE(f.build(params), nullptr);
     for (const Drag& d : c.drags) f.drag(d.from, d.to);
     ASSERT_TRUE(f.touched.empty()) << "a touch landed on a marker";
@@ -58,15 +58,15 @@ TEST(CurvaloDrag, OffsetsStayWithinTheBoundsOnEachAxis) {
     const Group& all = f.graph.allGroup();
     EXPECT_EQ(all.x, c.expected.x);
     EXPECT_EQ(all.y, c.expected.y);
-    EXPECT_EQ(f.graph.historylineGroup().y, c.expected.y);
-    EXPECT_EQ(f.graph.historyLabelGroup().y, c.expected.y);
+    EXPECT_EQ(f.graph.gridLineGroup().y, c.expected.y);
+    EXPECT_EQ(f.graph.gridLabelGroup().y, c.expected.y);
     // A horizontal drag leaves the grid where it spans the container.
-    EXPECT_EQ(f.graph.historylineGroup().x, -320);
-    EXPECT_EQ(f.graph.historyLabelGroup().x, -270);
+    EXPECT_EQ(f.graph.gridLineGroup().x, -320);
+    EXPECT_EQ(f.graph.gridLabelGroup().x, -270);
   }
 }
 
-TEST(CurvaloDrag, AMoveWithoutABeganMeasuresFromTheLatestBegan) {
+TEST(LineGraphDrag, AMoveWithoutABeganMeasuresFromTheLatestBegan) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
   // No "began" yet: the recorded offsets are those at load, (0, 0), not the start (50, 0).
@@ -76,13 +76,13 @@ TEST(CurvaloDrag, AMoveWithoutABeganMeasuresFromTheLatestBegan) {
   ASSERT_TRUE(f.touched.empty());
 }
 
-TEST(CurvaloMarkerTouch, EveryEventOnAMarkerCallsEachListenerAndMovesNothing) {
+TEST(LineGraphMarkerTouch, EveryEventOnAMarkerCallsEachListenerAndMovesNothing) {
   GraphFixture f;
   std::vector<char> order;
-  f.graph.addLabelTouchListener([&](const MarkerTouch&) { order.push_back('a'); });
-  f.graph.addLabelTouchListener([&](const MarkerTouch&) { order.push_back('b'); });
+  f.graph.addMarkerTouchListener([&](const MarkerTouch&) { order.push_back('a'); });
+  f.graph.addMarkerTouchListener([&](const MarkerTouch&) { order.push_back('b'); });
   ASSERT_NE(f.build(), nullptr);
-  f.graph.addLabelTouchListener([&](const MarkerTouch&) { order.push_back('a'); });
+  f.graph.addMarkerTouchListener([&](const MarkerTouch&) { order.push_back('a'); });
 
   // The first point's marker lies at (70, 430) on the stage.
   f.platform.touch(TouchPhase::Began, {70, 430});
@@ -99,12 +99,12 @@ TEST(CurvaloMarkerTouch, EveryEventOnAMarkerCallsEachListenerAndMovesNothing) {
   EXPECT_EQ(f.touched, std::vector<double>{250});
 }
 
-TEST(CurvaloMarkerTouch, HandlersOutliveNeitherTheComponentNorItsContainer) {
+TEST(LineGraphMarkerTouch, HandlersOutliveNeitherTheComponentNorItsContainer) {
   FontSet fonts;
   Platform platform(Environment{}, fonts);
   {
-    Curvalo graph(platform);
-    platform.stage.insert(graph.getCurvalo(nullptr));
+    LineGraph graph(platform);
+    platform.stage.insert(graph.build(nullptr));
   }
   // The component is gone; its container on the stage takes touches without acting.
   platform.touch(TouchPhase::Began, {70, 430});

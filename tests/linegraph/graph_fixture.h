@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fonts/font_set.h"
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 #include "platform/tree_dump.h"
 
 namespace chartview::testing {
@@ -18,12 +18,12 @@ class GraphFixture {
   // 640 by 960 of content gives the default container of 640 by 860.
   GraphFixture() : platform(environment(), fonts_), graph(platform) {
     platform.log.setSink([this](std::string_view line) { log.emplace_back(line); });
-    graph.addLabelTouchListener(
-        [this](const MarkerTouch& touch) { touched.push_back(touch.name); });
+    graph.addMarkerTouchListener(
+        [this](const MarkerTouch& touch) { touched.push_back(touch.value); });
   }
 
   Container* build(const LineParams& params = {}) {
-    std::unique_ptr<Container> made = graph.getCurvalo(&params);
+    std::unique_ptr<Container> made = graph.build(&params);
     if (!made) return nullptr;
     container = &platform.stage.insert(std::move(made));
     return container;
@@ -53,10 +53,10 @@ class GraphFixture {
 
  public:
   Platform platform;
-  Curvalo graph;
+  LineGraph graph;
   Container* container = nullptr;
   std::vector<std::string> log;
-  std::vector<double> touched;  // marker names the listener received, in order
+  std::vector<double> touched;  // marker values the listener received, in order
 };
 
 inline const Line& lineAt(const Group& group, std::size_t index) {

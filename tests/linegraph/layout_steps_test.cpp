@@ -30,7 +30,7 @@ TEST(LineGraphCoordinates, ZoomThenRelativeToTheFirstPointWithYFlipped) {
 struct ExtentCase {
   const char* name;
   std::vector<double> relative;
-  double maxForH, minForH;
+  double gridTop, gridBottom;
   std::array<double, 4> bounds;
 };
 
@@ -64,8 +64,8 @@ TEST(LineGraphExtent, LevelsAndBoundsOnA640By860Container) {
   };
   for (const ExtentCase& c : cases) {
     const Extent extent = extentOf(c.relative, 640, 860, kPadding);
-    EXPECT_EQ(extent.maxForH, c.maxForH) << c.name;
-    EXPECT_EQ(extent.minForH, c.minForH) << c.name;
+    EXPECT_EQ(extent.gridTop, c.gridTop) << c.name;
+    EXPECT_EQ(extent.gridBottom, c.gridBottom) << c.name;
     EXPECT_EQ(extent.visibleBounds, c.bounds) << c.name;
   }
 }

@@ -15,7 +15,7 @@ namespace {
 using testing::GraphFixture;
 using testing::textAt;
 
-TEST(CurvaloZoom, InThenOutGivesBackTheSameTreeInTheStartPosition) {
+TEST(LineGraphZoom, InThenOutGivesBackTheSameTreeInTheStartPosition) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
   const std::string before = f.tree();
@@ -28,23 +28,23 @@ TEST(CurvaloZoom, InThenOutGivesBackTheSameTreeInTheStartPosition) {
   EXPECT_EQ(f.graph.visibleBounds(), (std::array<double, 4>{690, -1220, 3540, -1000}));
   EXPECT_EQ(f.graph.firstPoint().x, 200);
   EXPECT_EQ(f.graph.firstPoint().y, 80);
-  EXPECT_EQ(f.graph.historylineGroup().size(), 1 + 33 + 28u);
+  EXPECT_EQ(f.graph.gridLineGroup().size(), 1 + 33 + 28u);
   f.graph.zoomOut();
   EXPECT_EQ(f.tree(), before);
   EXPECT_EQ(f.logSince(logged), (std::vector<std::string>{"2", "1"}));
 }
 
-TEST(CurvaloZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
+TEST(LineGraphZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
   const std::size_t logged = f.log.size();
   const std::size_t gridCap = 2 * kMaxGridLinesPerRun + 1;
   for (int press = 0; press < 40; ++press) {
     f.graph.zoomIn();
-    ASSERT_LE(f.graph.historylineGroup().size(), gridCap) << press;
-    ASSERT_LE(f.graph.historyLabelGroup().size(), gridCap) << press;
+    ASSERT_LE(f.graph.gridLineGroup().size(), gridCap) << press;
+    ASSERT_LE(f.graph.gridLabelGroup().size(), gridCap) << press;
   }
-  EXPECT_EQ(f.graph.settings().zoomCoeficient, kMaxZoom);
+  EXPECT_EQ(f.graph.settings().zoom, kMaxZoom);
   const std::vector<std::string> lines = f.logSince(logged);
   ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines[0], "2");
@@ -59,25 +59,25 @@ TEST(CurvaloZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
 
   for (int press = 0; press < 60; ++press) {
     f.graph.zoomOut();
-    ASSERT_LE(f.graph.historylineGroup().size(), gridCap) << press;
+    ASSERT_LE(f.graph.gridLineGroup().size(), gridCap) << press;
   }
-  EXPECT_EQ(f.graph.settings().zoomCoeficient, kMinZoom);
+  EXPECT_EQ(f.graph.settings().zoom, kMinZoom);
   EXPECT_EQ(f.log.back(),
             "zoomOut refused: the zoom factor stays at 9.5367431640625e-07, within "
             "9.5367431640625e-07 to 1048576");
   // At the smallest factor each grid line steps by 50 * 2^20 data units.
-  EXPECT_EQ(textAt(f.graph.historyLabelGroup(), 1).text(), "52428840");
+  EXPECT_EQ(textAt(f.graph.gridLabelGroup(), 1).text(), "52428840");
 }
 
 // Every grid level that lies in the container's 860 units at the grid groups' offset has its
 // line and its label.
-void expectGridWholeInView(const Curvalo& graph) {
-  const double offset = graph.historylineGroup().y;
+void expectGridWholeInView(const LineGraph& graph) {
+  const double offset = graph.gridLineGroup().y;
   std::set<double> lines, labels;
-  for (const auto& child : graph.historylineGroup().children()) {
+  for (const auto& child : graph.gridLineGroup().children()) {
     lines.insert(static_cast<const Line&>(*child).points()[0].y);
   }
-  for (const auto& child : graph.historyLabelGroup().children()) labels.insert(child->y + 25);
+  for (const auto& child : graph.gridLabelGroup().children()) labels.insert(child->y + 25);
   const double top = -430 - offset, bottom = 430 - offset;
   int seen = 0;
   for (double level = std::ceil(top / 50) * 50; level <= bottom; level += 50, ++seen) {
@@ -87,7 +87,7 @@ void expectGridWholeInView(const Curvalo& graph) {
   EXPECT_GE(seen, 17);
 }
 
-TEST(CurvaloZoom, TheGridIsWholeInViewAtEveryZoomAndScroll) {
+TEST(LineGraphZoom, TheGridIsWholeInViewAtEveryZoomAndScroll) {
   struct Case {
     int zoomIns;
     int dragsDown;  // 800 units each, stopping at the top bound
@@ -108,11 +108,11 @@ TEST(CurvaloZoom, TheGridIsWholeInViewAtEveryZoomAndScroll) {
       // Within one drag of the top bound: the highest point is close to the top edge.
       EXPECT_GT(f.graph.allGroup().y, -f.graph.visibleBounds()[1] - 800);
     }
-    EXPECT_LE(f.graph.historylineGroup().size(), 2 * (2 * kMaxGridLinesPerRun + 1));
+    EXPECT_LE(f.graph.gridLineGroup().size(), 2 * (2 * kMaxGridLinesPerRun + 1));
   }
 }
 
-TEST(CurvaloAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
+TEST(LineGraphAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
   f.graph.zoomIn();
@@ -138,10 +138,10 @@ TEST(CurvaloAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
   // The scroll stays; the new grid reaches the new point and shows at the current scroll.
   EXPECT_EQ(f.graph.allGroup().x, -50);
   EXPECT_EQ(f.graph.allGroup().y, 50);
-  EXPECT_EQ(f.graph.historylineGroup().y, 50);
+  EXPECT_EQ(f.graph.gridLineGroup().y, 50);
   EXPECT_EQ(f.graph.visibleBounds(), (std::array<double, 4>{690, -3920 + 430 - 50, 3540, -1000}));
-  EXPECT_EQ(f.graph.historylineGroup().size(), 1 + 79 + 28u);  // up to -3950
-  EXPECT_EQ(f.graph.historyLabelGroup().size(), 1 + 79 + 28u);
+  EXPECT_EQ(f.graph.gridLineGroup().size(), 1 + 79 + 28u);  // up to -3950
+  EXPECT_EQ(f.graph.gridLabelGroup().size(), 1 + 79 + 28u);
 
   f.graph.zoomOut();
   // At zoom 1 the appended point is drawn with the others: (300 - 100, 40 - 2000).
@@ -152,7 +152,7 @@ TEST(CurvaloAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
   EXPECT_EQ(f.graph.allGroup().y, 0);
 }
 
-TEST(CurvaloAppend, TouchingAnAppendedMarkerReportsItsValue) {
+TEST(LineGraphAppend, TouchingAnAppendedMarkerReportsItsValue) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
   f.graph.zoomIn();
@@ -169,7 +169,7 @@ TEST(CurvaloAppend, TouchingAnAppendedMarkerReportsItsValue) {
   EXPECT_EQ(f.graph.visibleBounds()[2], 3540);
 }
 
-TEST(CurvaloAppend, RefusesAnythingButTwoUsableNumbers) {
+TEST(LineGraphAppend, RefusesAnythingButTwoUsableNumbers) {
   const std::string two = "appendData refused: it takes two numbers, x and y";
   const std::string usable =
       "appendData refused: x and y must be finite numbers of magnitude at most 1e+15";

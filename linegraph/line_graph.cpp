@@ -1,6 +1,6 @@
 // The build of the line graph and the steps it shares with the rebuild and the append.
 
-#include "linegraph/curvalo.h"
+#include "linegraph/line_graph.h"
 
 #include "linegraph/coordinates.h"
 #include "linegraph/grid.h"
@@ -25,30 +25,30 @@ std::unique_ptr<Group> asGroup(std::unique_ptr<DisplayObject> object) {
 
 }  // namespace
 
-Curvalo::Groups Curvalo::Groups::makeEmpty() {
+LineGraph::Groups LineGraph::Groups::makeEmpty() {
   Groups groups;
   groups.ownedAll = std::make_unique<Group>();
-  groups.ownedHistoryline = std::make_unique<Group>();
-  groups.ownedHistoryLabel = std::make_unique<Group>();
+  groups.ownedGridLines = std::make_unique<Group>();
+  groups.ownedGridLabels = std::make_unique<Group>();
   groups.all = groups.ownedAll.get();
   groups.polyline = &groups.all->insert(std::make_unique<Group>());
-  groups.historyline = groups.ownedHistoryline.get();
-  groups.historyLabel = groups.ownedHistoryLabel.get();
+  groups.gridLines = groups.ownedGridLines.get();
+  groups.gridLabels = groups.ownedGridLabels.get();
   return groups;
 }
 
-Curvalo::Curvalo(Platform& platform) : platform_(platform), groups_(Groups::makeEmpty()) {
+LineGraph::LineGraph(Platform& platform) : platform_(platform), groups_(Groups::makeEmpty()) {
   settings_.containerWidth = platform.env.contentWidth;
   settings_.containerHeight = platform.env.contentHeight - 100;
 }
 
-Curvalo::~Curvalo() = default;
+LineGraph::~LineGraph() = default;
 
-bool Curvalo::built() const {
+bool LineGraph::built() const {
   return container_ && !containerAlive_.expired();
 }
 
-LineGraphAccessibility Curvalo::accessibility() const {
+LineGraphAccessibility LineGraph::accessibility() const {
   MarkersOnScreen markers;
   if (built()) {
     markers.count = settings_.points.size() / 2;
@@ -58,7 +58,7 @@ LineGraphAccessibility Curvalo::accessibility() const {
   return LineGraphAccessibility(settings_, markers);
 }
 
-TouchListener Curvalo::handler(bool (Curvalo::*member)(const TouchEvent&)) {
+TouchListener LineGraph::handler(bool (LineGraph::*member)(const TouchEvent&)) {
   return [this, member, alive = std::weak_ptr<char>(alive_)](const TouchEvent& event) {
     return !alive.expired() && (this->*member)(event);
   };
@@ -66,17 +66,11 @@ TouchListener Curvalo::handler(bool (Curvalo::*member)(const TouchEvent&)) {
 
 // ---- the steps
 
-std::vector<double> Curvalo::pointsUpdateForZoomH(std::span<const double> points) const {
-  return zoomPoints(points, settings_.zoomCoeficient);
+std::vector<double> LineGraph::zoomedPoints(std::span<const double> points) const {
+  return zoomPoints(points, settings_.zoom);
 }
 
-std::vector<double> Curvalo::pointsUpdate(std::span<const double> zoomed) {
-  RelativePoints relative = relativeToFirst(zoomed);
-  firstPoint_ = relative.first;
-  return std::move(relative.points);
-}
-
-std::unique_ptr<Line> Curvalo::setPolyline(std::span<const double> zoomed) const {
+std::unique_ptr<Line> LineGraph::makePolyline(std::span<const double> zoomed) const {
   const std::vector<double> relative = relativeToFirst(zoomed).points;
   if (relative.size() < 4) return nullptr;  // a line needs two points
   auto line =
@@ -88,28 +82,28 @@ std::unique_ptr<Line> Curvalo::setPolyline(std::span<const double> zoomed) const
   return line;
 }
 
-std::unique_ptr<Rect> Curvalo::makeMarker(Point at, double value) {
-  auto marker = std::make_unique<Rect>(settings_.circleSize, settings_.circleSize);
+std::unique_ptr<Rect> LineGraph::makeMarker(Point at, double value) {
+  auto marker = std::make_unique<Rect>(settings_.markerSide, settings_.markerSide);
   marker->setX(at.x);
   marker->setY(at.y);
   marker->setFill(Paint::solid(kMarkerColour));
   marker->setName(value);
-  marker->setTouchListener(handler(&Curvalo::labelTouch));
+  marker->setTouchListener(handler(&LineGraph::handleMarkerTouch));
   return marker;
 }
 
-std::unique_ptr<Text> Curvalo::makeLabel(Point at, double value) const {
+std::unique_ptr<Text> LineGraph::makeLabel(Point at, double value) const {
   auto label = std::make_unique<Text>(platform_.text, numberText(value), FontKind::Regular,
-                                      settings_.labelTextsize);
+                                      settings_.labelFontSize);
   label->setAnchorX(0);
   label->setAnchorY(0);
-  label->setX(at.x + settings_.circleAndLabelDistance);
+  label->setX(at.x + settings_.labelDistance);
   label->setY(at.y);
   label->setFill(Color::grey(0));
   return label;
 }
 
-Curvalo::MarkersAndLabels Curvalo::setLabels(std::span<const double> zoomed) {
+LineGraph::MarkersAndLabels LineGraph::makeMarkersAndLabels(std::span<const double> zoomed) {
   const std::vector<double> relative = relativeToFirst(zoomed).points;
   const std::vector<double>& values = settings_.points;  // labels and names show these
   MarkersAndLabels made;
@@ -124,21 +118,21 @@ Curvalo::MarkersAndLabels Curvalo::setLabels(std::span<const double> zoomed) {
   return made;
 }
 
-const Extent& Curvalo::extentAndBounds(std::span<const double> zoomed) {
-  const std::vector<double> relative = pointsUpdate(zoomed);
-  extent_ = extentOf(relative, settings_.containerWidth, settings_.containerHeight,
+const Extent& LineGraph::setFirstPointAndExtent(std::span<const double> zoomed) {
+  const RelativePoints relative = relativeToFirst(zoomed);
+  firstPoint_ = relative.first;
+  extent_ = extentOf(relative.points, settings_.containerWidth, settings_.containerHeight,
                      settings_.visiblePadding);
   return extent_;
 }
 
-std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double minForH,
-                                                         double viewMiddle) {
+std::vector<std::unique_ptr<Line>> LineGraph::makeGrid(double gridTop, double gridBottom,
+                                                       double viewMiddle) {
   const double firstValue = settings_.points.size() >= 2 ? settings_.points[1] : 0;
-  const std::vector<GridLevel> levels =
-      gridLevels(maxForH, minForH, settings_.historylineDiferent, settings_.zoomCoeficient,
-                 firstValue, viewMiddle);
+  const std::vector<GridLevel> levels = gridLevels(gridTop, gridBottom, settings_.gridSpacing,
+                                                   settings_.zoom, firstValue, viewMiddle);
   gridMiddle_ = viewMiddle;
-  Group& labelGroup = *groups_.historyLabel;
+  Group& labelGroup = *groups_.gridLabels;
   labelGroup.reserve(labelGroup.size() + levels.size());
   std::vector<std::unique_ptr<Line>> lines;
   lines.reserve(levels.size());
@@ -150,7 +144,7 @@ std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double 
     lines.push_back(std::move(line));
 
     auto label = std::make_unique<Text>(platform_.text, numberText(grid.value), FontKind::Regular,
-                                        settings_.historyLabelFontSize);
+                                        settings_.gridLabelFontSize);
     label->setAnchorX(0);
     label->setAnchorY(0);
     label->setX(kGridLabelLeft - settings_.paddingLeft());
@@ -163,38 +157,38 @@ std::vector<std::unique_ptr<Line>> Curvalo::historyLines(double maxForH, double 
 
 // ---- the build
 
-void Curvalo::placeGroups() {
+void LineGraph::placeGroups() {
   const double halfWidth = settings_.containerWidth / 2;
   groups_.polyline->setX(-halfWidth + kPolylineInset);
   groups_.polyline->setY(0);
-  groups_.historyline->setX(-halfWidth);
-  groups_.historyLabel->setX(-halfWidth + kGridLabelInset);
+  groups_.gridLines->setX(-halfWidth);
+  groups_.gridLabels->setX(-halfWidth + kGridLabelInset);
 }
 
-void Curvalo::returnToStart() {
+void LineGraph::returnToStart() {
   groups_.all->setX(visibleBounds()[0] - settings_.containerWidth);
   groups_.all->setY(0);
-  groups_.historyline->setY(0);
-  groups_.historyLabel->setY(0);
+  groups_.gridLines->setY(0);
+  groups_.gridLabels->setY(0);
 }
 
-void Curvalo::drawGraph() {
+void LineGraph::drawGraph() {
   groups_.polyline->clear();
-  groups_.historyline->clear();
-  groups_.historyLabel->clear();
+  groups_.gridLines->clear();
+  groups_.gridLabels->clear();
   polyline_ = nullptr;
 
-  const std::vector<double> zoomed = pointsUpdateForZoomH(settings_.points);
-  std::unique_ptr<Line> line = setPolyline(zoomed);
-  extentAndBounds(zoomed);
+  const std::vector<double> zoomed = zoomedPoints(settings_.points);
+  std::unique_ptr<Line> line = makePolyline(zoomed);
+  setFirstPointAndExtent(zoomed);
   placeGroups();
 
-  std::vector<std::unique_ptr<Line>> grid = historyLines(extent_.maxForH, extent_.minForH);
-  groups_.historyline->reserve(grid.size());
-  for (auto& gridLine : grid) groups_.historyline->insert(std::move(gridLine));
+  std::vector<std::unique_ptr<Line>> grid = makeGrid(extent_.gridTop, extent_.gridBottom);
+  groups_.gridLines->reserve(grid.size());
+  for (auto& gridLine : grid) groups_.gridLines->insert(std::move(gridLine));
 
   if (line) polyline_ = &groups_.polyline->insert(std::move(line));
-  MarkersAndLabels made = setLabels(zoomed);
+  MarkersAndLabels made = makeMarkersAndLabels(zoomed);
   groups_.polyline->reserve(groups_.polyline->size() + 2 * made.markers.size());
   for (std::size_t i = 0; i < made.markers.size(); ++i) {
     groups_.polyline->insert(std::move(made.markers[i]));
@@ -202,27 +196,27 @@ void Curvalo::drawGraph() {
   }
 }
 
-void Curvalo::remakeGrid() {
-  groups_.historyline->clear();
-  groups_.historyLabel->clear();
+void LineGraph::remakeGrid() {
+  groups_.gridLines->clear();
+  groups_.gridLabels->clear();
   std::vector<std::unique_ptr<Line>> grid =
-      historyLines(extent_.maxForH, extent_.minForH, -groups_.historyline->y);
-  groups_.historyline->reserve(grid.size());
-  for (auto& gridLine : grid) groups_.historyline->insert(std::move(gridLine));
+      makeGrid(extent_.gridTop, extent_.gridBottom, -groups_.gridLines->y);
+  groups_.gridLines->reserve(grid.size());
+  for (auto& gridLine : grid) groups_.gridLines->insert(std::move(gridLine));
 }
 
-void Curvalo::keepGridInView() {
-  const double middle = -groups_.historyline->y, half = settings_.containerHeight / 2;
-  const double spacing = settings_.historylineDiferent;
+void LineGraph::keepGridInView() {
+  const double middle = -groups_.gridLines->y, half = settings_.containerHeight / 2;
+  const double spacing = settings_.gridSpacing;
   // A label stands above its line: a line just below the container may show its label.
-  const double labels = kGridLabelRaise + settings_.historyLabelFontSize;
+  const double labels = kGridLabelRaise + settings_.gridLabelFontSize;
   if (!gridCovers(gridMiddle_, spacing, middle - half - spacing,
                   middle + half + labels + spacing)) {
     remakeGrid();
   }
 }
 
-void Curvalo::logBounds() const {
+void LineGraph::logBounds() const {
   const Log& log = platform_.log;
   const auto& bounds = visibleBounds();
   log.write(Log::Labelled{"left:", bounds[0]});
@@ -231,12 +225,12 @@ void Curvalo::logBounds() const {
   log.write(Log::Labelled{"bottom:", bounds[3]});
 }
 
-void Curvalo::takeGroupsBack() {
+void LineGraph::takeGroupsBack() {
   if (built()) {
     // The previous container gives the graph up and keeps nothing that could act on it.
-    groups_.ownedHistoryline = asGroup(container_->release(*groups_.historyline));
+    groups_.ownedGridLines = asGroup(container_->release(*groups_.gridLines));
     groups_.ownedAll = asGroup(container_->release(*groups_.all));
-    groups_.ownedHistoryLabel = asGroup(container_->release(*groups_.historyLabel));
+    groups_.ownedGridLabels = asGroup(container_->release(*groups_.gridLabels));
     container_->clear();
     container_->setTouchListener({});
   } else if (container_) {
@@ -248,7 +242,7 @@ void Curvalo::takeGroupsBack() {
   containerAlive_.reset();
 }
 
-std::unique_ptr<Container> Curvalo::getCurvalo(const LineParams* params) {
+std::unique_ptr<Container> LineGraph::build(const LineParams* params) {
   LineSettings next = params ? withParams(settings_, *params) : settings_;
   if (const auto problem = settingsProblem(next)) {
     platform_.log.write(*problem);
@@ -261,7 +255,7 @@ std::unique_ptr<Container> Curvalo::getCurvalo(const LineParams* params) {
   auto fresh = std::make_unique<Container>(W, H);
   fresh->setAnchorX(0);
   fresh->setAnchorY(0);
-  fresh->setTouchListener(handler(&Curvalo::container_touchH));
+  fresh->setTouchListener(handler(&LineGraph::handleDrag));
 
   auto background = std::make_unique<Rect>(kBackgroundSide, kBackgroundSide);
   background->setFill(Paint::gradient({1, 1, 1, 1}, Color::rgb255(250, 250, 210)));
@@ -270,9 +264,9 @@ std::unique_ptr<Container> Curvalo::getCurvalo(const LineParams* params) {
   logBounds();
 
   fresh->insert(std::move(background));
-  fresh->insert(std::move(groups_.ownedHistoryline));
+  fresh->insert(std::move(groups_.ownedGridLines));
   fresh->insert(std::move(groups_.ownedAll));
-  fresh->insert(std::move(groups_.ownedHistoryLabel));
+  fresh->insert(std::move(groups_.ownedGridLabels));
   container_ = fresh.get();
   containerAlive_ = fresh->lifetimeToken();
   returnToStart();

@@ -4,7 +4,7 @@
 // labels, a gradient background and labelled grid lines, anchored on its first point. The
 // user drags it within its scroll limits, zooms it with a full rebuild and appends points.
 //
-// The build and its steps live in curvalo.cpp, dragging and marker touches in touch.cpp,
+// The build and its steps live in line_graph.cpp, dragging and marker touches in touch.cpp,
 // zooming in zoom.cpp and appending in append.cpp. The pure arithmetic is in
 // coordinates.h, extent.h and grid.h.
 
@@ -20,14 +20,14 @@
 
 namespace chartview {
 
-// What a label-touch listener receives: the touched point's y value, not zoomed.
+// What a marker-touch listener receives: the touched point's y value, not zoomed.
 struct MarkerTouch {
-  double name = 0;
+  double value = 0;
 };
 
-class Curvalo {
+class LineGraph {
  public:
-  using LabelTouchListener = std::function<void(const MarkerTouch&)>;
+  using MarkerTouchListener = std::function<void(const MarkerTouch&)>;
 
   struct MarkersAndLabels {
     std::vector<std::unique_ptr<Rect>> markers;
@@ -35,45 +35,48 @@ class Curvalo {
   };
 
   // The container defaults to the content width by the content height less 100.
-  explicit Curvalo(Platform& platform);
-  ~Curvalo();
-  Curvalo(const Curvalo&) = delete;
-  Curvalo& operator=(const Curvalo&) = delete;
+  explicit LineGraph(Platform& platform);
+  ~LineGraph();
+  LineGraph(const LineGraph&) = delete;
+  LineGraph& operator=(const LineGraph&) = delete;
 
   // Applies the record (or none) and builds the graph; the caller inserts the container,
   // whose top-left corner then lies at its parent's origin. A record that cannot be drawn is
   // refused with one log line: the settings stay, the graph shown stays, and the result is
   // null. A further build moves the graph into a new container and leaves the previous one
   // empty and deaf to touches.
-  std::unique_ptr<Container> getCurvalo(const LineParams* params);
+  std::unique_ptr<Container> build(const LineParams* params);
 
   // Double or halve the zoom factor, log it and rebuild in the start position. The factor
   // stays within kMinZoom..kMaxZoom: a step past the range is refused with a log line.
   void zoomIn();
   void zoomOut();
-  void zoomCurvalo();
+  // Draws the graph anew at the present zoom factor, in the start position; nothing before
+  // a build.
+  void redrawAtZoom();
 
   // Appends the point (x, y) in data units; true when it was drawn. Anything other than
   // two finite numbers, or a call before a build, is refused with a log line.
   bool appendData(std::span<const double> data);
 
-  void addLabelTouchListener(LabelTouchListener listener);
+  void addMarkerTouchListener(MarkerTouchListener listener);
 
   // The container's drag handler (never handles the touch) and each marker's handler
   // (always handles it).
-  bool container_touchH(const TouchEvent& event);
-  bool labelTouch(const TouchEvent& event);
+  bool handleDrag(const TouchEvent& event);
+  bool handleMarkerTouch(const TouchEvent& event);
 
   // The steps of a build, shared with the rebuild and the append.
-  std::vector<double> pointsUpdateForZoomH(std::span<const double> points) const;
-  std::vector<double> pointsUpdate(std::span<const double> zoomed);
-  std::unique_ptr<Line> setPolyline(std::span<const double> zoomed) const;
-  MarkersAndLabels setLabels(std::span<const double> zoomed);
-  const Extent& extentAndBounds(std::span<const double> zoomed);
-  // The grid for the container's middle at `viewMiddle` (relative to the first point; 0 in
-  // the start position), see gridLevels.
-  std::vector<std::unique_ptr<Line>> historyLines(double maxForH, double minForH,
-                                                  double viewMiddle = 0);
+  std::vector<double> zoomedPoints(std::span<const double> points) const;
+  std::unique_ptr<Line> makePolyline(std::span<const double> zoomed) const;
+  MarkersAndLabels makeMarkersAndLabels(std::span<const double> zoomed);
+  // The first zoomed pair becomes the point the others are placed from; the extent is theirs.
+  const Extent& setFirstPointAndExtent(std::span<const double> zoomed);
+  // The grid lines for the container's middle at `viewMiddle` (relative to the first point;
+  // 0 in the start position), see gridLevels. Their labels go straight into the grid label
+  // group.
+  std::vector<std::unique_ptr<Line>> makeGrid(double gridTop, double gridBottom,
+                                              double viewMiddle = 0);
 
   // The graph shown as a screen reader hears it; no points before the first build.
   LineGraphAccessibility accessibility() const;
@@ -86,19 +89,19 @@ class Curvalo {
   Container* container() const { return built() ? container_ : nullptr; }
   Group& allGroup() const { return *groups_.all; }
   Group& polylineGroup() const { return *groups_.polyline; }
-  Group& historylineGroup() const { return *groups_.historyline; }
-  Group& historyLabelGroup() const { return *groups_.historyLabel; }
+  Group& gridLineGroup() const { return *groups_.gridLines; }
+  Group& gridLabelGroup() const { return *groups_.gridLabels; }
   Line* polyline() const { return polyline_; }
 
  private:
   // The four groups. Until a build moves them into its container, the component owns
   // them; `polyline` always lies inside `all`.
   struct Groups {
-    std::unique_ptr<Group> ownedAll, ownedHistoryline, ownedHistoryLabel;
+    std::unique_ptr<Group> ownedAll, ownedGridLines, ownedGridLabels;
     Group* all = nullptr;
     Group* polyline = nullptr;
-    Group* historyline = nullptr;
-    Group* historyLabel = nullptr;
+    Group* gridLines = nullptr;
+    Group* gridLabels = nullptr;
     static Groups makeEmpty();
   };
 
@@ -115,9 +118,9 @@ class Curvalo {
   std::unique_ptr<Rect> makeMarker(Point at, double value);
   std::unique_ptr<Text> makeLabel(Point at, double value) const;
   void zoomTo(double factor, const char* operation);
-  void labelTouchListenersInvoke(const MarkerTouch& touch) const;
+  void notifyMarkerTouch(const MarkerTouch& touch) const;
   // A touch handler that does nothing once this component is gone.
-  TouchListener handler(bool (Curvalo::*member)(const TouchEvent&));
+  TouchListener handler(bool (LineGraph::*member)(const TouchEvent&));
 
   Platform& platform_;
   LineSettings settings_;
@@ -129,7 +132,7 @@ class Curvalo {
   Line* polyline_ = nullptr;  // owned by polylineGroup
   double beginX_ = 0, beginY_ = 0;
   double gridMiddle_ = 0;  // the view's middle the grid was made for
-  std::vector<LabelTouchListener> labelTouchListeners_;
+  std::vector<MarkerTouchListener> markerTouchListeners_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
