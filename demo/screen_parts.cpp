@@ -1,20 +1,28 @@
 #include "demo/screen_parts.h"
 
+#include <string>
 #include <utility>
 
 namespace chartview::demo {
 
-TouchListener whileScreenLives(std::weak_ptr<const void> screenAlive, const Log& log,
-                               std::string label, ButtonPress press) {
+namespace {
+
+// Acts on a touch that ends on the button while its screen lives.
+TouchListener whenTouchEnds(std::weak_ptr<const void> screenAlive, const Log& log,
+                            std::string label, std::function<void()> action) {
   return [alive = std::move(screenAlive), &log, label = std::move(label),
-          press = std::move(press)](const TouchEvent& event) {
-    if (!alive.expired()) return press(event);
-    if (event.phase == TouchPhase::Ended) log.write(label + " ignored: its screen is removed");
+          action = std::move(action)](const TouchEvent& event) {
+    if (event.phase != TouchPhase::Ended) return false;
+    if (alive.expired()) {
+      log.write(label + " ignored: its screen is removed");
+    } else {
+      action();
+    }
     return false;
   };
 }
 
-Text& addTextButton(Platform& platform, std::string label, Point topLeft, TouchListener onTouch) {
+void addTextButton(Platform& platform, std::string label, Point topLeft, TouchListener onTouch) {
   auto text =
       std::make_unique<Text>(platform.text, std::move(label), FontKind::Regular, kButtonFontSize);
   text->setAnchorX(0);
@@ -23,7 +31,18 @@ Text& addTextButton(Platform& platform, std::string label, Point topLeft, TouchL
   text->setY(topLeft.y);
   text->setFill({1, 1, 1, 1});
   text->setTouchListener(std::move(onTouch));
-  return platform.stage.insert(std::move(text));
+  platform.stage.insert(std::move(text));
+}
+
+}  // namespace
+
+void addZoomButtons(Platform& platform, std::weak_ptr<const void> screenAlive,
+                    std::function<void()> zoomIn, std::function<void()> zoomOut) {
+  const Log& log = platform.log;
+  addTextButton(platform, "ZoomIn", kZoomInAt,
+                whenTouchEnds(screenAlive, log, "ZoomIn", std::move(zoomIn)));
+  addTextButton(platform, "ZoomOut", kZoomOutAt,
+                whenTouchEnds(std::move(screenAlive), log, "ZoomOut", std::move(zoomOut)));
 }
 
 StatusPlace betweenTheButtons(const TextMeasurer& measurer) {

@@ -7,21 +7,11 @@ namespace chartview {
 
 namespace {
 
+// The component's defaults, but sized to the viewable area rather than the content area.
 LineParams lineParams(const Environment& env) {
-  // The component's defaults, but sized to the viewable area rather than the content area.
-  LineParams params;
+  LineParams params = everyField(LineSettings{});
   params.containerWidth = env.viewableContentWidth;
   params.containerHeight = env.viewableContentHeight - 100;
-  params.visiblePadding = {50, 50, 100, 50};
-  params.scrollsVertically = true;
-  params.scrollsHorizontally = true;
-  params.labelFontSize = 20;
-  params.markerSide = 20;
-  params.labelDistance = 20;
-  params.gridSpacing = 50;
-  params.gridLabelFontSize = 20;
-  params.points = {100, 40, 160, 840, 170, 250, 250, -650, 900, 200, 1500, -300};
-  params.zoom = 1;
   return params;
 }
 
@@ -40,26 +30,8 @@ void View1::create(Group& view) {
   if (graph) view.insert(std::move(graph));
   // The band under the graph is free but for the buttons.
   status_ = &demo::addStatusText(platform_, view, demo::betweenTheButtons(platform_.text));
-
-  const Log& log = platform_.log;
-  demo::addTextButton(platform_, "ZoomIn", demo::kZoomInAt,
-                      demo::whileScreenLives(alive, log, "ZoomIn", [this](const TouchEvent& e) {
-                        return zoomInButtonPress(e);
-                      }));
-  demo::addTextButton(platform_, "ZoomOut", demo::kZoomOutAt,
-                      demo::whileScreenLives(alive, log, "ZoomOut", [this](const TouchEvent& e) {
-                        return zoomOutButtonPress(e);
-                      }));
-}
-
-bool View1::zoomInButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) graph_.zoomIn();
-  return false;
-}
-
-bool View1::zoomOutButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) graph_.zoomOut();
-  return false;
+  demo::addZoomButtons(
+      platform_, alive, [this] { graph_.zoomIn(); }, [this] { graph_.zoomOut(); });
 }
 
 void View1::showMarkerValue(const MarkerTouch& touch) {

@@ -19,9 +19,6 @@ class View1 final : public Screen {
   void hide(ScenePhase, Group&) override {}
   void destroy(Group&) override {}
 
-  // The zoom buttons' handlers: they act when the touch ends and let it go on.
-  bool zoomInButtonPress(const TouchEvent& event);
-  bool zoomOutButtonPress(const TouchEvent& event);
   // The marker-touch listener: shows the touched point's value.
   void showMarkerValue(const MarkerTouch& touch);
 

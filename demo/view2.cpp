@@ -24,16 +24,8 @@ void View2::create(Group& view) {
   // The chart fills the screen, its baseline labels run along the buttons' line, and only
   // the top padding above its grid is free.
   status_ = &demo::addStatusText(platform_, view, {{chart.width - 10, 2}, 1, kStatusFontSize});
-
-  const Log& log = platform_.log;
-  demo::addTextButton(platform_, "ZoomIn", demo::kZoomInAt,
-                      demo::whileScreenLives(alive, log, "ZoomIn", [this](const TouchEvent& e) {
-                        return zoomInButtonPress(e);
-                      }));
-  demo::addTextButton(platform_, "ZoomOut", demo::kZoomOutAt,
-                      demo::whileScreenLives(alive, log, "ZoomOut", [this](const TouchEvent& e) {
-                        return zoomOutButtonPress(e);
-                      }));
+  demo::addZoomButtons(
+      platform_, alive, [this] { barChart_.zoomIn(); }, [this] { barChart_.zoomOut(); });
   timer_ = platform_.timers.start(kAppendEveryMs, 0, [this] { appendNext(); });
 }
 
@@ -46,16 +38,6 @@ void View2::appendNext() {
     platform_.log.write("view2: " + std::to_string(kMostStreamedBars) +
                         " bars streamed; the stream stops");
   }
-}
-
-bool View2::zoomInButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) barChart_.zoomIn();
-  return false;
-}
-
-bool View2::zoomOutButtonPress(const TouchEvent& event) {
-  if (event.phase == TouchPhase::Ended) barChart_.zoomOut();
-  return false;
 }
 
 void View2::showSelection(const std::string& selectionText) {

@@ -33,9 +33,6 @@ class View2 final : public Screen {
   void hide(ScenePhase, Group&) override {}
   void destroy(Group&) override {}
 
-  // The zoom buttons' handlers: they act when the touch ends and let it go on.
-  bool zoomInButtonPress(const TouchEvent& event);
-  bool zoomOutButtonPress(const TouchEvent& event);
   // The label-touch listener: shows the selection text.
   void showSelection(const std::string& selectionText);
 

@@ -25,4 +25,21 @@ LineSettings withParams(LineSettings current, const LineParams& params) {
   return current;
 }
 
+LineParams everyField(const LineSettings& settings) {
+  LineParams params;
+  params.containerWidth = settings.containerWidth;
+  params.containerHeight = settings.containerHeight;
+  params.visiblePadding = settings.visiblePadding;
+  params.scrollsVertically = settings.scrollsVertically;
+  params.scrollsHorizontally = settings.scrollsHorizontally;
+  params.labelFontSize = settings.labelFontSize;
+  params.markerSide = settings.markerSide;
+  params.labelDistance = settings.labelDistance;
+  params.gridSpacing = settings.gridSpacing;
+  params.gridLabelFontSize = settings.gridLabelFontSize;
+  params.points = settings.points;
+  params.zoom = settings.zoom;
+  return params;
+}
+
 }  // namespace chartview

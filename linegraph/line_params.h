@@ -22,6 +22,8 @@ struct LineSettings {
   std::vector<double> points{100, 40, 160, 840, 170, 250, 250, -650, 900, 200, 1500, -300};
   double zoom = 1;
 
+  bool operator==(const LineSettings&) const = default;
+
   double paddingLeft() const { return visiblePadding[0]; }
   double paddingTop() const { return visiblePadding[1]; }
   double paddingRight() const { return visiblePadding[2]; }
@@ -40,5 +42,9 @@ struct LineParams {
 
 // The settings with every field that the record carries put in place of the current one.
 LineSettings withParams(LineSettings current, const LineParams& params);
+
+// The record that carries every field, each with its value in `settings`: built from it, a
+// graph draws as those settings do whatever an earlier build left.
+LineParams everyField(const LineSettings& settings);
 
 }  // namespace chartview

@@ -223,6 +223,25 @@ TEST(LineGraphBuild, RefusedRecordsLeaveSettingsAndGraphAsTheyWere) {
   }
 }
 
+// A screen that builds with every field gets the same graph whatever an earlier build left.
+TEST(LineGraphBuild, ARecordOfEveryFieldSetsEverySetting) {
+  LineSettings odd;
+  odd.containerWidth = 500;
+  odd.containerHeight = 700;
+  odd.visiblePadding = {1, 2, 3, 4};
+  odd.scrollsVertically = false;
+  odd.scrollsHorizontally = false;
+  odd.labelFontSize = 11;
+  odd.markerSide = 12;
+  odd.labelDistance = 13;
+  odd.gridSpacing = 14;
+  odd.gridLabelFontSize = 15;
+  odd.points = {1, 2, 3, 4};
+  odd.zoom = 0.5;
+  EXPECT_TRUE(withParams(LineSettings{}, everyField(odd)) == odd);
+  EXPECT_TRUE(withParams(odd, everyField(LineSettings{})) == LineSettings{});
+}
+
 TEST(LineGraphBuild, AFurtherBuildTakesTheGraphIntoANewContainer) {
   GraphFixture f;
   Container& first = *f.build();
