@@ -3,42 +3,36 @@
 namespace chartview {
 
 namespace {
-template <class T>
-void take(T& setting, const std::optional<T>& field) {
-  if (field) setting = *field;
+
+// Each setting beside the record's field for it: the one list that both directions follow.
+template <class Visit>
+void eachField(Visit&& visit) {
+  visit(&LineSettings::containerWidth, &LineParams::containerWidth);
+  visit(&LineSettings::containerHeight, &LineParams::containerHeight);
+  visit(&LineSettings::visiblePadding, &LineParams::visiblePadding);
+  visit(&LineSettings::scrollsVertically, &LineParams::scrollsVertically);
+  visit(&LineSettings::scrollsHorizontally, &LineParams::scrollsHorizontally);
+  visit(&LineSettings::labelFontSize, &LineParams::labelFontSize);
+  visit(&LineSettings::markerSide, &LineParams::markerSide);
+  visit(&LineSettings::labelDistance, &LineParams::labelDistance);
+  visit(&LineSettings::gridSpacing, &LineParams::gridSpacing);
+  visit(&LineSettings::gridLabelFontSize, &LineParams::gridLabelFontSize);
+  visit(&LineSettings::points, &LineParams::points);
+  visit(&LineSettings::zoom, &LineParams::zoom);
 }
+
 }  // namespace
 
 LineSettings withParams(LineSettings current, const LineParams& params) {
-  take(current.containerWidth, params.containerWidth);
-  take(current.containerHeight, params.containerHeight);
-  take(current.visiblePadding, params.visiblePadding);
-  take(current.scrollsVertically, params.scrollsVertically);
-  take(current.scrollsHorizontally, params.scrollsHorizontally);
-  take(current.labelFontSize, params.labelFontSize);
-  take(current.markerSide, params.markerSide);
-  take(current.labelDistance, params.labelDistance);
-  take(current.gridSpacing, params.gridSpacing);
-  take(current.gridLabelFontSize, params.gridLabelFontSize);
-  take(current.points, params.points);
-  take(current.zoom, params.zoom);
+  eachField([&](auto setting, auto field) {
+    if (params.*field) current.*setting = *(params.*field);
+  });
   return current;
 }
 
 LineParams everyField(const LineSettings& settings) {
   LineParams params;
-  params.containerWidth = settings.containerWidth;
-  params.containerHeight = settings.containerHeight;
-  params.visiblePadding = settings.visiblePadding;
-  params.scrollsVertically = settings.scrollsVertically;
-  params.scrollsHorizontally = settings.scrollsHorizontally;
-  params.labelFontSize = settings.labelFontSize;
-  params.markerSide = settings.markerSide;
-  params.labelDistance = settings.labelDistance;
-  params.gridSpacing = settings.gridSpacing;
-  params.gridLabelFontSize = settings.gridLabelFontSize;
-  params.points = settings.points;
-  params.zoom = settings.zoom;
+  eachField([&](auto setting, auto field) { params.*field = settings.*setting; });
   return params;
 }
 
