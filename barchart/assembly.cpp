@@ -7,7 +7,7 @@
 
 namespace chartview {
 
-BarChart::ZoomingPoints BarChart::pointsUpdateForZoom(const BarList& bars) const {
+BarChart::ZoomingPoints BarChart::zoomedValues(const BarList& bars) const {
   return {&bars, state_.zoomCoeficient};
 }
 
@@ -76,7 +76,7 @@ Container& BarChart::build() {
   fresh->setAnchorY(0);
   Container& container = *fresh;
 
-  const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  const ZoomingPoints zoomingPoints = zoomedValues(*state_.bars);
   setBarChart(zoomingPoints);
   state_.maxW = std::max(groups_.bar->width(), W);
   state_.maxH = std::max(groups_.bar->height(), H);
@@ -126,7 +126,7 @@ Container& BarChart::build() {
 void BarChart::zoomBarchart() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
-  const ZoomingPoints zoomingPoints = pointsUpdateForZoom(*state_.bars);
+  const ZoomingPoints zoomingPoints = zoomedValues(*state_.bars);
   groups_.bars->placeAll(zoomingPoints.size(), [&](std::size_t i) {
     const BarPlace place = barPlace(i, zoomingPoints[i]);
     return RectStrip::Placement{place.x, place.width, place.height};

@@ -96,7 +96,7 @@ class BarChart {
     std::size_t size() const { return bars->size(); }
     double operator[](std::size_t i) const { return (*bars)[i].y * zoom; }
   };
-  ZoomingPoints pointsUpdateForZoom(const BarList& bars) const;
+  ZoomingPoints zoomedValues(const BarList& bars) const;
   void setBarChart(const ZoomingPoints& zoomingPoints);
   // Where the bar at `position` stands in the bar group, and its size.
   struct BarPlace {
