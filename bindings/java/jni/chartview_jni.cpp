@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "org_chartview_ChartView.h"
@@ -151,12 +152,52 @@ class Utf8Argument {
   std::string text_;
 };
 
-jbyteArray byteArrayOf(JNIEnv* env, const char* text) {
-  const std::string_view view(text);
-  const auto size = static_cast<jsize>(view.size());
+jbyteArray byteArrayOf(JNIEnv* env, std::string_view text) {
+  const auto size = static_cast<jsize>(text.size());
   jbyteArray bytes = env->NewByteArray(size);
-  if (bytes) env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(view.data()));
+  if (bytes) env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(text.data()));
   return bytes;
+}
+
+// A text the C interface hands to a callback before the call returns (a summary, a node),
+// kept for the Java side. The library is C++ but the callback is a C function: nothing
+// thrown may leave it.
+struct CollectedText {
+  std::string text;
+  bool taken = false;
+
+  static void collect(const char* text, std::size_t length, void* user) {
+    auto& out = *static_cast<CollectedText*>(user);
+    try {
+      out.text.assign(text, length);
+      out.taken = true;
+    } catch (const std::bad_alloc&) {
+      out.taken = false;
+    }
+  }
+};
+
+// A call that gives a text: on success the text goes into out[0].
+template <class Call>
+chartview_result giveText(JNIEnv* env, jobjectArray out, Call call) {
+  CollectedText collected;
+  const chartview_result result = call(&CollectedText::collect, &collected);
+  if (result != CHARTVIEW_OK) return result;
+  if (!collected.taken ||
+      collected.text.size() > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) {
+    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+  }
+  jbyteArray bytes = byteArrayOf(env, collected.text);
+  if (!bytes) return CHARTVIEW_ERROR_OUT_OF_MEMORY;  // with the JVM's OutOfMemoryError pending
+  env->SetObjectArrayElement(out, 0, bytes);
+  env->DeleteLocalRef(bytes);
+  return CHARTVIEW_OK;
+}
+
+// Java's int indices: a negative one is out of range as any index past the end is, so the C
+// interface decides on it as on those (after what it checks first, the chart's type).
+std::size_t sizeIndexOf(jint index) {
+  return index < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(index);
 }
 
 // Premultiplied RGBA bytes into the word Java's ARGB pixels are: 0xAARRGGBB, not premultiplied.
@@ -367,6 +408,88 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jo
   }
   env->SetIntArrayRegion(argb, 0, static_cast<jsize>(count),
                          reinterpret_cast<const jint*>(view.pixels.data()));
+  return scope.finish(CHARTVIEW_OK);
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleSummary(JNIEnv* env,
+                                                                            jobject self,
+                                                                            jlong address,
+                                                                            jobjectArray summary) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(giveText(env, summary, [&](chartview_log_callback collect, void* user) {
+    return chartview_view_accessible_summary(view.view, collect, user);
+  }));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleCount(JNIEnv* env, jobject self,
+                                                                          jlong address,
+                                                                          jintArray count) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  std::size_t nodes = 0;
+  const chartview_result result = chartview_view_accessible_count(view.view, &nodes);
+  if (result != CHARTVIEW_OK) return scope.finish(result);
+  // More nodes than a Java index reaches would take far more memory than a JVM process has.
+  if (nodes > static_cast<std::size_t>(std::numeric_limits<jint>::max())) {
+    return scope.finish(CHARTVIEW_ERROR_INTERNAL);
+  }
+  const auto value = static_cast<jint>(nodes);
+  env->SetIntArrayRegion(count, 0, 1, &value);
+  return scope.finish(CHARTVIEW_OK);
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleNode(JNIEnv* env, jobject self,
+                                                                         jlong address, jint index,
+                                                                         jobjectArray node) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(giveText(env, node, [&](chartview_log_callback collect, void* user) {
+    return chartview_view_accessible_node(view.view, sizeIndexOf(index), collect, user);
+  }));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleAt(JNIEnv* env, jobject self,
+                                                                       jlong address, jdouble x,
+                                                                       jdouble y, jintArray index) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  std::size_t found = 0;
+  const chartview_result result = chartview_view_accessible_at(view.view, x, y, &found);
+  if (result != CHARTVIEW_OK) return scope.finish(result);
+  if (found > static_cast<std::size_t>(std::numeric_limits<jint>::max())) {
+    return scope.finish(CHARTVIEW_ERROR_INTERNAL);
+  }
+  const auto value = static_cast<jint>(found);
+  env->SetIntArrayRegion(index, 0, 1, &value);
+  return scope.finish(CHARTVIEW_OK);
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectBar(JNIEnv* env, jobject self,
+                                                                    jlong address, jint index) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_select_bar(view.view, sizeIndexOf(index)));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeClearSelection(JNIEnv* env, jobject self,
+                                                                         jlong address) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(chartview_view_clear_selection(view.view));
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectedBar(JNIEnv* env, jobject self,
+                                                                      jlong address,
+                                                                      jintArray index) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  chartview_long_long selected = -1;
+  const chartview_result result = chartview_view_selected_bar(view.view, &selected);
+  if (result != CHARTVIEW_OK) return scope.finish(result);
+  if (selected > std::numeric_limits<jint>::max()) return scope.finish(CHARTVIEW_ERROR_INTERNAL);
+  const auto value = static_cast<jint>(selected);
+  env->SetIntArrayRegion(index, 0, 1, &value);
   return scope.finish(CHARTVIEW_OK);
 }
 

@@ -70,6 +70,7 @@ public final class ChartView implements AutoCloseable {
   private Throwable listenerFailure;
   private final double[] doubleResult = new double[1];
   private final int[] intResult = new int[1];
+  private final byte[][] textResult = new byte[1][];
 
   /**
    * Creates a view of contentWidth x contentHeight content units (above 0, at most 16384), in
@@ -183,6 +184,81 @@ public final class ChartView implements AutoCloseable {
   /** Sets a new content size; the chart on screen is built again for it, at its zoom. */
   public synchronized void resize(double contentWidth, double contentHeight) {
     run(view -> nativeResize(view, contentWidth, contentHeight));
+  }
+
+  /**
+   * The chart on screen as a screen reader hears it, worked out from the chart's state: one JSON
+   * object such as {"role":"chart","chartType":"usual","count":12,"valueRange":[0,780],
+   * "units":"km.","label":"Usual bar chart, 12 bars, values from 0 to 780 km."}. chartType is
+   * "usual", "sleep", "percent" or "none"; valueRange is null without bars; a sleep chart adds
+   * "timeSpan":[first, last], its first and last clock times. Before the first chart the count
+   * is 0, chartType "none" and the label "No chart is shown".
+   */
+  public synchronized String accessibleSummary() {
+    run(view -> nativeAccessibleSummary(view, textResult));
+    return takeText();
+  }
+
+  /** The number of nodes: one per bar of the chart on screen, 0 before the first chart. */
+  public synchronized int accessibleCount() {
+    run(view -> nativeAccessibleCount(view, intResult));
+    return intResult[0];
+  }
+
+  /**
+   * Node {@code index} (from 0) of the chart on screen: the bar's bounds in content coordinates,
+   * its label as a person would hear it, its value and whether it is selected.
+   *
+   * @throws IllegalArgumentException for an index that is negative or from the count on
+   */
+  public synchronized AccessibleNode accessibleNode(int index) {
+    run(view -> nativeAccessibleNode(view, index, textResult));
+    return AccessibleNode.fromJson(takeText());
+  }
+
+  /**
+   * The index of the node under content point x, y, edges included, or -1 where there is none
+   * (a gap between bars, above a bar, off the chart): what explore-by-touch asks at every move
+   * of the finger, so an empty place is an answer rather than an exception.
+   *
+   * @throws IllegalArgumentException for a coordinate that is not finite
+   */
+  public synchronized int accessibleAt(double x, double y) {
+    run(view -> {
+      int result = nativeAccessibleAt(view, x, y, intResult);
+      if (result == INVALID_ARGUMENT && Double.isFinite(x) && Double.isFinite(y)) {
+        intResult[0] = -1;
+        return OK;
+      }
+      return result;
+    });
+    return intResult[0];
+  }
+
+  /**
+   * Selects bar {@code index} as a touch would: the pointer line at the bar's centre, the bar's
+   * record to the host-event listener, the selection text to the log. It stays until
+   * {@link #clearSelection}, another selectBar, a touch on the chart, or a rebuild of the chart
+   * (which sends {"message":"touch-up"}).
+   *
+   * @throws IllegalStateException on a sleep chart, a chart of no type, before the first chart,
+   *     or from inside a listener
+   * @throws IllegalArgumentException for an index that is negative or from the bar count on
+   */
+  public synchronized void selectBar(int index) { run(view -> nativeSelectBar(view, index)); }
+
+  /**
+   * Ends the selection made by {@link #selectBar} or a touch: the pointer removed and
+   * {"message":"touch-up"} to the host, once; nothing when nothing is selected.
+   *
+   * @throws IllegalStateException as for selectBar
+   */
+  public synchronized void clearSelection() { run(view -> nativeClearSelection(view)); }
+
+  /** The index of the selected bar, or -1 when none is. */
+  public synchronized int selectedBar() {
+    run(view -> nativeSelectedBar(view, intResult));
+    return intResult[0];
   }
 
   /**
@@ -330,6 +406,13 @@ public final class ChartView implements AutoCloseable {
 
   private static String text(byte[] utf8) { return new String(utf8, StandardCharsets.UTF_8); }
 
+  // The text a call has just written, no longer held by the view.
+  private String takeText() {
+    String taken = text(textResult[0]);
+    textResult[0] = null;
+    return taken;
+  }
+
   /**
    * The text as UTF-8, or null for null. The C interface takes NUL-terminated UTF-8, so a NUL
    * character would cut the text short, and a lone surrogate has no UTF-8 form: both are
@@ -387,4 +470,18 @@ public final class ChartView implements AutoCloseable {
   private native int nativeRender(long view, int[] argb, int width, int height);
 
   private native int nativeResize(long view, double contentWidth, double contentHeight);
+
+  private native int nativeAccessibleSummary(long view, byte[][] summary);
+
+  private native int nativeAccessibleCount(long view, int[] count);
+
+  private native int nativeAccessibleNode(long view, int index, byte[][] node);
+
+  private native int nativeAccessibleAt(long view, double x, double y, int[] index);
+
+  private native int nativeSelectBar(long view, int index);
+
+  private native int nativeClearSelection(long view);
+
+  private native int nativeSelectedBar(long view, int[] index);
 }

@@ -325,7 +325,14 @@ class ChartViewSessionTest {
         Map.entry("call", () -> view.call("zoomIn", null)),
         Map.entry("advance", () -> view.advance(1)), Map.entry("nextDeadline", view::nextDeadline),
         Map.entry("render", () -> view.render(new int[1], 1, 1)),
-        Map.entry("resize", () -> view.resize(10, 10)));
+        Map.entry("resize", () -> view.resize(10, 10)),
+        Map.entry("accessibleSummary", view::accessibleSummary),
+        Map.entry("accessibleCount", view::accessibleCount),
+        Map.entry("accessibleNode", () -> view.accessibleNode(0)),
+        Map.entry("accessibleAt", () -> view.accessibleAt(1, 1)),
+        Map.entry("selectBar", () -> view.selectBar(0)),
+        Map.entry("clearSelection", view::clearSelection),
+        Map.entry("selectedBar", view::selectedBar));
     calls.forEach((name, call) -> {
       Throwable thrown = assertThrows(IllegalStateException.class, call, name);
       assertEquals("the view is closed", thrown.getMessage(), name);
