@@ -1,5 +1,7 @@
 import java.awt.Dimension;
 import java.awt.Graphics;
+import java.awt.event.KeyAdapter;
+import java.awt.event.KeyEvent;
 import java.awt.event.MouseAdapter;
 import java.awt.event.MouseEvent;
 import java.awt.event.WindowAdapter;
@@ -25,6 +27,10 @@ import org.chartview.ChartView;
  *
  * FIELDS.json holds the "barChartSetData" event's fields, {"otherKey":{...}}; without it the
  * host sends a week of runs.
+ *
+ * Without the mouse: Left and Right select the previous and the next bar, Home and End the
+ * first and the last, Backspace clears the selection, and the tooltip says the bar under the
+ * mouse as a screen reader would.
  */
 @SuppressWarnings("serial") // a window, never serialised
 public final class SwingHost extends JPanel {
@@ -60,6 +66,7 @@ public final class SwingHost extends JPanel {
     MouseAdapter finger = new MouseAdapter() {
       @Override
       public void mousePressed(MouseEvent e) {
+        requestFocusInWindow(); // the keys go to the chart touched last
         touch(ChartView.TOUCH_BEGAN, e);
       }
       @Override
@@ -73,6 +80,14 @@ public final class SwingHost extends JPanel {
     };
     addMouseListener(finger);
     addMouseMotionListener(finger);
+    setFocusable(true);
+    addKeyListener(new KeyAdapter() {
+      @Override
+      public void keyPressed(KeyEvent e) {
+        select(e.getKeyCode());
+      }
+    });
+    setToolTipText(""); // registers the panel; getToolTipText says what is under the mouse
     addComponentListener(new java.awt.event.ComponentAdapter() {
       @Override
       public void componentResized(java.awt.event.ComponentEvent e) {
@@ -109,15 +124,66 @@ public final class SwingHost extends JPanel {
     timer.restart();
   }
 
-  // The content is drawn scaled by one factor and centred: a mouse position goes back the
-  // same way into content units.
+  // A mouse position goes back into content units the way the content is drawn.
   private void touch(int phase, MouseEvent e) {
-    double scale = Math.min(getWidth() / CONTENT_WIDTH, getHeight() / CONTENT_HEIGHT);
-    double x = (e.getX() - (getWidth() - CONTENT_WIDTH * scale) / 2) / scale;
-    double y = (e.getY() - (getHeight() - CONTENT_HEIGHT * scale) / 2) / scale;
+    double[] content = contentPoint(e.getX(), e.getY());
     wake(); // the view's clock at the time of the touch
-    view.touch(phase, x, y);
+    view.touch(phase, content[0], content[1]);
     wake();
+  }
+
+  // The selection as the keys move it, from no selection Right to the first bar and Left to
+  // the last. The bar reaches the host-event listener as a touched one does.
+  private void select(int key) {
+    int count = view.accessibleCount(), selected = view.selectedBar(), next;
+    if (count == 0 && key != KeyEvent.VK_BACK_SPACE) {
+      return; // no bar to go to
+    }
+    switch (key) {
+      case KeyEvent.VK_BACK_SPACE:
+        next = -1;
+        break;
+      case KeyEvent.VK_HOME:
+        next = 0;
+        break;
+      case KeyEvent.VK_END:
+        next = count - 1;
+        break;
+      case KeyEvent.VK_LEFT:
+        next = selected < 0 ? count - 1 : Math.max(selected - 1, 0);
+        break;
+      case KeyEvent.VK_RIGHT:
+        next = selected < 0 ? 0 : Math.min(selected + 1, count - 1);
+        break;
+      default:
+        return;
+    }
+    wake(); // the view's clock at the time of the key
+    try {
+      if (next < 0) {
+        view.clearSelection();
+      } else if (next != selected) {
+        view.selectBar(next);
+      }
+    } catch (IllegalStateException noSelection) {
+      // A sleep chart, or one of no type, takes no selection; nor does the waiting screen.
+    }
+    wake();
+  }
+
+  // A content point from a point of the panel: the content is drawn scaled by one factor and
+  // centred.
+  private double[] contentPoint(int x, int y) {
+    double scale = Math.min(getWidth() / CONTENT_WIDTH, getHeight() / CONTENT_HEIGHT);
+    return new double[] {(x - (getWidth() - CONTENT_WIDTH * scale) / 2) / scale,
+        (y - (getHeight() - CONTENT_HEIGHT * scale) / 2) / scale};
+  }
+
+  @Override
+  public String getToolTipText(MouseEvent e) {
+    double[] content = contentPoint(e.getX(), e.getY());
+    int node = view.accessibleAt(content[0], content[1]);
+    return node < 0 ? null : view.accessibleNode(node).label();
   }
 
   @Override
@@ -145,6 +211,7 @@ public final class SwingHost extends JPanel {
       window.add(host);
       window.pack();
       window.setVisible(true);
+      host.requestFocusInWindow();
     });
   }
 }

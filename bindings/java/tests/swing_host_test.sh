@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # examples/java/SwingHost.java in a real window under Xvfb: the host answers the view's
 # start-up with its chart from inside the listener, the mouse drags over a bar, the host
-# prints the bar as sent and "touch-up", and the window shows the red pointer line.
+# prints the bar as sent and "touch-up", the window shows the red pointer line, and the
+# keys End and Backspace select the last bar and end the selection.
 #   swing_host_test.sh JAVA LIBRARY_DIR CLASSPATH
 set -euo pipefail
 java=$1 library_dir=$2 classpath=$3
@@ -54,11 +55,22 @@ sleep 0.5
 import -window "$window" "$work/shot.png"
 xdotool mouseup 1
 sleep 0.5
+# The keys go where the click put the focus (xdotool --window sends events Java ignores):
+# End selects the last bar as a host's selectBar does, Backspace ends the selection.
+xdotool key End
+xdotool key BackSpace
+for _ in $(seq 100); do
+  [ "$(grep -cxF 'host event: {"message":"touch-up"}' "$work/host.out")" -ge 2 ] && break
+  sleep 0.1
+done
 
 grep -qxF 'host event: {"message":"chart-initialized"}' "$work/host.out" || fail "no chart-initialized"
 grep -qxF 'host event: {"data":{"xLabel":"a\u2764","y":5,"tag":"🏃"}}' "$work/host.out" ||
   fail "the bar under the mouse did not come back as sent"
 grep -qxF 'host event: {"message":"touch-up"}' "$work/host.out" || fail "no touch-up"
+grep -qxF 'host event: {"data":{"xLabel":"c","y":3}}' "$work/host.out" || fail "End selected no last bar"
+[ "$(grep -cxF 'host event: {"message":"touch-up"}' "$work/host.out")" = 2 ] ||
+  fail "Backspace did not end the selection with one touch-up"
 # The pointer line stands at the mouse, x 70, over the chart.
 pixel=$(convert "$work/shot.png" -crop 1x1+70+200 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' || true)
 [ -n "$pixel" ] || fail "cannot read the screenshot"

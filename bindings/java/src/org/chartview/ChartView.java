@@ -26,6 +26,11 @@ import java.nio.charset.StandardCharsets;
  * of the same view are queued and run, in order, before the running call returns; any other
  * call from inside a listener throws {@link IllegalStateException}.
  *
+ * <p>Accessibility: {@link #accessibleSummary}, {@link #accessibleNode} and {@link #accessibleAt}
+ * describe the chart on screen from its state, one {@link AccessibleNode} per bar, for a screen
+ * reader's bridge; {@link #selectBar} and {@link #clearSelection} move the selection as a touch
+ * does, with the same host-bound events.
+ *
  * <p>A view holds native memory, over a megabyte: close it when done. One that is never closed
  * is freed by a {@link Cleaner} once the garbage collector finds it unreachable, which native
  * memory does not hasten.
