@@ -87,6 +87,15 @@ class CallScope {
   jthrowable outerUndelivered_;
 };
 
+// Runs one call of the C interface on the view at `address`, with this Java call as the target
+// of its callbacks, and gives its result once what a callback could not hand over is thrown.
+template <class Body>
+jint onView(JNIEnv* env, jobject self, jlong address, Body body) {
+  JavaView& view = *javaView(address);
+  CallScope scope(view, env, self);
+  return scope.finish(body(view));
+}
+
 // The peer's listeners catch what they throw; what is left here is a failure to reach them at
 // all (no memory for the byte array, a stack overflow), handed to the peer to hold. Returns the
 // failure only if the peer could not take it either.
@@ -194,6 +203,21 @@ chartview_result giveText(JNIEnv* env, jobjectArray out, Call call) {
   return CHARTVIEW_OK;
 }
 
+// One int for the Java side, in the array it passed for it.
+chartview_result giveInt(JNIEnv* env, jintArray out, jint value) {
+  env->SetIntArrayRegion(out, 0, 1, &value);
+  return CHARTVIEW_OK;
+}
+
+// A count or an index, which Java holds in an int: more bars than that would take far more
+// memory than a JVM process has, so beyond is a failure, never a number cut short.
+chartview_result giveIndex(JNIEnv* env, jintArray out, std::size_t value) {
+  if (value > static_cast<std::size_t>(std::numeric_limits<jint>::max())) {
+    return CHARTVIEW_ERROR_INTERNAL;
+  }
+  return giveInt(env, out, static_cast<jint>(value));
+}
+
 // Java's int indices: a negative one is out of range as any index past the end is, so the C
 // interface decides on it as on those (after what it checks first, the chart's type).
 std::size_t sizeIndexOf(jint index) {
@@ -274,223 +298,197 @@ JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeResultText(JNIEn
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* env, jobject self,
                                                                       jlong address, jint which,
                                                                       jboolean on) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  void* user = on ? &view : nullptr;
-  switch (which) {
-    case kHostEvents:
-      return scope.finish(
-          chartview_view_set_host_event_callback(view.view, on ? onHostEvent : nullptr, user));
-    case kLog:
-      return scope.finish(chartview_view_set_log_callback(view.view, on ? onLog : nullptr, user));
-    case kRejections:
-      return scope.finish(
-          chartview_view_set_rejection_callback(view.view, on ? onRejection : nullptr, user));
-    default:
-      return scope.finish(CHARTVIEW_ERROR_INVALID_ARGUMENT);
-  }
+  return onView(env, self, address, [&](JavaView& view) {
+    void* user = on ? &view : nullptr;
+    switch (which) {
+      case kHostEvents:
+        return chartview_view_set_host_event_callback(view.view, on ? onHostEvent : nullptr, user);
+      case kLog:
+        return chartview_view_set_log_callback(view.view, on ? onLog : nullptr, user);
+      case kRejections:
+        return chartview_view_set_rejection_callback(view.view, on ? onRejection : nullptr, user);
+      default:
+        return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZone(JNIEnv* env, jobject self,
                                                                       jlong address,
                                                                       jbyteArray ianaName) {
-  JavaView& view = *javaView(address);
   const Utf8Argument name(env, ianaName);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_set_time_zone(view.view, name.get()));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_set_time_zone(view.view, name.get());
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetFonts(JNIEnv* env, jobject self,
                                                                    jlong address,
                                                                    jbyteArray regularPath,
                                                                    jbyteArray boldPath) {
-  JavaView& view = *javaView(address);
   const Utf8Argument regular(env, regularPath), bold(env, boldPath);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_set_fonts(view.view, regular.get(), bold.get()));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_set_fonts(view.view, regular.get(), bold.get());
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeStart(JNIEnv* env, jobject self,
                                                                 jlong address) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_start(view.view));
+  return onView(env, self, address, [](JavaView& view) { return chartview_view_start(view.view); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSendEvent(JNIEnv* env, jobject self,
                                                                     jlong address, jbyteArray name,
                                                                     jbyteArray fieldsJson) {
-  JavaView& view = *javaView(address);
   const Utf8Argument nameText(env, name), fields(env, fieldsJson);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_send_event(view.view, nameText.get(), fields.get()));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_send_event(view.view, nameText.get(), fields.get());
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouch(JNIEnv* env, jobject self,
                                                                 jlong address, jint phase,
                                                                 jdouble x, jdouble y) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_touch(view.view, phase, x, y));
+  return onView(env, self, address,
+                [&](JavaView& view) { return chartview_view_touch(view.view, phase, x, y); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCall(JNIEnv* env, jobject self,
                                                                jlong address, jbyteArray operation,
                                                                jbyteArray argsJson) {
-  JavaView& view = *javaView(address);
   const Utf8Argument operationText(env, operation), args(env, argsJson);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_call(view.view, operationText.get(), args.get()));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_call(view.view, operationText.get(), args.get());
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAdvance(JNIEnv* env, jobject self,
                                                                   jlong address,
                                                                   jdouble milliseconds) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_advance(view.view, milliseconds));
+  return onView(env, self, address,
+                [&](JavaView& view) { return chartview_view_advance(view.view, milliseconds); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNextDeadline(JNIEnv* env, jobject self,
                                                                        jlong address,
                                                                        jdoubleArray deadline) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  double ms = -1;
-  const chartview_result result = chartview_view_next_deadline(view.view, &ms);
-  if (result == CHARTVIEW_OK) env->SetDoubleArrayRegion(deadline, 0, 1, &ms);
-  return scope.finish(result);
+  return onView(env, self, address, [&](JavaView& view) {
+    double ms = -1;
+    const chartview_result result = chartview_view_next_deadline(view.view, &ms);
+    if (result == CHARTVIEW_OK) env->SetDoubleArrayRegion(deadline, 0, 1, &ms);
+    return result;
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNeedsRender(JNIEnv* env, jobject self,
                                                                       jlong address,
                                                                       jintArray needs) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  int answer = 0;
-  const chartview_result result = chartview_view_needs_render(view.view, &answer);
-  if (result == CHARTVIEW_OK) {
-    const jint value = answer;
-    env->SetIntArrayRegion(needs, 0, 1, &value);
-  }
-  return scope.finish(result);
+  return onView(env, self, address, [&](JavaView& view) {
+    int answer = 0;
+    const chartview_result result = chartview_view_needs_render(view.view, &answer);
+    return result == CHARTVIEW_OK ? giveInt(env, needs, answer) : result;
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeResize(JNIEnv* env, jobject self,
                                                                  jlong address,
                                                                  jdouble contentWidth,
                                                                  jdouble contentHeight) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_resize(view.view, contentWidth, contentHeight));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_resize(view.view, contentWidth, contentHeight);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jobject self,
                                                                  jlong address, jintArray argb,
                                                                  jint width, jint height) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  // The Java side checked that the array holds width x height; the C interface checks the
-  // rest once there is a buffer to give it.
-  if (width < 1 || height < 1) return scope.finish(CHARTVIEW_ERROR_INVALID_ARGUMENT);
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  try {
-    view.pixels.resize(count);
-  } catch (const std::bad_alloc&) {
-    return scope.finish(CHARTVIEW_ERROR_OUT_OF_MEMORY);
-  }
-  const chartview_result result =
-      chartview_view_render(view.view, view.pixels.data(), width, height,
-                            static_cast<std::size_t>(width) * 4, CHARTVIEW_PIXEL_RGBA8888);
-  if (result != CHARTVIEW_OK) return scope.finish(result);
-  for (std::uint32_t& pixel : view.pixels) {
-    pixel = argbOf(reinterpret_cast<const unsigned char*>(&pixel));
-  }
-  env->SetIntArrayRegion(argb, 0, static_cast<jsize>(count),
-                         reinterpret_cast<const jint*>(view.pixels.data()));
-  return scope.finish(CHARTVIEW_OK);
+  return onView(env, self, address, [&](JavaView& view) {
+    // The Java side checked that the array holds width x height; the C interface checks the
+    // rest once there is a buffer to give it.
+    if (width < 1 || height < 1) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    try {
+      view.pixels.resize(count);
+    } catch (const std::bad_alloc&) {
+      return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+    }
+    const chartview_result result =
+        chartview_view_render(view.view, view.pixels.data(), width, height,
+                              static_cast<std::size_t>(width) * 4, CHARTVIEW_PIXEL_RGBA8888);
+    if (result != CHARTVIEW_OK) return result;
+    for (std::uint32_t& pixel : view.pixels) {
+      pixel = argbOf(reinterpret_cast<const unsigned char*>(&pixel));
+    }
+    env->SetIntArrayRegion(argb, 0, static_cast<jsize>(count),
+                           reinterpret_cast<const jint*>(view.pixels.data()));
+    return CHARTVIEW_OK;
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleSummary(JNIEnv* env,
                                                                             jobject self,
                                                                             jlong address,
                                                                             jobjectArray summary) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(giveText(env, summary, [&](chartview_log_callback collect, void* user) {
-    return chartview_view_accessible_summary(view.view, collect, user);
-  }));
+  return onView(env, self, address, [&](JavaView& view) {
+    return giveText(env, summary, [&](chartview_log_callback collect, void* user) {
+      return chartview_view_accessible_summary(view.view, collect, user);
+    });
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleCount(JNIEnv* env, jobject self,
                                                                           jlong address,
                                                                           jintArray count) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  std::size_t nodes = 0;
-  const chartview_result result = chartview_view_accessible_count(view.view, &nodes);
-  if (result != CHARTVIEW_OK) return scope.finish(result);
-  // More nodes than a Java index reaches would take far more memory than a JVM process has.
-  if (nodes > static_cast<std::size_t>(std::numeric_limits<jint>::max())) {
-    return scope.finish(CHARTVIEW_ERROR_INTERNAL);
-  }
-  const auto value = static_cast<jint>(nodes);
-  env->SetIntArrayRegion(count, 0, 1, &value);
-  return scope.finish(CHARTVIEW_OK);
+  return onView(env, self, address, [&](JavaView& view) {
+    std::size_t nodes = 0;
+    const chartview_result result = chartview_view_accessible_count(view.view, &nodes);
+    return result == CHARTVIEW_OK ? giveIndex(env, count, nodes) : result;
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleNode(JNIEnv* env, jobject self,
                                                                          jlong address, jint index,
                                                                          jobjectArray node) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(giveText(env, node, [&](chartview_log_callback collect, void* user) {
-    return chartview_view_accessible_node(view.view, sizeIndexOf(index), collect, user);
-  }));
+  return onView(env, self, address, [&](JavaView& view) {
+    return giveText(env, node, [&](chartview_log_callback collect, void* user) {
+      return chartview_view_accessible_node(view.view, sizeIndexOf(index), collect, user);
+    });
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleAt(JNIEnv* env, jobject self,
                                                                        jlong address, jdouble x,
                                                                        jdouble y, jintArray index) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  std::size_t found = 0;
-  const chartview_result result = chartview_view_accessible_at(view.view, x, y, &found);
-  if (result != CHARTVIEW_OK) return scope.finish(result);
-  if (found > static_cast<std::size_t>(std::numeric_limits<jint>::max())) {
-    return scope.finish(CHARTVIEW_ERROR_INTERNAL);
-  }
-  const auto value = static_cast<jint>(found);
-  env->SetIntArrayRegion(index, 0, 1, &value);
-  return scope.finish(CHARTVIEW_OK);
+  return onView(env, self, address, [&](JavaView& view) {
+    std::size_t found = 0;
+    const chartview_result result = chartview_view_accessible_at(view.view, x, y, &found);
+    return result == CHARTVIEW_OK ? giveIndex(env, index, found) : result;
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectBar(JNIEnv* env, jobject self,
                                                                     jlong address, jint index) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_select_bar(view.view, sizeIndexOf(index)));
+  return onView(env, self, address, [&](JavaView& view) {
+    return chartview_view_select_bar(view.view, sizeIndexOf(index));
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeClearSelection(JNIEnv* env, jobject self,
                                                                          jlong address) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  return scope.finish(chartview_view_clear_selection(view.view));
+  return onView(env, self, address,
+                [](JavaView& view) { return chartview_view_clear_selection(view.view); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectedBar(JNIEnv* env, jobject self,
                                                                       jlong address,
                                                                       jintArray index) {
-  JavaView& view = *javaView(address);
-  CallScope scope(view, env, self);
-  chartview_long_long selected = -1;
-  const chartview_result result = chartview_view_selected_bar(view.view, &selected);
-  if (result != CHARTVIEW_OK) return scope.finish(result);
-  if (selected > std::numeric_limits<jint>::max()) return scope.finish(CHARTVIEW_ERROR_INTERNAL);
-  const auto value = static_cast<jint>(selected);
-  env->SetIntArrayRegion(index, 0, 1, &value);
-  return scope.finish(CHARTVIEW_OK);
+  return onView(env, self, address, [&](JavaView& view) {
+    chartview_long_long selected = -1;
+    const chartview_result result = chartview_view_selected_bar(view.view, &selected);
+    if (result != CHARTVIEW_OK) return result;
+    return selected < 0 ? giveInt(env, index, -1)
+                        : giveIndex(env, index, static_cast<std::size_t>(selected));
+  });
 }
 
 }  // extern "C"
