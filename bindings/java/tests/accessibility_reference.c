@@ -18,6 +18,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "read_file.h"
+
 static const char* result_name(chartview_result result) {
   switch (result) {
     case CHARTVIEW_OK:
@@ -71,24 +73,6 @@ static void on_text(const char* text, size_t length, void* user) {
   if (!given->text) return;
   memcpy(given->text, text, length + 1);
   given->length = length;
-}
-
-static char* read_file(const char* path) {
-  FILE* file = fopen(path, "rb");
-  char* text = NULL;
-  long size;
-  if (!file) return NULL;
-  if (fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0 &&
-      (text = malloc((size_t)size + 1)) != NULL) {
-    if (fread(text, 1, (size_t)size, file) != (size_t)size) {
-      free(text);
-      text = NULL;
-    } else {
-      text[size] = '\0';
-    }
-  }
-  fclose(file);
-  return text;
 }
 
 /* An index as the script writes it: a negative one is out of range, as one past the end. */

@@ -12,28 +12,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "read_file.h"
+
 static int check(chartview_result result, const char* what) {
   if (result == CHARTVIEW_OK) return 1;
   fprintf(stderr, "render_reference: %s: %s\n", what, chartview_result_text(result));
   return 0;
-}
-
-static char* read_file(const char* path) {
-  FILE* file = fopen(path, "rb");
-  char* text = NULL;
-  long size;
-  if (!file) return NULL;
-  if (fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0 &&
-      (text = malloc((size_t)size + 1)) != NULL) {
-    if (fread(text, 1, (size_t)size, file) != (size_t)size) {
-      free(text);
-      text = NULL;
-    } else {
-      text[size] = '\0';
-    }
-  }
-  fclose(file);
-  return text;
 }
 
 int main(int argc, char** argv) {

@@ -104,6 +104,9 @@ public final class AccessibleNode {
   // Just enough JSON for one node: an object of numbers, texts, booleans, null and arrays of
   // numbers. Android has a JSON reader and desktop Java none, and the binding depends on nothing.
   private static final class NodeReader {
+    // The escapes of one letter, and what each stands for.
+    private static final String ESCAPED = "\"\\/bfnrt", UNESCAPED = "\"\\/\b\f\n\r\t";
+
     private final String text;
     private int at;
 
@@ -257,44 +260,28 @@ public final class AccessibleNode {
           break;
         }
         char escaped = text.charAt(at++);
-        switch (escaped) {
-          case '"':
-          case '\\':
-          case '/':
-            out.append(escaped);
-            break;
-          case 'b':
-            out.append('\b');
-            break;
-          case 'f':
-            out.append('\f');
-            break;
-          case 'n':
-            out.append('\n');
-            break;
-          case 'r':
-            out.append('\r');
-            break;
-          case 't':
-            out.append('\t');
-            break;
-          case 'u':
-            if (at + 4 > text.length()) {
-              throw malformed("a short \\u escape");
-            }
-            int unit = 0;
-            for (int end = at + 4; at < end; ++at) {
-              int digit = Character.digit(text.charAt(at), 16);
-              if (digit < 0) {
-                throw malformed("a \\u escape that is not hexadecimal");
-              }
-              unit = unit << 4 | digit;
-            }
-            out.append((char) unit);
-            break;
-          default:
-            throw malformed("an unknown escape");
+        int simple = ESCAPED.indexOf(escaped);
+        if (simple >= 0) {
+          out.append(UNESCAPED.charAt(simple));
+          continue;
         }
+        if (escaped != 'u') {
+          throw malformed("an unknown escape");
+        }
+        if (at + 4 > text.length()) {
+          throw malformed("a short \\u escape");
+        }
+        int unit = 0;
+        for (int end = at + 4; at < end; ++at) {
+          char hex = text.charAt(at);
+          int digit = Character.digit(hex, 16);
+          if (digit < 0 || hex > 'f') { // JSON's hexadecimal digits are ASCII
+            throw malformed("a \\u escape that is not hexadecimal");
+          }
+          unit = unit << 4 | digit;
+        }
+        // A character beyond the BMP comes as two escapes, one for each half of its pair.
+        out.append((char) unit);
       }
       throw malformed("an unterminated text");
     }

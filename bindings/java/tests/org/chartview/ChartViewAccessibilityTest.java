@@ -175,7 +175,8 @@ class ChartViewAccessibilityTest {
         whole.replace("\"index\":7", "\"index\":-7"), whole.replace("\"index\":7", "\"index\":7.5"),
         whole.replace("\"index\":7,", ""), whole.replace("true", "1"),
         whole.replace("40]", "40,1]"), whole.replace("\\u0001", "\\u00g1"),
-        whole.replace("\\n", "\\x"), whole.replace("\"point\"", "5")};
+        whole.replace("\\u0001", "\\u00\uFF11\uFF11"), whole.replace("\\n", "\\x"),
+        whole.replace("\"point\"", "5")};
     for (String text : malformed) {
       assertThrows(RuntimeException.class, () -> AccessibleNode.fromJson(text), text);
     }
