@@ -1,7 +1,5 @@
 #include "barchart/accessibility.h"
 
-#include <algorithm>
-
 #include "barchart/bar_hit.h"
 #include "barchart/clock_text.h"
 #include "barchart/column_layout.h"
@@ -46,13 +44,6 @@ void appendWithUnit(std::string& text, std::string_view unit) {
   text += unit;
 }
 
-// "3 of 12"
-void appendPosition(std::string& text, std::size_t index, std::size_t count) {
-  appendNumberText(text, static_cast<double>(index + 1));
-  text += " of ";
-  appendNumberText(text, static_cast<double>(count));
-}
-
 }  // namespace
 
 Box BarChartAccessibility::boundsFromBaseline(std::size_t index) const {
@@ -71,29 +62,15 @@ AccessibleSummary BarChartAccessibility::summary() const {
     return summary;
   }
   summary.chartType = chartTypeName(state_.chartType);
-  summary.count = bars_.count;
   summary.units = state_.yName;
   const BarList& bars = *state_.bars;
-  for (std::size_t i = 0; i < bars_.count; ++i) {
-    const double value = bars[i].y;
-    summary.lowest = i == 0 ? value : std::min(summary.lowest, value);
-    summary.highest = i == 0 ? value : std::max(summary.highest, value);
-  }
-  summary.hasValues = bars_.count > 0;
+  summarizeValues(summary, bars_.count, [&](std::size_t i) { return bars[i].y; });
 
   std::string& label = summary.label;
   label = spokenChartName(state_.chartType);
   label += ", ";
-  if (bars_.count == 0) {
-    label += "no bars";
-    return summary;
-  }
-  appendNumberText(label, static_cast<double>(bars_.count));
-  label += bars_.count == 1 ? " bar" : " bars";
-  label += ", values from ";
-  appendNumberText(label, summary.lowest);
-  label += " to ";
-  appendNumberText(label, summary.highest);
+  appendValueRange(label, summary, "bar", "bars");
+  if (bars_.count == 0) return summary;
   appendWithUnit(label, state_.yName);
   if (state_.chartType == ChartType::Sleep) {
     // The first and the last time label, as the axis draws them.

@@ -1,7 +1,5 @@
 #include "linegraph/accessibility.h"
 
-#include <algorithm>
-
 #include "linegraph/coordinates.h"
 #include "platform/number_text.h"
 
@@ -19,25 +17,10 @@ Box LineGraphAccessibility::bounds(std::size_t index) const {
 AccessibleSummary LineGraphAccessibility::summary() const {
   AccessibleSummary summary;
   summary.chartType = "line";
-  summary.count = markers_.count;
-  for (std::size_t i = 0; i < markers_.count; ++i) {
-    const double value = settings_.points[2 * i + 1];
-    summary.lowest = i == 0 ? value : std::min(summary.lowest, value);
-    summary.highest = i == 0 ? value : std::max(summary.highest, value);
-  }
-  summary.hasValues = markers_.count > 0;
-  std::string& label = summary.label;
-  label = "Line graph, ";
-  if (markers_.count == 0) {
-    label += "no points";
-    return summary;
-  }
-  appendNumberText(label, static_cast<double>(markers_.count));
-  label += markers_.count == 1 ? " point" : " points";
-  label += ", values from ";
-  appendNumberText(label, summary.lowest);
-  label += " to ";
-  appendNumberText(label, summary.highest);
+  summarizeValues(summary, markers_.count,
+                  [&](std::size_t i) { return settings_.points[2 * i + 1]; });
+  summary.label = "Line graph, ";
+  appendValueRange(summary.label, summary, "point", "points");
   return summary;
 }
 
@@ -52,9 +35,7 @@ AccessibleNode LineGraphAccessibility::node(std::size_t index) const {
   node.label += ", ";
   appendNumberText(node.label, node.value);
   node.label += ", ";
-  appendNumberText(node.label, static_cast<double>(index + 1));
-  node.label += " of ";
-  appendNumberText(node.label, static_cast<double>(markers_.count));
+  appendPosition(node.label, index, markers_.count);
   return node;
 }
 
