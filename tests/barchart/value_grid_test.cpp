@@ -39,6 +39,14 @@ std::vector<double> multiples(double step, int count) {
   return values;
 }
 
+// A chart of `type` over bars of `values`; the rest as a record without those keys leaves it.
+ChartParams chartOf(ChartType type, const std::vector<double>& values) {
+  ChartParams params;
+  params.chartType = type;
+  params.bars = valueBars(values);
+  return params;
+}
+
 struct GridCase {
   const char* name;
   ChartType type;
@@ -75,9 +83,7 @@ TEST(ValueGrid, LinesAndLabelsOfTheWorkedExamples) {
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
     ChartFixture fixture;
-    ChartParams params;
-    params.chartType = c.type;
-    params.bars = valueBars(c.values);
+    ChartParams params = chartOf(c.type, c.values);
     params.zoomCoeficient = c.zoom;
     fixture.build(params);
     const Group& grid = fixture.grid();
@@ -102,10 +108,7 @@ TEST(ValueGrid, LinesAndLabelsOfTheWorkedExamples) {
 
 TEST(ValueGrid, TheMultipleBeyondTheLargestDoubleIsLeftOut) {
   ChartFixture fixture;
-  ChartParams params;
-  params.chartType = ChartType::Usual;
-  params.bars = valueBars({std::numeric_limits<double>::max()});
-  fixture.build(params);
+  fixture.build(chartOf(ChartType::Usual, {std::numeric_limits<double>::max()}));
   const Group& grid = fixture.grid();
   EXPECT_EQ(testing::firstNonFinite(grid), std::nullopt);
   // The baseline and its label, then the ten multiples up to the top.
@@ -114,9 +117,7 @@ TEST(ValueGrid, TheMultipleBeyondTheLargestDoubleIsLeftOut) {
 
 TEST(ValueGrid, PercentZonesHangFromTheTopOfThePlot) {
   ChartFixture fixture;
-  ChartParams params;
-  params.chartType = ChartType::Percent;
-  params.bars = valueBars({50, 90});
+  ChartParams params = chartOf(ChartType::Percent, {50, 90});
   params.isColoredBackground = true;
   fixture.build(params);
   const Group& grid = fixture.grid();
@@ -188,9 +189,7 @@ TEST(ValueGrid, SleepChartsGetTheirLinesAndUntypedChartsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ChartFixture fixture;
-    ChartParams params;
-    params.chartType = c.type;
-    params.bars = valueBars(c.values);
+    ChartParams params = chartOf(c.type, c.values);
     params.isColoredBackground = true;
     fixture.build(params);
     const Group& grid = fixture.grid();
@@ -200,9 +199,7 @@ TEST(ValueGrid, SleepChartsGetTheirLinesAndUntypedChartsNothing) {
   }
 
   ChartFixture fixture;
-  ChartParams untyped;
-  untyped.chartType = ChartType::None;
-  untyped.bars = valueBars({5, 50});
+  ChartParams untyped = chartOf(ChartType::None, {5, 50});
   untyped.isColoredBackground = true;
   fixture.build(untyped);
   EXPECT_EQ(fixture.grid().size(), 0u);
