@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/renderer.h"
+#include "tests/render/bar_stage.h"
 #include "tests/support/pixels.h"
 
 namespace chartview {
@@ -46,12 +47,7 @@ enum class Held { Strip, Siblings, Alone };
 
 std::unique_ptr<Group> stageOf(const std::vector<Bar>& bars, Held held) {
   auto stage = std::make_unique<Group>();
-  auto& container = stage->insert(std::make_unique<Container>(kContentWidth, kContentHeight));
-  container.setAnchorX(0);
-  container.setAnchorY(0);
-  auto& group = container.insert(std::make_unique<Group>());
-  group.setX(-kContentWidth / 2);
-  group.setY(kBaseline - kContentHeight / 2);
+  Group& group = testing::barGroupOn(*stage, kContentWidth, kContentHeight, kBaseline);
   RectStrip* strip = nullptr;
   if (held == Held::Strip) {
     strip = &group.insert(std::make_unique<RectStrip>());

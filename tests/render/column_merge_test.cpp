@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
+#include "tests/render/bar_stage.h"
 #include "tests/support/pixels.h"
 
 namespace chartview {
@@ -30,12 +31,7 @@ constexpr double kBaseline = 280;
 // blocks of 50 pixels, each of one height and colour.
 std::unique_ptr<Group> blockChart(int count, double gap = 0) {
   auto stage = std::make_unique<Group>();
-  auto& container = stage->insert(std::make_unique<Container>(kWidth, kHeight));
-  container.setAnchorX(0);
-  container.setAnchorY(0);
-  auto& bars = container.insert(std::make_unique<Group>());
-  bars.setX(-kWidth / 2.0);
-  bars.setY(kBaseline - kHeight / 2.0);
+  Group& bars = testing::barGroupOn(*stage, kWidth, kHeight, kBaseline);
   const double slot = static_cast<double>(kWidth) / count;
   for (int i = 0; i < count; ++i) {
     const int block = static_cast<int>((i + 0.5) * slot / 50);
