@@ -48,10 +48,7 @@ TEST(HostRecordLimits, NumbersBeyondWhatCanBeDrawnAreRefusedAndTheChartStays) {
   const std::string shown = dumpTree(app.platform().stage, app.platform().timers.now());
   for (const auto& [payload, reason] : cases) {
     SCOPED_TRACE(payload);
-    const std::size_t from = app.log.size();
-    app.send(payload);
-    app.advance(200);
-    const auto lines = app.logSince(from);
+    const auto lines = app.logOfHandling(payload);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "rejected barChartSetData: " + reason);
     EXPECT_EQ(dumpTree(app.platform().stage, app.platform().timers.now()), shown);

@@ -177,10 +177,7 @@ TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
   ASSERT_NE(shown, nullptr);
   for (const auto& [payload, reason] : cases) {
     SCOPED_TRACE(payload);
-    const std::size_t from = app.log.size();
-    app.send(payload);
-    app.advance(200);
-    const auto lines = app.logSince(from);
+    const auto lines = app.logOfHandling(payload);
     ASSERT_EQ(lines.size(), 2u);  // "LISTENER", then the one rejection line
     EXPECT_EQ(lines[1].rfind("rejected barChartSetData: " + reason, 0), 0u) << lines[1];
     EXPECT_EQ(app.app.barChart().container(), shown);

@@ -34,6 +34,14 @@ struct RecordingApp {
   std::vector<std::string> logSince(std::size_t from) const {
     return {log.begin() + static_cast<std::ptrdiff_t>(from), log.end()};
   }
+  // Sends the fields and lets the 200 ms pass before the app handles them: the lines that
+  // logged.
+  std::vector<std::string> logOfHandling(const std::string& fields) {
+    const std::size_t from = log.size();
+    send(fields);
+    advance(200);
+    return logSince(from);
+  }
 
   App app;
   std::vector<std::string> log;
