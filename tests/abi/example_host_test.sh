@@ -8,14 +8,8 @@ set -euo pipefail
 build=$1
 source=$2
 extra_cflags=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$source/tests/support/scratch.sh"
 prefix=$work/prefix
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # Installed as a package would be: stripped. The hosts below run on the stripped copy.
 cmake --install "$build" --prefix "$prefix" --component chartview --strip >/dev/null

@@ -8,13 +8,7 @@ set -euo pipefail
 source=$1
 by=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$source/tests/support/scratch.sh"
 
 cmake -S "$source/tests/abi/subproject" -B "$work/host" -DCMAKE_BUILD_TYPE=Debug \
   -DCHARTVIEW_SOURCE="$source" -DCHARTVIEW_BY="$by" "$@" >"$work/configure.log" ||

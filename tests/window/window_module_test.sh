@@ -5,13 +5,7 @@
 set -euo pipefail
 chartview=$1
 window_built=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../support/scratch.sh"
 
 # The dynamic loader names every library it loads.
 LD_DEBUG=libs "$chartview" run --simulator --until 400 --out-dir "$work" \

@@ -7,14 +7,8 @@ set -euo pipefail
 build=$1
 source=$2
 java=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$source/tests/support/scratch.sh"
 prefix=$work/prefix
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 cmake --install "$build" --prefix "$prefix" --component chartview >/dev/null
 
