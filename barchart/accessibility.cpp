@@ -48,9 +48,8 @@ void appendWithUnit(std::string& text, std::string_view unit) {
 
 Box BarChartAccessibility::boundsFromBaseline(std::size_t index) const {
   // The expressions that place the bars in the build, so that a node is the bar as drawn.
-  const BarRow row{bars_.count, state_.barSize, state_.barDiferent, state_.zoomCoeficient};
-  const double height =
-      (*state_.bars)[index].y * state_.zoomCoeficient * state_.barHeightCoeficient;
+  const BarRow row{bars_.count, state_.barWidth, state_.barGap, state_.zoomCoeficient};
+  const double height = (*state_.bars)[index].y * state_.zoomCoeficient * state_.valueScale;
   return Box::spanning(row.left(index), -height, row.width(), height);
 }
 
@@ -113,7 +112,7 @@ AccessibleNode BarChartAccessibility::node(std::size_t index) const {
 }
 
 std::optional<std::size_t> BarChartAccessibility::nodeAt(Point content) const {
-  const BarRow row{bars_.count, state_.barSize, state_.barDiferent, state_.zoomCoeficient};
+  const BarRow row{bars_.count, state_.barWidth, state_.barGap, state_.zoomCoeficient};
   const auto boxOf = [&](std::size_t i) { return boundsFromBaseline(i); };
   return firstBarHolding(row, boxOf, {content.x - bars_.baseline.x, content.y - bars_.baseline.y});
 }

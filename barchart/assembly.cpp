@@ -7,17 +7,17 @@
 
 namespace chartview {
 
-BarChart::ZoomingPoints BarChart::zoomedValues(const BarList& bars) const {
+BarChart::ZoomedValues BarChart::zoomedValuesOf(const BarList& bars) const {
   return {&bars, state_.zoomCoeficient};
 }
 
 BarChart::BarPlace BarChart::barPlace(std::size_t position, double zoomedValue) const {
   const double z = state_.zoomCoeficient;
-  return {static_cast<double>(position) * (state_.barSize + state_.barDiferent) * z,
-          state_.barSize * z, zoomedValue * state_.barHeightCoeficient};
+  return {static_cast<double>(position) * (state_.barWidth + state_.barGap) * z,
+          state_.barWidth * z, zoomedValue * state_.valueScale};
 }
 
-void BarChart::setBarChart(const ZoomingPoints& zoomingPoints) {
+void BarChart::drawBars(const ZoomedValues& zoomedValues) {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   strip.reserve(bars.size());
@@ -36,17 +36,17 @@ void BarChart::setBarChart(const ZoomingPoints& zoomingPoints) {
       const int r2 = random.between(50, 255), b2 = random.between(50, 180);
       fill = Paint::gradient(Color::rgb255(r1, 0, b1), Color::rgb255(r2, 0, b2));
     }
-    const BarPlace place = barPlace(state_.barCounter, zoomingPoints[state_.barCounter]);
+    const BarPlace place = barPlace(state_.barCounter, zoomedValues[state_.barCounter]);
     strip.append(place.x, place.width, place.height, fill);
     ++state_.barCounter;
   }
 }
 
-void BarChart::logBounds(const ZoomingPoints& zoomingPoints) {
+void BarChart::logBounds(const ZoomedValues& zoomedValues) {
   const double W = state_.containerWidth, H = state_.containerHeight;
   double highest = 0, lowest = 0;
-  for (std::size_t i = 0; i < zoomingPoints.size(); ++i) {
-    const double v = zoomingPoints[i];
+  for (std::size_t i = 0; i < zoomedValues.size(); ++i) {
+    const double v = zoomedValues[i];
     if (v >= 0) highest = std::max(highest, v);
     if (v < 0) lowest = std::min(lowest, v);
   }
@@ -76,8 +76,8 @@ Container& BarChart::build() {
   fresh->setAnchorY(0);
   Container& container = *fresh;
 
-  const ZoomingPoints zoomingPoints = zoomedValues(*state_.bars);
-  setBarChart(zoomingPoints);
+  const ZoomedValues zoomedValues = zoomedValuesOf(*state_.bars);
+  drawBars(zoomedValues);
   state_.maxW = std::max(groups_.bar->width(), W);
   state_.maxH = std::max(groups_.bar->height(), H);
 
@@ -86,25 +86,25 @@ Container& BarChart::build() {
 
   groups_.bar->setX(-W / 2);
   groups_.bar->setY(0);
-  groups_.historyline->setX(-W / 2);
-  groups_.historyLabel->setX(-W / 2);
-  logBounds(zoomingPoints);
+  groups_.valueGrid->setX(-W / 2);
+  groups_.emptyTop->setX(-W / 2);
+  logBounds(zoomedValues);
 
-  historyLinesBurchart();
-  std::unique_ptr<Group> axis = xLinesHistory();
+  drawValueGrid();
+  std::unique_ptr<Group> axis = makeColumnAxis();
   Group& axisGroup = *axis;
 
   groups_.all->insert(std::move(groups_.ownedBar));
   container.insert(std::move(background));
   container.insert(std::move(axis));
-  container.insert(std::move(groups_.ownedHistoryline));
+  container.insert(std::move(groups_.ownedValueGrid));
   container.insert(std::move(groups_.ownedAll));
-  container.insert(std::move(groups_.ownedHistoryLabel));
+  container.insert(std::move(groups_.ownedEmptyTop));
 
   groups_.all->setX(state_.visibleBounds[0] - W);
   groups_.all->setY(H / 2 - 50);
-  groups_.historyline->setY(H / 2 - 50);
-  groups_.historyLabel->setY(H / 2 - 50);
+  groups_.valueGrid->setY(H / 2 - 50);
+  groups_.emptyTop->setY(H / 2 - 50);
   axisGroup.setX(-W / 2 + state_.paddingLeft());
   axisGroup.setY(-H / 2);
 
@@ -123,12 +123,12 @@ Container& BarChart::build() {
   return *container_;
 }
 
-void BarChart::zoomBarchart() {
+void BarChart::redrawBarsAtZoom() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
-  const ZoomingPoints zoomingPoints = zoomedValues(*state_.bars);
-  groups_.bars->placeAll(zoomingPoints.size(), [&](std::size_t i) {
-    const BarPlace place = barPlace(i, zoomingPoints[i]);
+  const ZoomedValues zoomedValues = zoomedValuesOf(*state_.bars);
+  groups_.bars->placeAll(zoomedValues.size(), [&](std::size_t i) {
+    const BarPlace place = barPlace(i, zoomedValues[i]);
     return RectStrip::Placement{place.x, place.width, place.height};
   });
   state_.maxW = std::max(groups_.bar->width(), state_.containerWidth);

@@ -9,15 +9,15 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   Groups g;
   g.ownedAll = std::make_unique<Group>();
   g.ownedBar = std::make_unique<Group>();
-  g.ownedHistoryline = std::make_unique<Group>();
-  g.ownedHistoryLabel = std::make_unique<Group>();
+  g.ownedValueGrid = std::make_unique<Group>();
+  g.ownedEmptyTop = std::make_unique<Group>();
   g.all = g.ownedAll.get();
   g.bar = g.ownedBar.get();
   g.bars = &g.bar->insert(std::make_unique<RectStrip>());
   g.bars->setAnchorX(0);
   g.bars->setAnchorY(1);
-  g.historyline = g.ownedHistoryline.get();
-  g.historyLabel = g.ownedHistoryLabel.get();
+  g.valueGrid = g.ownedValueGrid.get();
+  g.emptyTop = g.ownedEmptyTop.get();
   return g;
 }
 
@@ -128,7 +128,7 @@ void BarChart::zoomBy(double factor, int direction) {
   state_.zoomCoeficient = zoomed.zoomCoeficient;
   state_.lastZoom = direction;
   platform_.log.write(state_.zoomCoeficient);
-  zoomBarchart();
+  redrawBarsAtZoom();
 }
 
 }  // namespace chartview

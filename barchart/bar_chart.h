@@ -74,12 +74,12 @@ class BarChart {
   // The four display groups of a build; a build moves them into its container. The bar
   // group holds the bars' strip.
   struct Groups {
-    std::unique_ptr<Group> ownedAll, ownedBar, ownedHistoryline, ownedHistoryLabel;
+    std::unique_ptr<Group> ownedAll, ownedBar, ownedValueGrid, ownedEmptyTop;
     Group* all = nullptr;
     Group* bar = nullptr;
     RectStrip* bars = nullptr;
-    Group* historyline = nullptr;
-    Group* historyLabel = nullptr;
+    Group* valueGrid = nullptr;
+    Group* emptyTop = nullptr;
     static Groups makeEmpty();
   };
 
@@ -90,27 +90,27 @@ class BarChart {
   void forgetRemovedContainer();
   // Each bar's value times the zoom, worked out as it is read: a million bars need no list
   // of their own for it.
-  struct ZoomingPoints {
+  struct ZoomedValues {
     const BarList* bars;
     double zoom;
     std::size_t size() const { return bars->size(); }
     double operator[](std::size_t i) const { return (*bars)[i].y * zoom; }
   };
-  ZoomingPoints zoomedValues(const BarList& bars) const;
-  void setBarChart(const ZoomingPoints& zoomingPoints);
+  ZoomedValues zoomedValuesOf(const BarList& bars) const;
+  void drawBars(const ZoomedValues& zoomedValues);
   // Where the bar at `position` stands in the bar group, and its size.
   struct BarPlace {
     double x, width, height;
   };
   BarPlace barPlace(std::size_t position, double zoomedValue) const;
-  void logBounds(const ZoomingPoints& zoomingPoints);
-  void zoomBarchart();
+  void logBounds(const ZoomedValues& zoomedValues);
+  void redrawBarsAtZoom();
   void zoomBy(double factor, int direction);
 
   // value_grid.cpp
-  void historyLinesBurchart();
+  void drawValueGrid();
   // column_axis.cpp
-  std::unique_ptr<Group> xLinesHistory();
+  std::unique_ptr<Group> makeColumnAxis();
   // touch.cpp
   void containerTouch(const TouchEvent& event);
   void endGesture();

@@ -18,14 +18,14 @@ namespace chartview {
 // that places the bars, so the search agrees with the drawn bars to the last bit.
 struct BarRow {
   std::size_t count = 0;
-  double barSize = 0, gap = 0, zoom = 1;
+  double barWidth = 0, gap = 0, zoom = 1;
 
-  double left(std::size_t i) const { return static_cast<double>(i) * (barSize + gap) * zoom; }
-  double width() const { return barSize * zoom; }
+  double left(std::size_t i) const { return static_cast<double>(i) * (barWidth + gap) * zoom; }
+  double width() const { return barWidth * zoom; }
   // Left and right edges both grow with the index: what the bisection relies on. Rounding
   // keeps that order, since multiplying by a positive number never reverses two values.
   bool leftToRight() const {
-    const double step = (barSize + gap) * zoom;
+    const double step = (barWidth + gap) * zoom;
     return std::isfinite(step) && std::isfinite(width()) && zoom > 0 && step > 0 && width() > 0;
   }
 };

@@ -5,7 +5,7 @@
 
 namespace chartview {
 
-std::string myDate(std::string text) {
+std::string normalizedClockText(std::string text) {
   std::erase(text, ' ');
   if (!text.empty() && text.front() == '0') text.erase(0, 1);
   // The texts are ASCII; std::tolower would follow the process's locale.
@@ -55,11 +55,11 @@ std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const 
   const ClockFields fields(*time);
   switch (kind) {
     case ClockLabel::HourMinute:
-      return myDate(fields.hourMinute());
+      return normalizedClockText(fields.hourMinute());
     case ClockLabel::Hour:
-      return myDate(fields.hour());
+      return normalizedClockText(fields.hour());
     case ClockLabel::Closing:
-      return myDate(closingText(fields));
+      return normalizedClockText(closingText(fields));
   }
   return std::nullopt;
 }

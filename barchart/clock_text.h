@@ -24,7 +24,7 @@ enum class ClockLabel {
 };
 
 // Removes every space, drops one leading "0" and lower-cases the text: "03:50PM" -> "3:50pm".
-std::string myDate(std::string text);
+std::string normalizedClockText(std::string text);
 
 // The normalised clock text of the moment in the zone, or none when it cannot be broken down.
 std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone);

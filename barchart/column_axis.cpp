@@ -55,7 +55,7 @@ void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measur
   addLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1);
   addText(axis, measurer, "0", FontKind::Regular, F, {-4, bottom});
   const BarList& bars = *s.bars;
-  for (const ColumnMark& mark : columnMarks(bars.size(), s.barSize + s.barDiferent)) {
+  for (const ColumnMark& mark : columnMarks(bars.size(), s.barWidth + s.barGap)) {
     addLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1);
     addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular, F,
             {mark.x, H - 35});
@@ -65,9 +65,9 @@ void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measur
 void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
                     const TimeZone& zone, const Log& log) {
   const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom(), Y = B - 7;
-  const float endLineAlpha = s.isEmpty ? 1.0f : 0.0f;
+  const float endLineAlpha = s.allZero ? 1.0f : 0.0f;
   const BarList& bars = *s.bars;
-  const double step = s.barSize + s.barDiferent;
+  const double step = s.barWidth + s.barGap;
 
   addLine(axis, {-4, top}, {-4, B}, 4, 0, 1).setAlpha(endLineAlpha);
   for (const TimeLabelSlot& slot : timeLabelSlots(bars.size(), step)) {
@@ -98,7 +98,7 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
 
 }  // namespace
 
-std::unique_ptr<Group> BarChart::xLinesHistory() {
+std::unique_ptr<Group> BarChart::makeColumnAxis() {
   platform_.log.write("screenDensity", platform_.env.horizontalDpi);
   auto axis = std::make_unique<Group>();
   switch (state_.chartType) {

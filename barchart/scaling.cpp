@@ -5,7 +5,7 @@
 
 namespace chartview {
 
-int numeralInNumber(double number) {
+int wholeDigitCount(double number) {
   int count = 0;
   // Beyond 1e308 the loop still ends: every division shrinks the number.
   do {
@@ -35,7 +35,7 @@ void applyPreset(BarChartState& s) {
   switch (s.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      s.typeGap = BarChartState::defaultBarDiferenet;
+      s.typeGap = BarChartState::kDefaultBarGap;
       s.visiblePadding[0] = 50;
       s.visiblePadding[1] = 25;
       s.visiblePadding[2] = 50;
@@ -49,39 +49,39 @@ void applyPreset(BarChartState& s) {
     case ChartType::None:
       break;
   }
-  s.barDiferent = s.typeGap;
+  s.barGap = s.typeGap;
 }
 
 void findMaximum(BarChartState& s) {
-  s.isEmpty = s.bars->extent().allZero;
-  s.maxHeight = s.bars->extent().highest;
+  s.allZero = s.bars->extent().allZero;
+  s.topValue = s.bars->extent().highest;
 }
 
 void scale(BarChartState& s) {
   const double plot = s.plotHeight();
   switch (s.chartType) {
     case ChartType::Usual:
-      if (s.maxHeight <= 10) {
-        s.maxHeight = std::floor(s.maxHeight) + 1;
-        s.historylineDiferent = 1;
+      if (s.topValue <= 10) {
+        s.topValue = std::floor(s.topValue) + 1;
+        s.gridStep = 1;
         s.visiblePadding[0] = 50;
       } else {
-        const int digits = numeralInNumber(s.maxHeight);
+        const int digits = wholeDigitCount(s.topValue);
         s.visiblePadding[0] = digits >= 3 ? digits * 23 : 50;
-        s.historylineDiferent = std::ceil(std::floor(s.maxHeight) / 10);
+        s.gridStep = std::ceil(std::floor(s.topValue) / 10);
       }
-      s.barHeightCoeficient = plot / s.maxHeight;
+      s.valueScale = plot / s.topValue;
       break;
     case ChartType::Sleep:
       // With no value above 0 there is no scale; a zero scale keeps every bar at the
       // baseline, so the chart shows its empty frame.
-      s.barHeightCoeficient = s.maxHeight > 0 ? plot / s.maxHeight : 0;
+      s.valueScale = s.topValue > 0 ? plot / s.topValue : 0;
       break;
     case ChartType::Percent:
-      s.maxHeight = 100;
+      s.topValue = 100;
       s.visiblePadding[0] = 70;
-      s.historylineDiferent = 10;
-      s.barHeightCoeficient = plot / 100;
+      s.gridStep = 10;
+      s.valueScale = plot / 100;
       break;
     case ChartType::None:
       break;
@@ -96,15 +96,15 @@ void settleBarWidth(BarChartState& s) {
   const auto n = static_cast<double>(s.bars->size());
   // Without bars there is no bar width; nothing draws with it then.
   if (!(n > 0)) {
-    s.barSize = 0;
+    s.barWidth = 0;
     return;
   }
-  s.barSize = (s.containerWidth - n * s.barDiferent - s.paddingLeft() - s.paddingRight()) / n;
+  s.barWidth = (s.containerWidth - n * s.barGap - s.paddingLeft() - s.paddingRight()) / n;
   const double plot = s.containerWidth - s.paddingLeft() - s.paddingRight();
-  if (s.barSize > 0 || !(plot > 0)) return;
+  if (s.barWidth > 0 || !(plot > 0)) return;
   const double slot = plot / n;
-  s.barDiferent = std::min(s.barDiferent, slot / 2);
-  s.barSize = slot - s.barDiferent;
+  s.barGap = std::min(s.barGap, slot / 2);
+  s.barWidth = slot - s.barGap;
 }
 
 }  // namespace
@@ -126,16 +126,16 @@ BarChartState settleChart(const BarChartState& previous, const ChartParams* reco
 
 std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
   const auto finite = [](double v) { return std::isfinite(v); };
-  if (!finite(s.barHeightCoeficient)) return "the value scale is not finite";
-  if (!finite(s.barSize) || !finite(s.zoomCoeficient)) return "the bar width is not finite";
+  if (!finite(s.valueScale)) return "the value scale is not finite";
+  if (!finite(s.barWidth) || !finite(s.zoomCoeficient)) return "the bar width is not finite";
   const double highest = s.bars->extent().highest, lowest = s.bars->extent().lowest;
-  const double z = s.zoomCoeficient, k = s.barHeightCoeficient;
+  const double z = s.zoomCoeficient, k = s.valueScale;
   const auto n = static_cast<double>(s.bars->size());
   if (!finite(highest * z * k) || !finite(lowest * z * k) || !finite(highest * z) ||
       !finite(lowest * z)) {
     return "the bar heights are not finite";
   }
-  if (!finite(n * (s.barSize + s.barDiferent) * z) || !finite(n * s.barSize * z)) {
+  if (!finite(n * (s.barWidth + s.barGap) * z) || !finite(n * s.barWidth * z)) {
     return "the bar positions are not finite";
   }
   // Values and paddings of any size are drawn while what they lead to stays finite: the grid
@@ -143,7 +143,7 @@ std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
   // top of the plot.
   const bool grid = s.chartType == ChartType::Usual || s.chartType == ChartType::Percent;
   if (grid) {
-    const double top = s.maxHeight + 2 * s.historylineDiferent;
+    const double top = s.topValue + 2 * s.gridStep;
     if (!finite(top) || !finite(top * k)) return "the value grid is not finite";
   }
   if (grid && s.isColoredBackground &&

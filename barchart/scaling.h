@@ -11,7 +11,7 @@
 namespace chartview {
 
 // The count of decimal digits of the number's whole part; 1 for anything below 1.
-int numeralInNumber(double number);
+int wholeDigitCount(double number);
 
 // Reads the record (or none) into a copy of `previous`, applies the chart type's preset and
 // works out the maximum, emptiness, scale, grid step, left padding and bar width.

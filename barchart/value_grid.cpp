@@ -45,7 +45,7 @@ Text& addValueLabel(Group& group, const TextMeasurer& measurer, std::string text
 
 void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer) {
   const double W = s.containerWidth, L = s.paddingLeft(), R = s.paddingRight();
-  const double M = s.maxHeight, step = s.historylineDiferent, k = s.barHeightCoeficient;
+  const double M = s.topValue, step = s.gridStep, k = s.valueScale;
   const double F = s.historyLabelFontSize;
   const double left = L - 10, right = W - R;
 
@@ -89,7 +89,7 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
 void drawSleepLines(Group& group, const BarChartState& s) {
   const double W = s.containerWidth;
   addLine(group, {0, 2}, {W, 2}, 4);
-  if (s.isEmpty) {
+  if (s.allZero) {
     const double top = -s.plotHeight();
     addLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4);
   }
@@ -97,8 +97,8 @@ void drawSleepLines(Group& group, const BarChartState& s) {
 
 }  // namespace
 
-void BarChart::historyLinesBurchart() {
-  Group& group = *groups_.historyline;
+void BarChart::drawValueGrid() {
+  Group& group = *groups_.valueGrid;
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:

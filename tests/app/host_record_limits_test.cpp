@@ -95,7 +95,7 @@ TEST(HostRecordLimits, AValueBeyond1e15IsLaidOutAsAnyOther) {
   app.advance(200);
   const BarChartState& state = app.app.barChart().state();
   EXPECT_EQ(state.paddingLeft(), 368);
-  EXPECT_EQ(state.historylineDiferent, 2e14);
+  EXPECT_EQ(state.gridStep, 2e14);
   const std::string tree = dumpTree(app.platform().stage, app.platform().timers.now());
   EXPECT_NE(tree.find(R"("text":"2e+14")"), std::string::npos);
   EXPECT_NE(tree.find(R"("text":"2e+15")"), std::string::npos);

@@ -44,11 +44,11 @@ TEST(Startup, InTheSimulatorTheSelfTestFeedDrivesTheChart) {
   EXPECT_EQ(app.log[6], "reading params WOOT");
   EXPECT_EQ(app.platform().stage.size(), 2u);  // background and chart: the indicator is gone
   EXPECT_EQ(app.app.barChart().state().chartType, ChartType::Sleep);
-  EXPECT_TRUE(app.app.barChart().state().isEmpty);
+  EXPECT_TRUE(app.app.barChart().state().allZero);
 
   app.advance(5000);  // 5200 ms
   const BarChartState& s = app.app.barChart().state();
-  EXPECT_FALSE(s.isEmpty);
+  EXPECT_FALSE(s.allZero);
   EXPECT_EQ(s.containerHeight, 960);  // the record's containerHeight changes nothing
   const RectStrip& bars = app.app.barChart().bars();
   ASSERT_EQ(bars.size(), 144u);

@@ -20,7 +20,7 @@ const RectStrip& barsOf(RecordingApp& app) {
   return app.app.barChart().bars();
 }
 
-TEST(Assembly, BarsOfTheWorkedExampleStandWhereTheyShould) {
+TEST(Assembly, SevenUsualBarsFillThePlotWidthAndTheTallestReachesTheTop) {
   RecordingApp app;
   app.app.start();
   show(app, R"({"bars":)" + barsJson({12.5, 1, 2, 3, 4, 5, 6}) + "}");

@@ -24,8 +24,8 @@ struct Bars {
   }
 };
 
-Bars evenBars(std::size_t count, double barSize, double gap, double zoom, double height) {
-  return {{count, barSize, gap, zoom}, std::vector<double>(count, height)};
+Bars evenBars(std::size_t count, double barWidth, double gap, double zoom, double height) {
+  return {{count, barWidth, gap, zoom}, std::vector<double>(count, height)};
 }
 
 TEST(HitTest, EdgesCountAsInsideAndGapsHoldNothing) {
@@ -63,8 +63,8 @@ TEST(HitTest, BisectionAgreesWithAFullScanAtEveryEdge) {
       evenBars(77, 1e-9, 2, 1e9, 1),     evenBars(1, 5, 2, 1, 1),
   };
   for (const Bars& bars : layouts) {
-    SCOPED_TRACE(testing::Message() << bars.row.count << " bars of " << bars.row.barSize << ", gap "
-                                    << bars.row.gap << ", zoom " << bars.row.zoom);
+    SCOPED_TRACE(testing::Message() << bars.row.count << " bars of " << bars.row.barWidth
+                                    << ", gap " << bars.row.gap << ", zoom " << bars.row.zoom);
     ASSERT_TRUE(bars.row.leftToRight());
     for (std::size_t i = 0; i < bars.row.count; ++i) {
       const double left = bars.row.left(i), right = left + bars.row.width();

@@ -21,7 +21,7 @@ namespace chartview::testing {
 // A bar's `xLabel` or `time`: absent, a number or a text.
 using Field = std::variant<std::monostate, double, std::string>;
 
-struct BarSpec {
+struct TestBar {
   Field xLabel;
   double y = 1;
   Field time;
@@ -38,10 +38,10 @@ inline Scalar storeField(const Field& field, std::string& pool) {
   return {};
 }
 
-inline std::shared_ptr<const BarList> makeBars(const std::vector<BarSpec>& specs) {
+inline std::shared_ptr<const BarList> makeBars(const std::vector<TestBar>& specs) {
   std::string pool;
   std::vector<Bar> bars;
-  for (const BarSpec& spec : specs) {
+  for (const TestBar& spec : specs) {
     Bar bar;
     bar.y = spec.y;
     bar.xLabel = storeField(spec.xLabel, pool);
@@ -56,7 +56,7 @@ inline std::shared_ptr<const BarList> makeBars(const std::vector<BarSpec>& specs
 
 // Bars with the given values, labelled 1, 2, 3, ...
 inline std::shared_ptr<const BarList> valueBars(const std::vector<double>& values) {
-  std::vector<BarSpec> specs;
+  std::vector<TestBar> specs;
   for (std::size_t i = 0; i < values.size(); ++i) {
     specs.push_back({static_cast<double>(i + 1), values[i], {}});
   }
@@ -65,7 +65,7 @@ inline std::shared_ptr<const BarList> valueBars(const std::vector<double>& value
 
 // `count` bars ten minutes apart from `startMs`, all of value `y`.
 inline std::shared_ptr<const BarList> nightBars(double startMs, std::size_t count, double y = 1) {
-  std::vector<BarSpec> specs;
+  std::vector<TestBar> specs;
   for (std::size_t i = 0; i < count; ++i) {
     specs.push_back({startMs + 600000.0 * static_cast<double>(i), y, {}});
   }

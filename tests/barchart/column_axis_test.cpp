@@ -14,13 +14,13 @@
 namespace chartview {
 namespace {
 
-using testing::BarSpec;
 using testing::ChartFixture;
 using testing::childAs;
 using testing::expectLine;
 using testing::kLineGrey;
 using testing::makeBars;
 using testing::nightBars;
+using testing::TestBar;
 using testing::zoneNamed;
 
 constexpr Color kBlack{0, 0, 0, 1};
@@ -55,7 +55,7 @@ void expectLabel(const DisplayObject& object, const Label& expected, double y, f
   EXPECT_EQ(text.fill, expected.colour) << expected.text;
 }
 
-TEST(ClockText, MyDateNormalises) {
+TEST(ClockText, NormalizedClockTextDropsSpacesAndALeadingZero) {
   const std::pair<const char*, const char*> cases[] = {{"03:50PM", "3:50pm"},
                                                        {"12AM", "12am"},
                                                        {"10:00PM", "10:00pm"},
@@ -63,7 +63,7 @@ TEST(ClockText, MyDateNormalises) {
                                                        {"007 AM", "07am"},
                                                        {" 0 5:00 PM", "5:00pm"},
                                                        {"", ""}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(myDate(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(normalizedClockText(in), out) << in;
 }
 
 TEST(ClockText, LabelsInTheLocalZone) {
@@ -167,16 +167,16 @@ TEST(ColumnAxisLayout, TimeLabelSlotsAlternateAndTheLastOneSwaps) {
 TEST(ColumnAxis, UsualChartsLabelEveryFourthColumn) {
   struct Case {
     const char* name;
-    std::vector<BarSpec> bars;
+    std::vector<TestBar> bars;
     double zoom;
     std::vector<std::string> labels;  // under bars 4, 8, 12, ...
   };
   const auto plain = [](std::size_t count) {
-    std::vector<BarSpec> bars;
+    std::vector<TestBar> bars;
     for (std::size_t i = 1; i <= count; ++i) bars.push_back({static_cast<double>(i), 5, {}});
     return bars;
   };
-  std::vector<BarSpec> mixed = plain(12);
+  std::vector<TestBar> mixed = plain(12);
   mixed[3].xLabel = std::string("Mon");
   mixed[7].xLabel = 2.5;
   mixed[11].xLabel = std::monostate{};
@@ -282,7 +282,7 @@ TEST(ColumnAxis, SleepChartsShowClockTimes) {
 }
 
 TEST(ColumnAxis, SleepChartLogsEachLabelWithItsBar) {
-  std::vector<BarSpec> bars;
+  std::vector<TestBar> bars;
   for (std::size_t i = 0; i < 40; ++i) bars.push_back({kUtc6pm + 600000.0 * i, 0, {}});
   bars[0].time = std::string("evening");
   bars[36].time = 42.0;
@@ -311,7 +311,7 @@ TEST(ColumnAxis, SleepChartLogsEachLabelWithItsBar) {
 
 TEST(ColumnAxis, SleepChartsWithoutTimesKeepTheirLayout) {
   // Bars whose xLabel is a text, absent or beyond the calendar show "?" where a time would be.
-  std::vector<BarSpec> bars;
+  std::vector<TestBar> bars;
   for (std::size_t i = 0; i < 37; ++i) bars.push_back({kUtc6pm + 600000.0 * i, 2, {}});
   bars[0].xLabel = std::string("late");
   bars[36].xLabel = 1e300;

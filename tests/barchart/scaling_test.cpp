@@ -37,10 +37,10 @@ struct ScalingCase {
   const char* name;
   ChartType type;
   std::vector<double> values;
-  double maxHeight, leftPadding, coefficient, step, barSize;
+  double topValue, leftPadding, coefficient, step, barWidth;
 };
 
-TEST(Scaling, WorkedExamples) {
+TEST(Scaling, TopValueLeftPaddingScaleStepAndBarWidthPerChartType) {
   const ScalingCase cases[] = {
       {"usual 7 bars up to 12.5", ChartType::Usual, valuesUpTo(12.5, 7), 12.5, 50, 42, 2, 138},
       {"usual 5 bars up to 4", ChartType::Usual, valuesUpTo(4, 5), 5, 50, 105, 1, 194},
@@ -54,11 +54,11 @@ TEST(Scaling, WorkedExamples) {
   for (const ScalingCase& c : cases) {
     SCOPED_TRACE(c.name);
     const BarChartState s = settled(c.type, c.values);
-    EXPECT_DOUBLE_EQ(s.maxHeight, c.maxHeight);
+    EXPECT_DOUBLE_EQ(s.topValue, c.topValue);
     EXPECT_DOUBLE_EQ(s.paddingLeft(), c.leftPadding);
-    EXPECT_DOUBLE_EQ(s.barHeightCoeficient, c.coefficient);
-    EXPECT_DOUBLE_EQ(s.historylineDiferent, c.step);
-    EXPECT_DOUBLE_EQ(s.barSize, c.barSize);
+    EXPECT_DOUBLE_EQ(s.valueScale, c.coefficient);
+    EXPECT_DOUBLE_EQ(s.gridStep, c.step);
+    EXPECT_DOUBLE_EQ(s.barWidth, c.barWidth);
   }
 }
 
@@ -77,10 +77,10 @@ TEST(Scaling, MoreBarsThanThePlotHasRoomForShareEachSlotWithASmallerGap) {
   for (const auto& [type, count, width, gap] : cases) {
     SCOPED_TRACE(count);
     const BarChartState s = settled(type, std::vector<double>(static_cast<std::size_t>(count), 1));
-    EXPECT_DOUBLE_EQ(s.barSize, width);
-    EXPECT_DOUBLE_EQ(s.barDiferent, gap);
+    EXPECT_DOUBLE_EQ(s.barWidth, width);
+    EXPECT_DOUBLE_EQ(s.barGap, gap);
     const double plot = s.containerWidth - s.paddingLeft() - s.paddingRight();
-    EXPECT_NEAR(count * (s.barSize + s.barDiferent), plot, 1e-6);
+    EXPECT_NEAR(count * (s.barWidth + s.barGap), plot, 1e-6);
     EXPECT_FALSE(nonFiniteLayout(s));
   }
 }
@@ -89,15 +89,15 @@ TEST(Scaling, AGapNarrowedForOneBuildIsNotCarriedIntoTheNext) {
   // 1000 usual bars narrow their gap to 0.455; four bars of no type after them keep the usual
   // gap of 2 and the left padding of the three-digit maximum, 69.
   const BarChartState crowded = settled(ChartType::Usual, std::vector<double>(1000, 500));
-  ASSERT_LT(crowded.barDiferent, 1);
+  ASSERT_LT(crowded.barGap, 1);
   ASSERT_DOUBLE_EQ(crowded.paddingLeft(), 69);
   ChartParams untyped;
   untyped.chartType = ChartType::None;
   untyped.bars = bars({1, 2, 3, 4});
   const BarChartState s = settleChart(crowded, &untyped, 1080, 600);
   EXPECT_EQ(s.chartType, ChartType::None);
-  EXPECT_DOUBLE_EQ(s.barDiferent, 2);
-  EXPECT_DOUBLE_EQ(s.barSize, (1080.0 - 4 * 2 - 69 - 50) / 4);
+  EXPECT_DOUBLE_EQ(s.barGap, 2);
+  EXPECT_DOUBLE_EQ(s.barWidth, (1080.0 - 4 * 2 - 69 - 50) / 4);
 }
 
 TEST(Scaling, BuiltInBarsWithoutARecordGiveAUsualChart) {
@@ -108,56 +108,56 @@ TEST(Scaling, BuiltInBarsWithoutARecordGiveAUsualChart) {
   const BarChartState s = settleChart(initial, nullptr, 1080, 600);
   EXPECT_EQ(s.chartType, ChartType::Usual);
   EXPECT_EQ(s.bars->size(), 12u);
-  EXPECT_DOUBLE_EQ(s.maxHeight, 780);
+  EXPECT_DOUBLE_EQ(s.topValue, 780);
   EXPECT_DOUBLE_EQ(s.paddingLeft(), 69);
-  EXPECT_DOUBLE_EQ(s.historylineDiferent, 78);
-  EXPECT_DOUBLE_EQ(s.barSize, 937.0 / 12);
+  EXPECT_DOUBLE_EQ(s.gridStep, 78);
+  EXPECT_DOUBLE_EQ(s.barWidth, 937.0 / 12);
 }
 
 TEST(Scaling, LeftPaddingAndStepFollowTheDigitsOfTheMaximum) {
   const std::tuple<double, double, double, double> cases[] = {
-      // largest value, maxHeight, left padding, step
+      // largest value, topValue, left padding, step
       {10.5, 10.5, 50, 1},    {99.5, 99.5, 50, 10}, {100, 100, 69, 10}, {1000, 1000, 92, 100},
       {783.5, 783.5, 69, 79}, {11, 11, 50, 2},      {21, 21, 50, 3},
   };
-  for (const auto& [largest, maxHeight, left, step] : cases) {
+  for (const auto& [largest, topValue, left, step] : cases) {
     SCOPED_TRACE(largest);
     const BarChartState s = settled(ChartType::Usual, valuesUpTo(largest, 3));
-    EXPECT_DOUBLE_EQ(s.maxHeight, maxHeight);
+    EXPECT_DOUBLE_EQ(s.topValue, topValue);
     EXPECT_DOUBLE_EQ(s.paddingLeft(), left);
-    EXPECT_DOUBLE_EQ(s.historylineDiferent, step);
+    EXPECT_DOUBLE_EQ(s.gridStep, step);
   }
 }
 
-TEST(Scaling, NumeralInNumberCountsWholeDigits) {
+TEST(Scaling, WholeDigitCountCountsTheDigitsOfTheWholePart) {
   const std::pair<double, int> cases[] = {{0, 1},    {0.5, 1},   {-7, 1},     {1, 1},
                                           {9.99, 1}, {10, 2},    {99.99, 2},  {100, 3},
                                           {1000, 4}, {12345, 5}, {1e300, 301}};
-  for (const auto& [number, digits] : cases) EXPECT_EQ(numeralInNumber(number), digits) << number;
+  for (const auto& [number, digits] : cases) EXPECT_EQ(wholeDigitCount(number), digits) << number;
 }
 
 TEST(Scaling, EmptinessAndNegativeValues) {
   const BarChartState zeros = settled(ChartType::Usual, {0, -0.0, 0});
-  EXPECT_TRUE(zeros.isEmpty);
+  EXPECT_TRUE(zeros.allZero);
   const BarChartState negative = settled(ChartType::Usual, {-5, -2});
-  EXPECT_FALSE(negative.isEmpty);
-  EXPECT_DOUBLE_EQ(negative.maxHeight, 1);  // the maximum starts at 0, then the usual rule
+  EXPECT_FALSE(negative.allZero);
+  EXPECT_DOUBLE_EQ(negative.topValue, 1);  // the maximum starts at 0, then the usual rule
   const BarChartState percent = settled(ChartType::Percent, {150, 0});
-  EXPECT_DOUBLE_EQ(percent.maxHeight, 100);
-  EXPECT_FALSE(percent.isEmpty);
+  EXPECT_DOUBLE_EQ(percent.topValue, 100);
+  EXPECT_FALSE(percent.allZero);
 }
 
 TEST(Scaling, SleepChartWithoutPositiveValuesHasAFiniteZeroScale) {
   for (const auto& values : {std::vector<double>{0, 0}, std::vector<double>{-3, 0}}) {
     const BarChartState s = settled(ChartType::Sleep, values);
-    EXPECT_EQ(s.barHeightCoeficient, 0);
+    EXPECT_EQ(s.valueScale, 0);
     EXPECT_FALSE(nonFiniteLayout(s));
   }
 }
 
 TEST(Scaling, NoBarsGiveNoWidthAndNoFailure) {
   const BarChartState s = settled(ChartType::Sleep, {});
-  EXPECT_EQ(s.barSize, 0);
+  EXPECT_EQ(s.barWidth, 0);
   EXPECT_FALSE(nonFiniteLayout(s));
 }
 
@@ -166,7 +166,7 @@ TEST(Scaling, OnlyTheBottomPaddingOfARecordSurvivesTheChartTypes) {
   params.visiblePadding = {10, 10, 10, 80};
   const BarChartState s = settled(ChartType::Usual, {20}, params);
   EXPECT_EQ(s.visiblePadding, (std::array<double, 4>{50, 25, 50, 80}));
-  EXPECT_DOUBLE_EQ(s.barHeightCoeficient, (600.0 - 25 - 80) / 20);
+  EXPECT_DOUBLE_EQ(s.valueScale, (600.0 - 25 - 80) / 20);
 }
 
 TEST(Scaling, ChartOfNoTypeKeepsThePreviousScaleAndPaddings) {
@@ -176,9 +176,9 @@ TEST(Scaling, ChartOfNoTypeKeepsThePreviousScaleAndPaddings) {
   ASSERT_EQ(params.chartType, ChartType::None);
   const BarChartState s = settleChart(sleep, &params, 1080, 600);
   EXPECT_EQ(s.chartType, ChartType::None);
-  EXPECT_DOUBLE_EQ(s.barHeightCoeficient, sleep.barHeightCoeficient);
+  EXPECT_DOUBLE_EQ(s.valueScale, sleep.valueScale);
   EXPECT_EQ(s.visiblePadding, sleep.visiblePadding);
-  EXPECT_DOUBLE_EQ(s.barDiferent, 0);
+  EXPECT_DOUBLE_EQ(s.barGap, 0);
 }
 
 TEST(Scaling, RecordSettingsCarryOverAndZonesNeedTheRecord) {

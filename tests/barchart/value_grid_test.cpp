@@ -58,7 +58,7 @@ struct GridCase {
 };
 
 // With a 720 x 600 content area the plot is 525 high and the lines run from L - 10 to 670.
-TEST(ValueGrid, LinesAndLabelsOfTheWorkedExamples) {
+TEST(ValueGrid, LinesAndLabelsForUsualPercentAndZoomedScales) {
   const std::vector<GridCase> cases = {
       {"largest 10", ChartType::Usual, {10, 3, 5}, 1, 11, multiples(1, 11), std::nullopt},
       {"largest 780",

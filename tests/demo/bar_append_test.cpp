@@ -64,8 +64,8 @@ TEST(BarChartAppend, KeepsTheChartTypeTheSettingsAndTheBarsAsTheHostSentThem) {
     EXPECT_EQ(after.zoomCoeficient, 2);
     EXPECT_EQ(after.xName, "h.");
     EXPECT_EQ(after.visiblePadding, before.visiblePadding);
-    EXPECT_EQ(after.barDiferent, before.barDiferent);
-    EXPECT_EQ(after.maxHeight, before.maxHeight);
+    EXPECT_EQ(after.barGap, before.barGap);
+    EXPECT_EQ(after.topValue, before.topValue);
     // The new build stands where the old one stood, and only the old one is gone.
     ASSERT_EQ(f.platform().stage.size(), 1u);
     EXPECT_NE(chart.container(), old);

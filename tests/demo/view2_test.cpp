@@ -86,7 +86,7 @@ TEST(View2, EveryTwoSecondsABarOfTheNextValueJoinsTheChartOfTheSameType) {
   ASSERT_EQ(bars->size(), 14u);
   EXPECT_EQ((*bars)[13].y, 200);
   EXPECT_EQ(chart.state().chartType, ChartType::Percent);
-  EXPECT_EQ(chart.state().maxHeight, 100);
+  EXPECT_EQ(chart.state().topValue, 100);
 }
 
 TEST(View2, ARemovedScreenTakesItsTimerAlongAndItsLeftoverButtonsOnlyLog) {
