@@ -15,7 +15,6 @@ bool App::setFonts(const char* regularPath, const char* boldPath) {
 }
 
 void App::start() {
-  platform_.statusBarHidden = true;
   platform_.log.write("creating purple circle");
 
   const double W = platform_.env.contentWidth, H = platform_.env.contentHeight;

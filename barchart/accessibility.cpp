@@ -47,9 +47,9 @@ void appendWithUnit(std::string& text, std::string_view unit) {
 }  // namespace
 
 Box BarChartAccessibility::boundsFromBaseline(std::size_t index) const {
-  // The expressions that place the bars in the build, so that a node is the bar as drawn.
-  const BarRow row{bars_.count, state_.barWidth, state_.barGap, state_.zoomCoeficient};
-  const double height = (*state_.bars)[index].y * state_.zoomCoeficient * state_.valueScale;
+  // Placed as the build places the bars, so that a node is the bar as drawn.
+  const BarRow row = BarRow::of(state_, bars_.count);
+  const double height = row.height((*state_.bars)[index].y);
   return Box::spanning(row.left(index), -height, row.width(), height);
 }
 
@@ -112,7 +112,7 @@ AccessibleNode BarChartAccessibility::node(std::size_t index) const {
 }
 
 std::optional<std::size_t> BarChartAccessibility::nodeAt(Point content) const {
-  const BarRow row{bars_.count, state_.barWidth, state_.barGap, state_.zoomCoeficient};
+  const BarRow row = BarRow::of(state_, bars_.count);
   const auto boxOf = [&](std::size_t i) { return boundsFromBaseline(i); };
   return firstBarHolding(row, boxOf, {content.x - bars_.baseline.x, content.y - bars_.baseline.y});
 }

@@ -4,26 +4,18 @@
 #include <algorithm>
 
 #include "barchart/bar_chart.h"
+#include "barchart/bar_row.h"
 
 namespace chartview {
 
-BarChart::ZoomedValues BarChart::zoomedValuesOf(const BarList& bars) const {
-  return {&bars, state_.zoomCoeficient};
-}
-
-BarChart::BarPlace BarChart::barPlace(std::size_t position, double zoomedValue) const {
-  const double z = state_.zoomCoeficient;
-  return {static_cast<double>(position) * (state_.barWidth + state_.barGap) * z,
-          state_.barWidth * z, zoomedValue * state_.valueScale};
-}
-
-void BarChart::drawBars(const ZoomedValues& zoomedValues) {
+void BarChart::drawBars() {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
+  const BarRow row = BarRow::of(state_, bars.size());
   strip.reserve(bars.size());
-  state_.barCounter = 0;
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
-  for (const Bar& bar : bars.bars()) {
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
     Paint fill;
     if (bar.hasColor1 && bar.hasColor2) {
       fill = Paint::gradient(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]),
@@ -36,31 +28,29 @@ void BarChart::drawBars(const ZoomedValues& zoomedValues) {
       const int r2 = random.between(50, 255), b2 = random.between(50, 180);
       fill = Paint::gradient(Color::rgb255(r1, 0, b1), Color::rgb255(r2, 0, b2));
     }
-    const BarPlace place = barPlace(state_.barCounter, zoomedValues[state_.barCounter]);
-    strip.append(place.x, place.width, place.height, fill);
-    ++state_.barCounter;
+    strip.append(row.left(i), row.width(), row.height(bar.y), fill);
   }
 }
 
-void BarChart::logBounds(const ZoomedValues& zoomedValues) {
+void BarChart::logBounds() const {
+  const Log& log = platform_.log;
+  // A million bars are not visited for lines that no one reads.
+  if (!log.enabled()) return;
   const double W = state_.containerWidth, H = state_.containerHeight;
+  // The values times the zoom: the highest of those at or above 0, the lowest below it.
   double highest = 0, lowest = 0;
-  for (std::size_t i = 0; i < zoomedValues.size(); ++i) {
-    const double v = zoomedValues[i];
+  for (const Bar& bar : state_.bars->bars()) {
+    const double v = bar.y * state_.zoomCoeficient;
     if (v >= 0) highest = std::max(highest, v);
     if (v < 0) lowest = std::min(lowest, v);
   }
   const double topExtent = highest > H ? highest : 0;
-  const double bottomExtent = lowest;
-  state_.visibleBounds = {
-      state_.paddingLeft() + W, H / 2 - topExtent - state_.paddingTop() - state_.labelTextsize,
-      state_.maxW + W + state_.paddingRight(), H / 2 + bottomExtent - state_.paddingBottom()};
-  const Log& log = platform_.log;
-  log.write(Log::Labelled{"Boundbottom:", bottomExtent});
-  log.write(Log::Labelled{"left:", state_.visibleBounds[0]});
-  log.write(Log::Labelled{"top:", state_.visibleBounds[1]});
-  log.write(Log::Labelled{"right:", state_.visibleBounds[2]});
-  log.write(Log::Labelled{"bottom:", state_.visibleBounds[3]});
+  const double widest = std::max(groups_.bar->width(), W);
+  log.write(Log::Labelled{"Boundbottom:", lowest});
+  log.write(Log::Labelled{"left:", state_.paddingLeft() + W});
+  log.write(Log::Labelled{"top:", H / 2 - topExtent - state_.paddingTop() - state_.labelTextsize});
+  log.write(Log::Labelled{"right:", widest + W + state_.paddingRight()});
+  log.write(Log::Labelled{"bottom:", H / 2 + lowest - state_.paddingBottom()});
 }
 
 Container& BarChart::build() {
@@ -76,10 +66,7 @@ Container& BarChart::build() {
   fresh->setAnchorY(0);
   Container& container = *fresh;
 
-  const ZoomedValues zoomedValues = zoomedValuesOf(*state_.bars);
-  drawBars(zoomedValues);
-  state_.maxW = std::max(groups_.bar->width(), W);
-  state_.maxH = std::max(groups_.bar->height(), H);
+  drawBars();
 
   auto background = std::make_unique<Rect>(W, H);
   background->setFill(Paint::solid({1, 1, 1, 1}));
@@ -88,7 +75,7 @@ Container& BarChart::build() {
   groups_.bar->setY(0);
   groups_.valueGrid->setX(-W / 2);
   groups_.emptyTop->setX(-W / 2);
-  logBounds(zoomedValues);
+  logBounds();
 
   drawValueGrid();
   std::unique_ptr<Group> axis = makeColumnAxis();
@@ -101,7 +88,7 @@ Container& BarChart::build() {
   container.insert(std::move(groups_.ownedAll));
   container.insert(std::move(groups_.ownedEmptyTop));
 
-  groups_.all->setX(state_.visibleBounds[0] - W);
+  groups_.all->setX(state_.paddingLeft());
   groups_.all->setY(H / 2 - 50);
   groups_.valueGrid->setY(H / 2 - 50);
   groups_.emptyTop->setY(H / 2 - 50);
@@ -126,13 +113,11 @@ Container& BarChart::build() {
 void BarChart::redrawBarsAtZoom() {
   // Redraws the bars at the new factor in place: same objects, same fills, same chart type.
   if (!container_) return;
-  const ZoomedValues zoomedValues = zoomedValuesOf(*state_.bars);
-  groups_.bars->placeAll(zoomedValues.size(), [&](std::size_t i) {
-    const BarPlace place = barPlace(i, zoomedValues[i]);
-    return RectStrip::Placement{place.x, place.width, place.height};
+  const BarList& bars = *state_.bars;
+  const BarRow row = BarRow::of(state_, bars.size());
+  groups_.bars->placeAll(bars.size(), [&](std::size_t i) {
+    return RectStrip::Placement{row.left(i), row.width(), row.height(bars[i].y)};
   });
-  state_.maxW = std::max(groups_.bar->width(), state_.containerWidth);
-  state_.maxH = std::max(groups_.bar->height(), state_.containerHeight);
   // A host's selection stays on its bar; a finger's pointer stays under the finger.
   if (hostSelection_ && pointerBarIndex_) {
     removePointer();

@@ -93,7 +93,6 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
       settleChart(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth, contentHeight);
   // A record that named a zoom gave it to the first build only; the zoom since stays.
   resized.zoomCoeficient = state_.zoomCoeficient;
-  resized.lastZoom = state_.lastZoom;
   if (auto reason = nonFiniteLayout(resized)) return reason;
   state_ = resized;
   // The pointer stood over the old layout.
@@ -111,13 +110,13 @@ void BarChart::addLabelTouchListener(LabelTouchListener listener) {
 }
 
 void BarChart::zoomIn() {
-  zoomBy(2, 1);
+  zoomBy(2);
 }
 void BarChart::zoomOut() {
-  zoomBy(0.5, -1);
+  zoomBy(0.5);
 }
 
-void BarChart::zoomBy(double factor, int direction) {
+void BarChart::zoomBy(double factor) {
   BarChartState zoomed = state_;
   zoomed.zoomCoeficient *= factor;
   if (const auto reason = nonFiniteLayout(zoomed)) {
@@ -126,7 +125,6 @@ void BarChart::zoomBy(double factor, int direction) {
   }
   forgetRemovedContainer();
   state_.zoomCoeficient = zoomed.zoomCoeficient;
-  state_.lastZoom = direction;
   platform_.log.write(state_.zoomCoeficient);
   redrawBarsAtZoom();
 }

@@ -88,24 +88,11 @@ class BarChart {
   // counts as not built, and the next build goes on the stage.
   void watchContainer();
   void forgetRemovedContainer();
-  // Each bar's value times the zoom, worked out as it is read: a million bars need no list
-  // of their own for it.
-  struct ZoomedValues {
-    const BarList* bars;
-    double zoom;
-    std::size_t size() const { return bars->size(); }
-    double operator[](std::size_t i) const { return (*bars)[i].y * zoom; }
-  };
-  ZoomedValues zoomedValuesOf(const BarList& bars) const;
-  void drawBars(const ZoomedValues& zoomedValues);
-  // Where the bar at `position` stands in the bar group, and its size.
-  struct BarPlace {
-    double x, width, height;
-  };
-  BarPlace barPlace(std::size_t position, double zoomedValue) const;
-  void logBounds(const ZoomedValues& zoomedValues);
+  void drawBars();
+  // The build's bounds as the log has always shown them; nothing is placed by them.
+  void logBounds() const;
   void redrawBarsAtZoom();
-  void zoomBy(double factor, int direction);
+  void zoomBy(double factor);
 
   // value_grid.cpp
   void drawValueGrid();

@@ -5,30 +5,14 @@
 // over their left-to-right layout rather than by visiting every bar.
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <ranges>
 
+#include "barchart/bar_row.h"
 #include "platform/display.h"
 
 namespace chartview {
-
-// The horizontal layout of the row of bars. The edges are computed with the very expression
-// that places the bars, so the search agrees with the drawn bars to the last bit.
-struct BarRow {
-  std::size_t count = 0;
-  double barWidth = 0, gap = 0, zoom = 1;
-
-  double left(std::size_t i) const { return static_cast<double>(i) * (barWidth + gap) * zoom; }
-  double width() const { return barWidth * zoom; }
-  // Left and right edges both grow with the index: what the bisection relies on. Rounding
-  // keeps that order, since multiplying by a positive number never reverses two values.
-  bool leftToRight() const {
-    const double step = (barWidth + gap) * zoom;
-    return std::isfinite(step) && std::isfinite(width()) && zoom > 0 && step > 0 && width() > 0;
-  }
-};
 
 // The first bar, in order, whose box holds the point, edges included. `boxOf(i)` gives bar
 // i's box in the point's frame; its x extent must be the row's left(i) to left(i) + width(). A row

@@ -15,21 +15,17 @@ namespace chartview {
 struct BarChartState {
   double containerWidth = 0, containerHeight = 0;
   std::array<double, 4> visiblePadding{50, 20, 50, 50};  // left, top, right, bottom
-  std::array<double, 4> visibleBounds{0, 0, 0, 0};
-  double maxW = 0, maxH = 0;
   double labelTextsize = 35;
   double gridStep = 100;  // the value grid's step, in value units
   double historyLabelFontSize = 35;
   std::shared_ptr<const BarList> bars = BarList::builtIn();
   double zoomCoeficient = 1;
-  int lastZoom = 0;      // 1 after a zoom in, -1 after a zoom out
   double barWidth = 50;  // each bar's width before zoom
   static constexpr double kDefaultBarGap = 2;
   double barGap = 2;  // the gap after each bar in this build
   // The gap the chart type set, which a build of no type carries on: a build with more bars
   // than room narrows its own gap only.
   double typeGap = 2;
-  std::size_t barCounter = 0;
   double valueScale = 1;  // content units per value unit, before zoom
   double topValue = 0;    // the value at the top of the plot area
   bool allZero = false;   // every value is 0, or there are none

@@ -26,8 +26,7 @@ struct HitHeight {
 std::optional<std::size_t> barAt(const Group& barGroup, const RectStrip& strip,
                                  const BarChartState& state, Point content, HitHeight height) {
   const Point local = contentToLocal(barGroup, content);
-  const BarRow row{std::min(strip.size(), state.bars->size()), state.barWidth, state.barGap,
-                   state.zoomCoeficient};
+  const BarRow row = BarRow::of(state, std::min(strip.size(), state.bars->size()));
   const auto boxOf = [&](std::size_t i) {
     const RectShape bar = strip.at(i);
     const double top = -bar.y, barHeight = height.wholeColumn ? height.columnHeight : bar.height;

@@ -99,7 +99,7 @@ void BM_HitTestAlone(benchmark::State& state) {
   const BarChart& chart = sharedChart().chart;
   const RectStrip& bars = chart.bars();
   const BarChartState& s = chart.state();
-  const BarRow row{bars.size(), s.barWidth, s.barGap, s.zoomCoeficient};
+  const BarRow row = BarRow::of(s, bars.size());
   const auto boxOf = [&](std::size_t i) {
     const RectShape bar = bars.at(i);
     return Box{bar.x, -bar.y, bar.x + bar.width, -bar.y + s.containerHeight};

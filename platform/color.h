@@ -23,7 +23,6 @@ struct Paint {
   Color top;     // the solid colour, or the gradient's top colour
   Color bottom;  // the gradient's bottom colour
 
-  static constexpr Paint none() { return {}; }
   static constexpr Paint solid(Color c) { return {Kind::Solid, c, c}; }
   static constexpr Paint gradient(Color top, Color bottom) { return {Kind::Gradient, top, bottom}; }
   friend bool operator==(const Paint&, const Paint&) = default;

@@ -31,7 +31,6 @@ struct Platform {
   Random random;
   TouchInput touchInput;
   Scenes scenes{stage, log};
-  bool statusBarHidden = false;
 
   void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }
   // Moves the clock as Timers::advanceTo does, and counts the frames that playing sprites

@@ -26,7 +26,6 @@ TEST(Startup, OnADeviceWithoutDataTheIndicatorTurnsForGood) {
   const int far = sprite.frameAt(1e300);  // a clock far beyond any whole-number count
   EXPECT_GE(far, 1);
   EXPECT_LE(far, 8);
-  EXPECT_TRUE(app.platform().statusBarHidden);
 }
 
 TEST(Startup, InTheSimulatorTheSelfTestFeedDrivesTheChart) {
