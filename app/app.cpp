@@ -1,8 +1,14 @@
 #include "app/app.h"
 
+#include "app/host_protocol.h"
+
 namespace chartview {
 
-App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGraph_(platform_) {}
+App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGraph_(platform_) {
+  barChart_.setEventListener([this](const BarChartEvent& event) {
+    platform_.host.send(hostRecordOf(event, *barChart_.state().bars));
+  });
+}
 
 bool App::setFonts(const char* regularPath, const char* boldPath) {
   try {
@@ -36,7 +42,7 @@ void App::start() {
       kBarChartSetData, [this](const RuntimeEvent& event) { barChartSetDataListener(event); });
   if (platform_.env.simulator) runSelfTestFeed();
 
-  platform_.host.send(R"({"message":"chart-initialized"})");
+  platform_.host.send(hostMessage(kChartInitialized));
   platform_.log.write("sent chart-initialized event");
 }
 

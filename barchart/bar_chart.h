@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "barchart/accessibility.h"
@@ -19,9 +20,20 @@
 
 namespace chartview {
 
+// What the chart tells whoever embeds it, as it happens; the app turns each into what the
+// host receives.
+struct BarSelected {
+  std::size_t index;  // a bar of the chart shown, selected by a finger or by the host
+};
+// A finger's gesture on the chart ended, or a selection the host made was ended, which ends
+// as a gesture does.
+struct GestureEnded {};
+using BarChartEvent = std::variant<BarSelected, GestureEnded>;
+
 class BarChart {
  public:
   using LabelTouchListener = std::function<void(const std::string& selectionText)>;
+  using EventListener = std::function<void(const BarChartEvent&)>;
 
   explicit BarChart(Platform& platform);
   BarChart(const BarChart&) = delete;
@@ -35,6 +47,9 @@ class BarChart {
   void zoomIn();
   void zoomOut();
   void addLabelTouchListener(LabelTouchListener listener);
+  // The one listener to the chart's events; a bar's is heard before the label-touch
+  // listeners hear its text.
+  void setEventListener(EventListener listener) { eventListener_ = std::move(listener); }
   // Streams one more bar onto the chart shown (append.cpp).
   void appendData(double value);
 
@@ -49,7 +64,7 @@ class BarChart {
 
   // The selection as state, beside the finger's (touch.cpp). A host selects a bar as a touch
   // would; the selection stays until cleared, replaced, ended by a touch, or the chart is
-  // built again, and its end sends "touch-up" once.
+  // built again, and its end raises GestureEnded once.
   enum class SelectionResult { Done, NoSelection, NoSuchBar };
   SelectionResult selectBar(std::size_t index);
   SelectionResult clearSelection();
@@ -105,12 +120,13 @@ class BarChart {
   // The red pointer line at `stageX`, from the chart's top to its baseline.
   void showPointer(double stageX);
   double barCentreOnStage(std::size_t index) const;
-  // What a selected bar sends: its record to the host, the listeners' text, its value to the
-  // log.
+  // What a selection tells: BarSelected to the event listener, the text to the label-touch
+  // listeners, the value to the log.
   void announceSelection(std::size_t index);
   // A host-made selection ends with the chart it was made on.
   void endHostSelection();
-  void sendEventToJava(std::size_t barIndex);
+  void raiseBarSelected(std::size_t barIndex);
+  void raiseGestureEnded();
   void labelTouchListenersInvoke(const std::string& selectionText);
 
   Platform& platform_;
@@ -122,7 +138,7 @@ class BarChart {
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage
   std::weak_ptr<const void> pointerAlive_;
-  // A gesture began on the chart and has not ended: it ends with "touch-up" wherever the
+  // A gesture began on the chart and has not ended: it ends with GestureEnded wherever the
   // finger lifts and whatever took the chart's place.
   bool gestureOpen_ = false;
   bool gestureEndWatched_ = false;
@@ -135,6 +151,7 @@ class BarChart {
   // build.
   TimeZone builtZone_;
   std::vector<LabelTouchListener> labelTouchListeners_;
+  EventListener eventListener_;
 };
 
 }  // namespace chartview

@@ -65,7 +65,7 @@ void BarChart::announceSelection(std::size_t index) {
   pointerBarIndex_ = index;
   // Read before the listeners run: one of them may rebuild the chart.
   const double y = (*state_.bars)[index].y;
-  sendEventToJava(index);
+  raiseBarSelected(index);
   // A rebuild keeps the selection, but the bars it pointed into may be gone.
   if (pointerBarIndex_ && *pointerBarIndex_ >= state_.bars->size()) pointerBarIndex_.reset();
   platform_.log.write(y);
@@ -74,7 +74,7 @@ void BarChart::announceSelection(std::size_t index) {
 void BarChart::containerTouch(const TouchEvent& event) {
   removePointer();
   // A touch on the chart ends a selection the host made: the gesture's own end says
-  // "touch-up" for both.
+  // GestureEnded for both.
   hostSelection_ = false;
   if (!container_ || !state_.takesTouches()) return;
   if (pointerBarIndex_ && *pointerBarIndex_ >= state_.bars->size()) pointerBarIndex_.reset();
@@ -108,7 +108,7 @@ void BarChart::containerTouch(const TouchEvent& event) {
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
       gestureOpen_ = false;
-      platform_.host.send(R"({"message":"touch-up"})");
+      raiseGestureEnded();
       pointer_ = nullptr;
       pointerBarIndex_.reset();
       break;
@@ -121,7 +121,7 @@ void BarChart::endGesture() {
   gestureOpen_ = false;
   removePointer();
   pointerBarIndex_.reset();
-  platform_.host.send(R"({"message":"touch-up"})");
+  raiseGestureEnded();
 }
 
 BarChart::SelectionResult BarChart::selectBar(std::size_t index) {
@@ -132,7 +132,7 @@ BarChart::SelectionResult BarChart::selectBar(std::size_t index) {
   }
   removePointer();
   // Within a finger's gesture the selection is the gesture's, which ends it with its own
-  // "touch-up"; otherwise it is the host's until the host or a rebuild ends it.
+  // GestureEnded; otherwise it is the host's until the host or a rebuild ends it.
   hostSelection_ = !gestureOpen_;
   showPointer(barCentreOnStage(index));
   announceSelection(index);
@@ -145,10 +145,10 @@ BarChart::SelectionResult BarChart::clearSelection() {
   if (!pointerBarIndex_ && !hostSelection_) return SelectionResult::Done;
   removePointer();
   pointerBarIndex_.reset();
-  // A finger still down ends its gesture, with its "touch-up", when it lifts.
+  // A finger still down ends its gesture, with its GestureEnded, when it lifts.
   if (hostSelection_) {
     hostSelection_ = false;
-    platform_.host.send(R"({"message":"touch-up"})");
+    raiseGestureEnded();
   }
   return SelectionResult::Done;
 }
@@ -181,7 +181,7 @@ void BarChart::endHostSelection() {
   hostSelection_ = false;
   removePointer();
   pointerBarIndex_.reset();
-  platform_.host.send(R"({"message":"touch-up"})");
+  raiseGestureEnded();
 }
 
 BarChartAccessibility BarChart::accessibility() const {
@@ -195,20 +195,19 @@ BarChartAccessibility BarChart::accessibility() const {
   return BarChartAccessibility(state_, onScreen, builtZone_, selectedBar());
 }
 
-void BarChart::sendEventToJava(std::size_t barIndex) {
+void BarChart::raiseBarSelected(std::size_t barIndex) {
   // The index may come from before a rebuild; only a bar of the chart shown goes out.
-  const BarList& bars = *state_.bars;
+  // Held here: the host, hearing of the bar, may have the chart built again.
+  const std::shared_ptr<const BarList> shown = state_.bars;
+  const BarList& bars = *shown;
   if (barIndex >= bars.size()) return;
-  const Bar& bar = bars[barIndex];
-  const std::string_view source = bars.source(bar);
-  std::string event;
-  event.reserve(source.size() + 9);
-  event += R"({"data":)";
-  event += source;
-  event += '}';
-  platform_.host.send(event);
+  if (eventListener_) eventListener_(BarSelected{barIndex});
   if (labelTouchListeners_.empty()) return;
-  labelTouchListenersInvoke(selectionText(bars, bar, state_.xName, state_.yName));
+  labelTouchListenersInvoke(selectionText(bars, bars[barIndex], state_.xName, state_.yName));
+}
+
+void BarChart::raiseGestureEnded() {
+  if (eventListener_) eventListener_(GestureEnded{});
 }
 
 void BarChart::labelTouchListenersInvoke(const std::string& selectionText) {
