@@ -8,7 +8,6 @@
 
 #include "barchart/bar_chart.h"
 #include "barchart/scaling.h"
-#include "platform/number_text.h"
 
 namespace chartview {
 
@@ -21,27 +20,13 @@ std::array<float, 3> continuedColor(std::size_t position) {
   return (*kBuiltIn)[(position - 1) % kBuiltIn->size()].color1;
 }
 
-// The record of the bar at `position` (from 1), written as the built-in bars' are.
-std::string barSource(std::size_t position, double value, const std::array<float, 3>& color) {
-  std::string source = "{\"xLabel\":";
-  appendNumberText(source, static_cast<double>(position));
-  source += ",\"y\":";
-  appendNumberText(source, value);
-  source += ",\"color1\":[";
-  for (std::size_t i = 0; i < color.size(); ++i) {
-    if (i) source += ',';
-    appendNumberText(source, color[i]);
-  }
-  return source + "]}";
-}
-
 // A bar list is shared with the builds that show it and never changes: the longer list is a
 // new one, holding only the texts that its bars refer to. None when those texts would
 // outgrow the offsets that the bars keep.
 std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   const std::size_t position = shown.size() + 1;
   const std::array<float, 3> color = continuedColor(position);
-  const std::string source = barSource(position, value, color);
+  const std::string source = BarList::madeBarRecord(position, value, color);
 
   std::size_t payloadSize = source.size();
   for (const Bar& bar : shown.bars()) payloadSize += bar.source.length;

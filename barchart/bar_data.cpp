@@ -1,5 +1,7 @@
 #include "barchart/bar_data.h"
 
+#include "platform/number_text.h"
+
 namespace chartview {
 
 ChartType chartTypeNamed(std::string_view name) {
@@ -23,19 +25,14 @@ std::shared_ptr<const BarList> BarList::builtIn() {
   struct Preset {
     double y;
     std::array<float, 3> color;
-    const char* colorText;
   };
-  static constexpr Preset kPresets[] = {{200, {255, 255, 0}, "[255,255,0]"},
-                                        {100, {0, 100, 255}, "[0,100,255]"},
-                                        {780, {0, 255, 0}, "[0,255,0]"},
-                                        {500, {255, 255, 0}, "[255,255,0]"}};
+  static constexpr Preset kPresets[] = {
+      {200, {255, 255, 0}}, {100, {0, 100, 255}}, {780, {0, 255, 0}}, {500, {255, 255, 0}}};
   auto payload = std::make_shared<std::string>();
   std::vector<Bar> bars;
-  for (int position = 1; position <= 12; ++position) {
+  for (std::size_t position = 1; position <= 12; ++position) {
     const Preset& preset = kPresets[(position - 1) % 4];
-    const std::string source = "{\"xLabel\":" + std::to_string(position) +
-                               ",\"y\":" + std::to_string(static_cast<int>(preset.y)) +
-                               ",\"color1\":" + preset.colorText + "}";
+    const std::string source = madeBarRecord(position, preset.y, preset.color);
     Bar bar;
     bar.y = preset.y;
     bar.xLabel = Scalar::ofNumber(static_cast<double>(position));
@@ -47,6 +44,20 @@ std::shared_ptr<const BarList> BarList::builtIn() {
     bars.push_back(bar);
   }
   return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(bars));
+}
+
+std::string BarList::madeBarRecord(std::size_t position, double value,
+                                   const std::array<float, 3>& color1) {
+  std::string record = "{\"xLabel\":";
+  appendNumberText(record, static_cast<double>(position));
+  record += ",\"y\":";
+  appendNumberText(record, value);
+  record += ",\"color1\":[";
+  for (std::size_t i = 0; i < color1.size(); ++i) {
+    if (i) record += ',';
+    appendNumberText(record, color1[i]);
+  }
+  return record + "]}";
 }
 
 }  // namespace chartview

@@ -64,6 +64,10 @@ class BarList {
 
   // The twelve bars shown until a record brings bars of its own.
   static std::shared_ptr<const BarList> builtIn();
+  // The record of a bar that the chart made itself (a built-in or a streamed one), as the
+  // host would have sent it: {"xLabel":POSITION,"y":VALUE,"color1":[R,G,B]}.
+  static std::string madeBarRecord(std::size_t position, double value,
+                                   const std::array<float, 3>& color1);
 
   std::span<const Bar> bars() const { return bars_; }
   // The values' range as scaling takes it, measured once: a chart's build and its checks

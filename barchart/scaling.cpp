@@ -7,7 +7,9 @@ namespace chartview {
 
 int wholeDigitCount(double number) {
   int count = 0;
-  // Beyond 1e308 the loop still ends: every division shrinks the number.
+  // Safe only because the largest value is always finite (the host bridge refuses numbers
+  // that no double holds): a finite number ends the loop within 309 passes, while +inf
+  // would never end it, inf / 10 being inf.
   do {
     ++count;
     number /= 10;

@@ -10,7 +10,8 @@
 
 namespace chartview {
 
-// The count of decimal digits of the number's whole part; 1 for anything below 1.
+// The count of decimal digits of the number's whole part; 1 for anything below 1. The number
+// must be finite.
 int wholeDigitCount(double number);
 
 // Reads the record (or none) into a copy of `previous`, applies the chart type's preset and
