@@ -78,12 +78,11 @@ Container& BarChart::build() {
   logBounds();
 
   drawValueGrid();
-  std::unique_ptr<Group> axis = makeColumnAxis();
-  Group& axisGroup = *axis;
+  drawColumnAxis();
 
   groups_.all->insert(std::move(groups_.ownedBar));
   container.insert(std::move(background));
-  container.insert(std::move(axis));
+  container.insert(std::move(groups_.ownedColumnAxis));
   container.insert(std::move(groups_.ownedValueGrid));
   container.insert(std::move(groups_.ownedAll));
   container.insert(std::move(groups_.ownedEmptyTop));
@@ -92,8 +91,8 @@ Container& BarChart::build() {
   groups_.all->setY(H / 2 - 50);
   groups_.valueGrid->setY(H / 2 - 50);
   groups_.emptyTop->setY(H / 2 - 50);
-  axisGroup.setX(-W / 2 + state_.paddingLeft());
-  axisGroup.setY(-H / 2);
+  groups_.columnAxis->setX(-W / 2 + state_.paddingLeft());
+  groups_.columnAxis->setY(-H / 2);
 
   if (state_.takesTouches()) {
     container.setTouchListener([this](const TouchEvent& event) {

@@ -2,6 +2,7 @@
 
 #include "barchart/scaling.h"
 #include "platform/pretty.h"
+#include "platform/zoom_range.h"
 
 namespace chartview {
 
@@ -11,6 +12,7 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   g.ownedBar = std::make_unique<Group>();
   g.ownedValueGrid = std::make_unique<Group>();
   g.ownedEmptyTop = std::make_unique<Group>();
+  g.ownedColumnAxis = std::make_unique<Group>();
   g.all = g.ownedAll.get();
   g.bar = g.ownedBar.get();
   g.bars = &g.bar->insert(std::make_unique<RectStrip>());
@@ -18,6 +20,7 @@ BarChart::Groups BarChart::Groups::makeEmpty() {
   g.bars->setAnchorY(1);
   g.valueGrid = g.ownedValueGrid.get();
   g.emptyTop = g.ownedEmptyTop.get();
+  g.columnAxis = g.ownedColumnAxis.get();
   return g;
 }
 
@@ -110,22 +113,31 @@ void BarChart::addLabelTouchListener(LabelTouchListener listener) {
 }
 
 void BarChart::zoomIn() {
-  zoomBy(2);
+  zoomTo(state_.zoomCoeficient * 2, "zoomIn");
 }
 void BarChart::zoomOut() {
-  zoomBy(0.5);
+  zoomTo(state_.zoomCoeficient / 2, "zoomOut");
 }
 
-void BarChart::zoomBy(double factor) {
-  BarChartState zoomed = state_;
-  zoomed.zoomCoeficient *= factor;
-  if (const auto reason = nonFiniteLayout(zoomed)) {
-    platform_.log.write("zoom refused: " + *reason);
+void BarChart::zoomTo(double factor, std::string_view operation) {
+  const Log& log = platform_.log;
+  forgetRemovedContainer();
+  if (!container_) {
+    log.write(std::string(operation) + " ignored: the bar chart is not built");
     return;
   }
-  forgetRemovedContainer();
-  state_.zoomCoeficient = zoomed.zoomCoeficient;
-  platform_.log.write(state_.zoomCoeficient);
+  if (!isAllowedZoomStep(state_.zoomCoeficient, factor)) {
+    log.write(zoomRefusal(operation, zoomOutOfRange(state_.zoomCoeficient)));
+    return;
+  }
+  BarChartState zoomed = state_;
+  zoomed.zoomCoeficient = factor;
+  if (const auto reason = nonFiniteLayout(zoomed)) {
+    log.write(zoomRefusal(operation, *reason));
+    return;
+  }
+  state_.zoomCoeficient = factor;
+  log.write(factor);
   redrawBarsAtZoom();
 }
 

@@ -44,6 +44,9 @@ class BarChart {
   Container& getBarChart(const ChartParams* record);
   // Throws the drawn chart away and builds again.
   Container& setData(const ChartParams* record);
+  // Double or halve the zoom factor, log it and redraw the bars at it. A chart not built is
+  // left alone, and a step past kMinZoom..kMaxZoom, or to bars that would not be finite, is
+  // refused: a log line says which.
   void zoomIn();
   void zoomOut();
   void addLabelTouchListener(LabelTouchListener listener);
@@ -84,10 +87,14 @@ class BarChart {
   Container* container() const { return containerAlive_.expired() ? nullptr : container_; }
   // The bars of the chart shown, one rectangle each, in the bar group.
   const RectStrip& bars() const { return *groups_.bars; }
+  // The value grid and the column axis of the chart shown; empty before the first build.
+  const Group& valueGrid() const { return *groups_.valueGrid; }
+  const Group& columnAxis() const { return *groups_.columnAxis; }
 
  private:
-  // The four display groups of a build; a build moves them into its container. The bar
-  // group holds the bars' strip.
+  // The display groups of a build; a build moves them into its container. The bar group
+  // holds the bars' strip; the empty top group holds nothing, and stays because the trees
+  // that hosts and tools read have always had it last in the container.
   struct Groups {
     std::unique_ptr<Group> ownedAll, ownedBar, ownedValueGrid, ownedEmptyTop;
     Group* all = nullptr;
@@ -95,6 +102,8 @@ class BarChart {
     RectStrip* bars = nullptr;
     Group* valueGrid = nullptr;
     Group* emptyTop = nullptr;
+    std::unique_ptr<Group> ownedColumnAxis;
+    Group* columnAxis = nullptr;
     static Groups makeEmpty();
   };
 
@@ -107,12 +116,12 @@ class BarChart {
   // The build's bounds as the log has always shown them; nothing is placed by them.
   void logBounds() const;
   void redrawBarsAtZoom();
-  void zoomBy(double factor);
+  void zoomTo(double factor, std::string_view operation);
 
   // value_grid.cpp
   void drawValueGrid();
   // column_axis.cpp
-  std::unique_ptr<Group> makeColumnAxis();
+  void drawColumnAxis();
   // touch.cpp
   void containerTouch(const TouchEvent& event);
   void endGesture();

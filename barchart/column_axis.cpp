@@ -98,21 +98,20 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
 
 }  // namespace
 
-std::unique_ptr<Group> BarChart::makeColumnAxis() {
+void BarChart::drawColumnAxis() {
   platform_.log.write("screenDensity", platform_.env.horizontalDpi);
-  auto axis = std::make_unique<Group>();
+  Group& axis = *groups_.columnAxis;
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      drawColumns(*axis, state_, platform_.text);
+      drawColumns(axis, state_, platform_.text);
       break;
     case ChartType::Sleep:
-      drawTimeLabels(*axis, state_, platform_.text, platform_.env.timeZone, platform_.log);
+      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, platform_.log);
       break;
     case ChartType::None:
       break;
   }
-  return axis;
 }
 
 }  // namespace chartview

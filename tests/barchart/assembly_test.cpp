@@ -120,6 +120,51 @@ TEST(Assembly, ZoomScalesTheBarsInPlaceAndKeepsTheChartType) {
   EXPECT_DOUBLE_EQ(bars.at(1).width, before.width);
 }
 
+TEST(Assembly, ZoomIsRefusedWithoutAChartPastTheRangeAndWhereBarsWouldNotBeFinite) {
+  RecordingApp app;
+  app.app.start();
+  BarChart& chart = app.app.barChart();
+  chart.zoomOut();
+  EXPECT_EQ(app.log.back(), "zoomOut ignored: the bar chart is not built");
+  show(app, R"({"bars":)" + barsJson({20, 10}) + "}");
+  EXPECT_EQ(chart.state().zoomCoeficient, 1);  // the first build is not zoomed
+
+  struct Case {
+    const char* name;
+    std::string record;
+    bool in;  // zoomIn, else zoomOut
+    std::string line;
+  };
+  const std::string range = "the zoom factor stays at ";
+  const std::string within = ", within 9.5367431640625e-07 to 1048576";
+  const Case cases[] = {
+      {"at the top of the range", R"({"zoomCoeficient":1048576})", true,
+       "zoomIn refused: " + range + "1048576" + within},
+      {"at the bottom of the range", R"({"zoomCoeficient":9.5367431640625e-07})", false,
+       "zoomOut refused: " + range + "9.5367431640625e-07" + within},
+      {"beyond the range, further out", R"({"zoomCoeficient":4194304})", true,
+       "zoomIn refused: " + range + "4194304" + within},
+      {"bars that would not be finite",
+       R"({"zoomCoeficient":131072,"bars":[{"xLabel":1,"y":1e303}]})", true,
+       "zoomIn refused: the bar heights are not finite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(app, c.record);
+    const double factor = chart.state().zoomCoeficient;
+    const RectShape before = chart.bars().at(0);
+    c.in ? chart.zoomIn() : chart.zoomOut();
+    EXPECT_EQ(app.log.back(), c.line);
+    EXPECT_EQ(chart.state().zoomCoeficient, factor);
+    EXPECT_EQ(chart.bars().at(0).width, before.width);
+    EXPECT_EQ(chart.bars().at(0).height, before.height);
+  }
+  // A factor a record set beyond the range steps back towards it.
+  show(app, R"({"zoomCoeficient":4194304,"bars":[{"xLabel":1,"y":1}]})");
+  chart.zoomOut();
+  EXPECT_EQ(app.log.back(), "2097152");
+}
+
 TEST(Assembly, NegativeValuesHangBelowTheZeroLevel) {
   RecordingApp app;
   app.app.start();

@@ -90,9 +90,8 @@ class ChartFixture {
   // The zone of the builds from now on.
   void useTimeZone(std::string_view name) { platform_.env.timeZone = zoneNamed(name); }
 
-  // The container's children: background, column axis, value grid, bars, top layer.
-  Group& axis() const { return static_cast<Group&>(chart_.container()->at(1)); }
-  Group& grid() const { return static_cast<Group&>(chart_.container()->at(2)); }
+  const Group& axis() const { return chart_.columnAxis(); }
+  const Group& grid() const { return chart_.valueGrid(); }
   const BarChartState& state() const { return chart_.state(); }
 
   std::vector<std::string> log;

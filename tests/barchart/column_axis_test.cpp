@@ -125,28 +125,28 @@ TEST(ColumnAxisLayout, TimeLabelSlotsAlternateAndTheLastOneSwaps) {
     std::size_t bars;
     std::vector<TimeLabelSlot> slots;
   };
+  // Bars 2 apart: the k-th label of the loop stands at 72k, the last at the row's end.
   const double s = 2;
-  const auto first =
-      TimeLabelSlot{TimeLabelRole::First, 1, -4, ClockLabel::HourMinute, FontKind::Bold, kBlack};
-  const auto loop = [&](std::size_t k) {
-    const bool odd = k % 2 == 1;
-    return TimeLabelSlot{TimeLabelRole::Loop,
-                         36 * k + 1,
-                         36.0 * static_cast<double>(k) * s,
-                         odd ? ClockLabel::Hour : ClockLabel::HourMinute,
-                         odd ? FontKind::Regular : FontKind::Bold,
-                         odd ? kGrey : kBlack};
-  };
-  const auto last = [&](std::size_t n, FontKind font, Color colour) {
-    return TimeLabelSlot{TimeLabelRole::Last, n,    static_cast<double>(n) * s,
-                         ClockLabel::Closing, font, colour};
-  };
+  using enum TimeLabelRole;
+  using enum ClockLabel;
+  const FontKind bold = FontKind::Bold, regular = FontKind::Regular;
+  const TimeLabelSlot first{First, 1, -4, HourMinute, bold, kBlack};
   const Case cases[] = {
       {0, {}},
-      {1, {first, last(1, FontKind::Bold, kGrey)}},
-      {36, {first, last(36, FontKind::Bold, kGrey)}},
-      {37, {first, loop(1), last(37, FontKind::Regular, kBlack)}},
-      {73, {first, loop(1), loop(2), last(73, FontKind::Bold, kGrey)}},
+      {1, {first, {Last, 1, 2, Closing, bold, kGrey}}},
+      {36, {first, {Last, 36, 72, Closing, bold, kGrey}}},
+      {37, {first, {Loop, 37, 72, Hour, regular, kGrey}, {Last, 37, 74, Closing, regular, kBlack}}},
+      {73,
+       {first,
+        {Loop, 37, 72, Hour, regular, kGrey},
+        {Loop, 73, 144, HourMinute, bold, kBlack},
+        {Last, 73, 146, Closing, bold, kGrey}}},
+      {109,
+       {first,
+        {Loop, 37, 72, Hour, regular, kGrey},
+        {Loop, 73, 144, HourMinute, bold, kBlack},
+        {Loop, 109, 216, Hour, regular, kGrey},
+        {Last, 109, 218, Closing, regular, kBlack}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bars);

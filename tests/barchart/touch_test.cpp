@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/number_text.h"
+#include "platform/tree_dump.h"
 #include "tests/support/recording_app.h"
 
 namespace chartview {
@@ -306,47 +303,25 @@ TEST_F(Touch, PointerLineStandsOnTheStageFromTheTopToTheBaseline) {
   EXPECT_TRUE(linesOn(stage).empty());
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(TouchRunner, TapAndSlideReachTheHostEventsFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("chartview-touch-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string data =
-      R"({"at":0,"event":"barChartSetData","otherKey":{"bars":)" + joined(kBarRecords) + "}}";
-  std::ofstream(dir / "script.jsonl") << data << '\n'
-                                      << R"({"at":300,"touch":"began","x":100,"y":300})" << '\n'
-                                      << R"({"at":310,"touch":"ended","x":100,"y":300})" << '\n'
-                                      << R"({"at":400,"touch":"began","x":20,"y":300})" << '\n'
-                                      << R"({"at":420,"touch":"moved","x":400,"y":100})" << '\n'
-                                      << R"({"at":430,"tree":"slide.json"})" << '\n'
-                                      << R"({"at":440,"touch":"moved","x":469,"y":100})" << '\n'
-                                      << R"({"at":460,"touch":"ended","x":469,"y":100})" << '\n';
-  const std::string command = std::string(CHARTVIEW_BINARY) + " run --size 1080x600 --script " +
-                              (dir / "script.jsonl").string() + " --host-out " +
-                              (dir / "host.jsonl").string() + " --out-dir " + dir.string() + " > " +
-                              (dir / "log.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / "log.txt");
-
-  const auto at = [](int ms, const std::string& event) {
-    return R"({"at":)" + std::to_string(ms) + "," + event.substr(1) + "\n";
-  };
-  EXPECT_EQ(readFile(dir / "host.jsonl"),
-            at(0, R"({"message":"chart-initialized"})") + at(300, dataEvent(kBarRecords[0])) +
-                at(310, kTouchUp) + at(420, dataEvent(kBarRecords[2])) + at(460, kTouchUp));
-  EXPECT_NE(readFile(dir / "log.txt").find("\n12.5\n"), std::string::npos);
-  // The pointer line at the finger, from the top down to the baseline, on the stage itself.
-  const std::string tree = readFile(dir / "slide.json");
+TEST_F(Touch, TapAndSlideSendTheirRecordsAndThePointerIsDrawnLast) {
+  showSevenBars();
+  mark();
+  touch(TouchPhase::Began, 100, 300);
+  touch(TouchPhase::Ended, 100, 300);
+  touch(TouchPhase::Began, 20, 300);  // in the left padding: nothing selected
+  touch(TouchPhase::Moved, 400, 100);
+  // The pointer line at the finger, from the top down to the baseline, on the stage itself
+  // and drawn over everything else.
+  const std::string tree = dumpTree(app.platform().stage, app.platform().timers.now());
   const std::string line = R"("stroke":[1,0,0,1],"strokeWidth":5,"points":[400,0,400,550]})";
   ASSERT_NE(tree.find(line), std::string::npos) << tree.substr(0, 2000);
-  EXPECT_EQ(tree.substr(tree.size() - line.size() - 3), line + "]}\n");
-  fs::remove_all(dir);
+  EXPECT_EQ(tree.substr(tree.size() - line.size() - 2), line + "]}");
+  touch(TouchPhase::Moved, 469, 100);  // the gap between bars 2 and 3
+  touch(TouchPhase::Ended, 469, 100);
+  EXPECT_EQ(hostSinceMark(), (std::vector<std::string>{dataEvent(kBarRecords[0]), kTouchUp,
+                                                       dataEvent(kBarRecords[2]), kTouchUp}));
+  const std::vector<std::string> log = app.logSince(logMark);
+  EXPECT_NE(std::find(log.begin(), log.end(), "12.5"), log.end());
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(View2, ARemovedScreenTakesItsTimerAlongAndItsLeftoverButtonsOnlyLog) {
   f.app.barChart().appendData(5);
   EXPECT_EQ(f.log.back(), "appendData ignored: the bar chart is not built");
   f.app.barChart().zoomIn();
-  EXPECT_EQ(f.log.back(), "2");
+  EXPECT_EQ(f.log.back(), "zoomIn ignored: the bar chart is not built");
 
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
   EXPECT_EQ(f.app.barChart().container()->parent(), f.scenes().view("view2"));
