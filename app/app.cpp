@@ -86,13 +86,18 @@ void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
       platform_.stage.remove(*loadSprite_);
       loadSprite_ = nullptr;
     }
-    barChart_.getBarChart(record);
+    showChart(barChart_.getBarChart(record));
     isFirst_ = false;
   } else {
     platform_.log.write("next call to chart");
     platform_.log.write("content width, height: ", env.contentWidth, env.contentHeight);
-    barChart_.setData(record);
+    showChart(barChart_.setData(record));
   }
+}
+
+void App::showChart(std::unique_ptr<Container> built) {
+  // Nothing comes back while the chart shown stands on the stage: the build took its place.
+  if (built) platform_.stage.insert(std::move(built));
 }
 
 std::optional<std::string> App::resize(double contentWidth, double contentHeight) {

@@ -56,6 +56,7 @@ class App {
   void handleDataEvent(const std::shared_ptr<const std::string>& fields,
                        std::shared_ptr<const HostFields> parsed);
   void runSelfTestFeed();
+  void showChart(std::unique_ptr<Container> built);
 
   FontSet fonts_;
   Platform platform_;

@@ -71,7 +71,7 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
 void BarChart::appendData(double value) {
   const Log& log = platform_.log;
   forgetRemovedContainer();
-  if (!container_) {
+  if (!shown()) {
     log.write("appendData ignored: the bar chart is not built");
     return;
   }
@@ -99,8 +99,8 @@ void BarChart::appendData(double value) {
   }
   state_ = settled;
   lastRecord_ = std::move(record);
-  build();
-  watchContainer();
+  // The chart shown stands where it is: the build takes its place.
+  (void)build();
 }
 
 }  // namespace chartview

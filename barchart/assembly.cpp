@@ -53,7 +53,7 @@ void BarChart::logBounds() const {
   log.write(Log::Labelled{"bottom:", H / 2 + lowest - state_.paddingBottom()});
 }
 
-Container& BarChart::build() {
+std::unique_ptr<Container> BarChart::build() {
   endHostSelection();
   builtZone_ = platform_.env.timeZone;
   platform_.log.write("entering getBarChart");
@@ -95,18 +95,23 @@ Container& BarChart::build() {
   groups_.columnAxis->setY(-H / 2);
 
   if (state_.takesTouches()) {
-    container.setTouchListener([this](const TouchEvent& event) {
+    container.setTouchListener(liveness_.guard([this](const TouchEvent& event) {
       containerTouch(event);
       return false;
-    });
+    }));
   }
 
   // The new container takes the old one's place in the drawing order, below anything drawn
   // over the chart since (the pointer line); the old one goes with everything it holds.
   Group* parent = container_ ? container_->parent() : nullptr;
-  container_ = parent ? &parent->replace(*container_, std::move(fresh))
-                      : &platform_.stage.insert(std::move(fresh));
-  return *container_;
+  if (parent) {
+    container_ = &parent->replace(*container_, std::move(fresh));
+    fresh = nullptr;
+  } else {
+    container_ = fresh.get();
+  }
+  watchContainer();
+  return fresh;
 }
 
 void BarChart::redrawBarsAtZoom() {

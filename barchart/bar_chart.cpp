@@ -34,7 +34,7 @@ std::optional<std::string> BarChart::rejectionOf(const ChartParams* record) cons
       settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight));
 }
 
-Container& BarChart::getBarChart(const ChartParams* record) {
+std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
   const Log& log = platform_.log;
   forgetRemovedContainer();
   if (record) log.write("reading params WOOT");
@@ -47,7 +47,7 @@ Container& BarChart::getBarChart(const ChartParams* record) {
   // shown, the defaults.
   if (const auto reason = nonFiniteLayout(settled)) {
     log.write("bar chart build refused: " + *reason);
-    if (container_) return *container_;
+    if (container_) return nullptr;
     record = nullptr;
     BarChartState defaults;
     defaults.containerWidth = width;
@@ -61,9 +61,7 @@ Container& BarChart::getBarChart(const ChartParams* record) {
     const BarList& bars = *state_.bars;
     log.writeText(prettyList(bars.size(), [&](std::size_t i) { return bars.source(bars[i]); }));
   }
-  build();
-  watchContainer();
-  return *container_;
+  return build();
 }
 
 void BarChart::watchContainer() {
@@ -74,7 +72,7 @@ void BarChart::forgetRemovedContainer() {
   if (container_ && containerAlive_.expired()) container_ = nullptr;
 }
 
-Container& BarChart::setData(const ChartParams* record) {
+std::unique_ptr<Container> BarChart::setData(const ChartParams* record) {
   // The groups of the drawn chart go with its container when the new one takes its place;
   // a refused build keeps both.
   forgetRemovedContainer();
@@ -87,8 +85,8 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
   BarChartState resized = state_;
   resized.containerWidth = contentWidth;
   resized.containerHeight = contentHeight;
-  if (!container_) {
-    // Nothing drawn yet: the first build reads the size.
+  if (!shown()) {
+    // Nothing shown yet: the first build reads the size.
     state_ = resized;
     return std::nullopt;
   }
@@ -103,8 +101,8 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
     platform_.stage.remove(*pointer_);
     pointer_ = nullptr;
   }
-  build();
-  watchContainer();
+  // The chart shown stands where it is: the build takes its place.
+  (void)build();
   return std::nullopt;
 }
 

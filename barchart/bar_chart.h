@@ -16,6 +16,7 @@
 
 #include "barchart/accessibility.h"
 #include "barchart/chart_state.h"
+#include "platform/liveness.h"
 #include "platform/platform.h"
 
 namespace chartview {
@@ -39,11 +40,13 @@ class BarChart {
   BarChart(const BarChart&) = delete;
   BarChart& operator=(const BarChart&) = delete;
 
-  // Reads the record (or none), scales and builds; returns the chart's container. The
-  // container takes the place of the previous build's container, or goes on the stage.
-  Container& getBarChart(const ChartParams* record);
-  // Throws the drawn chart away and builds again.
-  Container& setData(const ChartParams* record);
+  // Reads the record (or none), scales and builds. While the chart shown stands in a group,
+  // the new build takes its place there and nothing comes back. Otherwise the new container
+  // comes back for the caller to insert, as the line graph's does; its top-left corner then
+  // lies at its parent's origin.
+  [[nodiscard]] std::unique_ptr<Container> getBarChart(const ChartParams* record);
+  // Throws the drawn chart away and builds again, as getBarChart does.
+  [[nodiscard]] std::unique_ptr<Container> setData(const ChartParams* record);
   // Double or halve the zoom factor, log it and redraw the bars at it. A chart not built is
   // left alone, and a step past kMinZoom..kMaxZoom, or to bars that would not be finite, is
   // refused: a log line says which.
@@ -107,11 +110,15 @@ class BarChart {
     static Groups makeEmpty();
   };
 
-  Container& build();
+  // Builds from the state; see getBarChart for where the new container goes.
+  std::unique_ptr<Container> build();
   // A screen that held the chart may have been removed with all it holds: the chart then
   // counts as not built, and the next build goes on the stage.
   void watchContainer();
   void forgetRemovedContainer();
+  // A container stands in a group: a build from the state takes its place there. One handed
+  // to a caller and not yet inserted does not count.
+  bool shown() const { return container() && container_->parent(); }
   void drawBars();
   // The build's bounds as the log has always shown them; nothing is placed by them.
   void logBounds() const;
@@ -151,7 +158,7 @@ class BarChart {
   // finger lifts and whatever took the chart's place.
   bool gestureOpen_ = false;
   bool gestureEndWatched_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  Liveness liveness_;
   std::weak_ptr<const void> containerAlive_;
   std::optional<std::size_t> pointerBarIndex_;
   // The selection was made by selectBar, outside any gesture: no finger will end it.

@@ -88,9 +88,7 @@ void BarChart::containerTouch(const TouchEvent& event) {
       gestureOpen_ = true;
       if (!gestureEndWatched_) {
         gestureEndWatched_ = true;
-        platform_.touchInput.afterGestureEnds([this, alive = std::weak_ptr<char>(alive_)] {
-          if (!alive.expired()) endGesture();
-        });
+        platform_.touchInput.afterGestureEnds(liveness_.guard([this] { endGesture(); }));
       }
       if (const auto hit = barAt(*groups_.bar, *groups_.bars, state_, at, {})) {
         showPointerAtFinger();

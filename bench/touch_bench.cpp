@@ -50,7 +50,7 @@ struct MillionBarChart {
   MillionBarChart() : platform(wideScreen(), fonts), chart(platform) {
     ChartParams params;
     params.bars = millionBars();
-    chart.getBarChart(&params);
+    platform.stage.insert(chart.getBarChart(&params));
   }
   FontSet fonts;
   Platform platform;

@@ -13,17 +13,19 @@ View2::~View2() {
 }
 
 void View2::create(Group& view) {
-  // Without a record the chart draws its defaults. The build puts it on the stage, or where
-  // an earlier build's container was.
-  Container& chart = barChart_.getBarChart(nullptr);
+  // Without a record the chart draws its defaults. A chart shown elsewhere (the host's, on
+  // the stage) is built again where it stands; otherwise the new one goes into the view.
+  if (std::unique_ptr<Container> chart = barChart_.getBarChart(nullptr)) {
+    view.insert(std::move(chart));
+  }
   const std::weak_ptr<const void> alive = alive_;
   barChart_.addLabelTouchListener([this, alive](const std::string& selectionText) {
     if (!alive.expired()) showSelection(selectionText);
   });
-  if (Group* parent = chart.parent()) view.insert(parent->release(chart));
   // The chart fills the screen, its baseline labels run along the buttons' line, and only
   // the top padding above its grid is free.
-  status_ = &demo::addStatusText(platform_, view, {{chart.width - 10, 2}, 1, kStatusFontSize});
+  status_ = &demo::addStatusText(platform_, view,
+                                 {{barChart_.state().containerWidth - 10, 2}, 1, kStatusFontSize});
   demo::addZoomButtons(
       platform_, alive, [this] { barChart_.zoomIn(); }, [this] { barChart_.zoomOut(); });
   timer_ = platform_.timers.start(kAppendEveryMs, 0, [this] { appendNext(); });

@@ -86,7 +86,10 @@ class ChartFixture {
     platform_.log.setSink([this](std::string_view line) { log.emplace_back(line); });
   }
 
-  Container& build(const ChartParams& params) { return chart_.getBarChart(&params); }
+  Container& build(const ChartParams& params) {
+    if (auto built = chart_.getBarChart(&params)) platform_.stage.insert(std::move(built));
+    return *chart_.container();
+  }
   // The zone of the builds from now on.
   void useTimeZone(std::string_view name) { platform_.env.timeZone = zoneNamed(name); }
 

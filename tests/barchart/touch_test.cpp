@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/font_set.h"
 #include "platform/number_text.h"
 #include "platform/tree_dump.h"
 #include "tests/support/recording_app.h"
@@ -322,6 +323,26 @@ TEST_F(Touch, TapAndSlideSendTheirRecordsAndThePointerIsDrawnLast) {
                                                        dataEvent(kBarRecords[2]), kTouchUp}));
   const std::vector<std::string> log = app.logSince(logMark);
   EXPECT_NE(std::find(log.begin(), log.end(), "12.5"), log.end());
+}
+
+TEST(TouchAfterTheChart, TheContainerAndTheGestureOutliveTheComponentHarmlessly) {
+  // A screen's view may keep the chart's container after the component is gone.
+  FontSet fonts;
+  Platform platform(testing::deviceEnvironment(), fonts);
+  std::vector<std::string> log;
+  platform.log.setSink([&](std::string_view line) { log.emplace_back(line); });
+  auto chart = std::make_unique<BarChart>(platform);
+  ChartParams params;
+  platform.stage.insert(chart->getBarChart(&params));
+  platform.touch(TouchPhase::Began, {100, 500});  // on the first built-in bar
+  ASSERT_EQ(log.back(), "200");
+  chart.reset();
+  log.clear();
+  platform.touch(TouchPhase::Moved, {200, 500});
+  platform.touch(TouchPhase::Ended, {200, 500});
+  platform.touch(TouchPhase::Began, {300, 500});
+  platform.touch(TouchPhase::Ended, {300, 500});
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

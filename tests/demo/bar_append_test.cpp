@@ -18,7 +18,7 @@ void buildFromHost(RecordingApp& f, const std::string& otherKey) {
   const HostRecord read =
       reader.readBarChartSetData(makePayload("{\"otherKey\":" + otherKey + "}"));
   ASSERT_TRUE(read.accepted) << read.rejection;
-  f.app.barChart().getBarChart(&*read.record);
+  f.platform().stage.insert(f.app.barChart().getBarChart(&*read.record));
 }
 
 TEST(BarChartAppend, BeforeABuildOrWithANonFiniteValueItLogsAndKeepsTheChart) {
@@ -27,7 +27,7 @@ TEST(BarChartAppend, BeforeABuildOrWithANonFiniteValueItLogsAndKeepsTheChart) {
   EXPECT_EQ(f.log, std::vector<std::string>{"appendData ignored: the bar chart is not built"});
   EXPECT_EQ(f.platform().stage.size(), 0u);
 
-  f.app.barChart().getBarChart(nullptr);
+  f.platform().stage.insert(f.app.barChart().getBarChart(nullptr));
   const Container* shown = f.app.barChart().container();
   for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
     const std::size_t mark = f.log.size();

@@ -80,7 +80,7 @@ TEST(View2, EveryTwoSecondsABarOfTheNextValueJoinsTheChartOfTheSameType) {
   // A percent chart stays one as the bars stream in.
   ChartParams percent;
   percent.chartType = ChartType::Percent;
-  chart.setData(&percent);
+  EXPECT_EQ(chart.setData(&percent), nullptr);  // built again where it stands, in the view
   f.advance(2000);
   bars = chart.state().bars.get();
   ASSERT_EQ(bars->size(), 14u);
@@ -123,7 +123,8 @@ TEST(View2, ABuildWithoutARecordThatWouldNotBeFiniteKeepsTheChartShown) {
   ASSERT_EQ(chart.state().chartType, ChartType::Sleep);
   const Container* shown = chart.container();
   // The component's own entry refuses the same way, and its bars stay the ones drawn.
-  EXPECT_EQ(&chart.setData(nullptr), shown);
+  EXPECT_EQ(chart.setData(nullptr), nullptr);  // nothing new to insert
+  EXPECT_EQ(chart.container(), shown);
   EXPECT_EQ(chart.bars().size(), 2u);
 
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
@@ -134,7 +135,14 @@ TEST(View2, ABuildWithoutARecordThatWouldNotBeFiniteKeepsTheChartShown) {
                       "bar chart build refused: the bar heights are not finite"),
             f.log.end());
 
+  // The chart shown stays where the host's build put it: a screen that goes takes nothing
+  // of it along.
+  EXPECT_EQ(chart.container()->parent(), &f.platform().stage);
   ASSERT_TRUE(f.scenes().removeScene("view2"));
+  EXPECT_EQ(chart.container(), shown);
+
+  // With none left, the screen shows the defaults.
+  f.platform().stage.remove(*chart.container());
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
   EXPECT_EQ(testing::firstNonFinite(f.platform().stage), std::nullopt);
   EXPECT_EQ(chart.state().bars->size(), 12u);
