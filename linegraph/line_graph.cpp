@@ -59,9 +59,8 @@ LineGraphAccessibility LineGraph::accessibility() const {
 }
 
 TouchListener LineGraph::handler(bool (LineGraph::*member)(const TouchEvent&)) {
-  return [this, member, alive = std::weak_ptr<char>(alive_)](const TouchEvent& event) {
-    return !alive.expired() && (this->*member)(event);
-  };
+  return liveness_.guard(
+      [this, member](const TouchEvent& event) { return (this->*member)(event); });
 }
 
 // ---- the steps

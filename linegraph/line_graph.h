@@ -16,6 +16,7 @@
 #include "linegraph/accessibility.h"
 #include "linegraph/extent.h"
 #include "linegraph/line_params.h"
+#include "platform/liveness.h"
 #include "platform/platform.h"
 
 namespace chartview {
@@ -133,7 +134,7 @@ class LineGraph {
   double beginX_ = 0, beginY_ = 0;
   double gridMiddle_ = 0;  // the view's middle the grid was made for
   std::vector<MarkerTouchListener> markerTouchListeners_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  Liveness liveness_;
 };
 
 }  // namespace chartview

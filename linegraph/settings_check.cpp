@@ -10,10 +10,6 @@ bool isUsableValue(double value) {
   return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
 }
 
-bool isUsableZoom(double factor) {
-  return factor >= kMinZoom && factor <= kMaxZoom;
-}
-
 std::optional<std::string> settingsProblem(const LineSettings& s) {
   const std::string prefix = "rejected line graph settings: ";
   const std::string range = " of magnitude at most " + numberText(kMaxMagnitude);

@@ -9,15 +9,11 @@
 
 #include "linegraph/line_params.h"
 #include "platform/magnitude_limit.h"
+#include "platform/zoom_range.h"
 
 namespace chartview {
 
-// Doubling or halving stops at these: twenty presses either way from 1.
-inline constexpr double kMaxZoom = 1048576.0;        // 2^20
-inline constexpr double kMinZoom = 1.0 / 1048576.0;  // 2^-20
-
 bool isUsableValue(double value);
-bool isUsableZoom(double factor);
 
 // Why these settings cannot be drawn, as one log line; nothing when they can.
 std::optional<std::string> settingsProblem(const LineSettings& settings);

@@ -4,7 +4,7 @@
 
 #include "linegraph/line_graph.h"
 #include "linegraph/settings_check.h"
-#include "platform/number_text.h"
+#include "platform/zoom_range.h"
 
 namespace chartview {
 
@@ -22,10 +22,8 @@ void LineGraph::zoomTo(double factor, const char* operation) {
     log.write(std::string(operation) + " ignored: the line graph is not built");
     return;
   }
-  if (!isUsableZoom(factor)) {
-    log.write(std::string(operation) + " refused: the zoom factor stays at " +
-              numberText(settings_.zoom) + ", within " + numberText(kMinZoom) + " to " +
-              numberText(kMaxZoom));
+  if (!isAllowedZoomStep(settings_.zoom, factor)) {
+    log.write(zoomRefusal(operation, zoomOutOfRange(settings_.zoom)));
     return;
   }
   settings_.zoom = factor;
