@@ -99,21 +99,20 @@ class BarChart {
   // holds the bars' strip; the empty top group holds nothing, and stays because the trees
   // that hosts and tools read have always had it last in the container.
   struct Groups {
-    std::unique_ptr<Group> ownedAll, ownedBar, ownedValueGrid, ownedEmptyTop;
+    std::unique_ptr<Group> ownedAll, ownedBar, ownedColumnAxis, ownedValueGrid, ownedEmptyTop;
     Group* all = nullptr;
     Group* bar = nullptr;
     RectStrip* bars = nullptr;
+    Group* columnAxis = nullptr;
     Group* valueGrid = nullptr;
     Group* emptyTop = nullptr;
-    std::unique_ptr<Group> ownedColumnAxis;
-    Group* columnAxis = nullptr;
     static Groups makeEmpty();
   };
 
   // Builds from the state; see getBarChart for where the new container goes.
   std::unique_ptr<Container> build();
   // A screen that held the chart may have been removed with all it holds: the chart then
-  // counts as not built, and the next build goes on the stage.
+  // counts as not built, and the next build comes back to its caller.
   void watchContainer();
   void forgetRemovedContainer();
   // A container stands in a group: a build from the state takes its place there. One handed
