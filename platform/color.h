@@ -17,6 +17,12 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+inline bool isFinite(const Color& c) {
+  // Zero times a finite number is zero, times an infinity or NaN is NaN: one comparison for
+  // all four, without a branch for each (a million bars pass here in a frame).
+  return c.r * 0.0f + c.g * 0.0f + c.b * 0.0f + c.a * 0.0f == 0.0f;
+}
+
 struct Paint {
   enum class Kind : std::uint8_t { None, Solid, Gradient };
   Kind kind = Kind::None;

@@ -7,24 +7,6 @@
 
 namespace chartview {
 
-void Box::unite(const Box& other) {
-  if (other.empty()) return;
-  if (empty()) {
-    *this = other;
-    return;
-  }
-  xMin = std::min(xMin, other.xMin);
-  yMin = std::min(yMin, other.yMin);
-  xMax = std::max(xMax, other.xMax);
-  yMax = std::max(yMax, other.yMax);
-}
-
-Box Box::spanning(double left, double top, double width, double height) {
-  const double x0 = std::min(left, left + width), x1 = std::max(left, left + width);
-  const double y0 = std::min(top, top + height), y1 = std::max(top, top + height);
-  return {x0, y0, x1, y1};
-}
-
 const char* objectKindName(ObjectKind kind) {
   switch (kind) {
     case ObjectKind::Group:

@@ -10,8 +10,8 @@
 // display whose top is a Stage counts each one (change tracking below): a frontend learns
 // whether to draw again, and what it may keep, from the display itself.
 //
-// Sections: geometry types · change tracking · DisplayObject · Group, Container and Stage ·
-// leaf objects · coordinate conversion.
+// Sections: change tracking · DisplayObject · Group, Container and Stage · leaf objects ·
+// coordinate conversion. Points and boxes are in box.h.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,29 +26,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/box.h"
 #include "platform/color.h"
 
 namespace chartview {
-
-struct Point {
-  double x = 0, y = 0;
-};
-
-// An axis-aligned box; an empty box has xMin > xMax.
-struct Box {
-  double xMin = 1, yMin = 1, xMax = 0, yMax = 0;
-
-  bool empty() const { return xMin > xMax || yMin > yMax; }
-  double width() const { return empty() ? 0 : xMax - xMin; }
-  double height() const { return empty() ? 0 : yMax - yMin; }
-  bool contains(Point p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
-  Box offset(double dx, double dy) const {
-    return empty() ? *this : Box{xMin + dx, yMin + dy, xMax + dx, yMax + dy};
-  }
-  void unite(const Box& other);
-  // The box spanned by a corner and a size; a negative size spans the other way.
-  static Box spanning(double left, double top, double width, double height);
-};
 
 enum class FontKind : std::uint8_t { Regular, Bold };
 enum class ObjectKind : std::uint8_t { Group, Container, Rect, RectStrip, Line, Text, Sprite };

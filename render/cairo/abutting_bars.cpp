@@ -13,15 +13,6 @@ constexpr std::uint32_t kNoRun = 0xFFFFFFFF, kShared = 0xFFFFFFFE;
 // Device pixels within which two edges are taken as one.
 constexpr double kSameEdge = 1e-6;
 
-bool finite(const Color& c) {
-  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
-}
-
-bool finite(const Box& b) {
-  return std::isfinite(b.xMin) && std::isfinite(b.yMin) && std::isfinite(b.xMax) &&
-         std::isfinite(b.yMax);
-}
-
 // One 0..1 component as a byte, as a pixel of an image surface holds it.
 std::uint32_t toByte(double v) {
   return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
@@ -83,8 +74,8 @@ void AbuttingBars::add(const RectShape& rect, double opacity) {
   if (!(opacity > 0)) return;
   const Paint& fill = *rect.fill;
   const Box box = rect.box();
-  if (fill.kind == Paint::Kind::None || !finite(box) || !(box.width() > 0) || !(box.height() > 0) ||
-      !finite(fill.top) || !finite(fill.bottom)) {
+  if (fill.kind == Paint::Kind::None || !isFinite(box) || !(box.width() > 0) ||
+      !(box.height() > 0) || !isFinite(fill.top) || !isFinite(fill.bottom)) {
     return;
   }
   // What a lone rectangle would fill: the part of it inside the visible box. One wholly

@@ -8,14 +8,6 @@
 
 namespace chartview {
 
-namespace {
-
-bool finite(const Color& c) {
-  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
-}
-
-}  // namespace
-
 ColumnMerge::Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
   const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
   const double alpha = unit(c.a) * opacity;
@@ -46,7 +38,7 @@ std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
 }
 
 bool ColumnMerge::drawable(const Paint& fill) {
-  return fill.kind != Paint::Kind::None && finite(fill.top) && finite(fill.bottom);
+  return fill.kind != Paint::Kind::None && isFinite(fill.top) && isFinite(fill.bottom);
 }
 
 bool ColumnMerge::usePaint(const Paint& fill, double opacity) {

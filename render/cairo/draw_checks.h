@@ -18,28 +18,12 @@ bool allFinite(T... values) {
   // them all, without a branch for each (a million bars pass here in a frame).
   return ((static_cast<double>(values) * 0.0) + ...) == 0.0;
 }
-inline bool finiteColor(const Color& c) {
-  return allFinite(c.r, c.g, c.b, c.a);
-}
-inline bool finiteBox(const Box& b) {
-  return allFinite(b.xMin, b.yMin, b.xMax, b.yMax);
-}
-
 inline double opacity(float alpha) {
   return std::min(1.0, static_cast<double>(alpha));
 }
 
 inline void setColor(cairo_t* cr, const Color& c, double alpha) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
-}
-
-inline Box grown(const Box& b, double by) {
-  return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by};
-}
-
-inline bool overlaps(const Box& a, const Box& b) {
-  return !a.empty() && !b.empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
-         b.yMin <= a.yMax;
 }
 
 // A long run of children, each apart on the heap, would otherwise wait for memory one

@@ -21,11 +21,6 @@ void addStop(cairo_pattern_t* pattern, double offset, const Color& c, double alp
                                     std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
 }
 
-Box intersection(const Box& a, const Box& b) {
-  return {std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
-          std::min(a.yMax, b.yMax)};
-}
-
 // What Cairo may show in user space: the device-pixel box of the current clip, so that
 // shapes cut down to it still cover every pixel they touch.
 Box clipExtents(cairo_t* cr) {
@@ -124,7 +119,7 @@ void CairoRenderer::drawGroup(cairo_t* cr, const Group& group, Children children
   Box visible = frame.visible;
   if (group.kind() == ObjectKind::Container) {
     const Box box = group.localBox();
-    if (!finiteBox(box) || box.width() <= 0 || box.height() <= 0 || !overlaps(box, visible)) {
+    if (!isFinite(box) || box.width() <= 0 || box.height() <= 0 || !overlaps(box, visible)) {
       cairo_restore(cr);
       return;
     }
@@ -266,14 +261,14 @@ void CairoRenderer::drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& 
 void CairoRenderer::drawRect(cairo_t* cr, const RectShape& rect, const Frame& frame) const {
   if (!allFinite(rect.width, rect.height, rect.strokeWidth)) return;
   const Box box = rect.box();
-  if (!finiteBox(box)) return;
+  if (!isFinite(box)) return;
   const double halfStroke = rect.strokeWidth > 0 ? rect.strokeWidth / 2.0 : 0.0;
   if (!overlaps(grown(box, halfStroke + 1), frame.visible)) return;
   const double alpha = opacity(rect.alpha);
   const Paint& fill = *rect.fill;
 
-  if (fill.kind != Paint::Kind::None && box.width() > 0 && box.height() > 0 &&
-      finiteColor(fill.top) && finiteColor(fill.bottom)) {
+  if (fill.kind != Paint::Kind::None && box.width() > 0 && box.height() > 0 && isFinite(fill.top) &&
+      isFinite(fill.bottom)) {
     // Only the part that can show goes to Cairo: a bar may reach far beyond its container.
     const Box shown = intersection(box, frame.visible);
     cairo_rectangle(cr, shown.xMin, shown.yMin, shown.width(), shown.height());
@@ -297,7 +292,7 @@ void CairoRenderer::drawRect(cairo_t* cr, const RectShape& rect, const Frame& fr
     }
   }
 
-  if (rect.strokeWidth > 0 && finiteColor(rect.strokeColor)) {
+  if (rect.strokeWidth > 0 && isFinite(rect.strokeColor)) {
     cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
     cairo_set_line_width(cr, rect.strokeWidth);
     setColor(cr, rect.strokeColor, alpha);
@@ -305,43 +300,10 @@ void CairoRenderer::drawRect(cairo_t* cr, const RectShape& rect, const Frame& fr
   }
 }
 
-namespace {
-
-struct Segment {
-  Point from, to;
-};
-
-// The part of the segment inside the box (Liang-Barsky), or none.
-std::optional<Segment> clipSegment(Segment s, const Box& box) {
-  const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
-  double t0 = 0, t1 = 1;
-  const auto edge = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    const double t = q / p;
-    if (p < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-    return true;
-  };
-  if (!edge(-dx, s.from.x - box.xMin) || !edge(dx, box.xMax - s.from.x) ||
-      !edge(-dy, s.from.y - box.yMin) || !edge(dy, box.yMax - s.from.y)) {
-    return std::nullopt;
-  }
-  const Point from = t0 > 0 ? Point{s.from.x + t0 * dx, s.from.y + t0 * dy} : s.from;
-  const Point to = t1 < 1 ? Point{s.from.x + t1 * dx, s.from.y + t1 * dy} : s.to;
-  return Segment{from, to};
-}
-
-}  // namespace
-
 void CairoRenderer::drawLine(cairo_t* cr, const Line& line, const Frame& frame) const {
   const auto points = line.points();
   if (points.size() < 2 || !allFinite(line.strokeWidth) || !(line.strokeWidth > 0) ||
-      !finiteColor(line.strokeColor)) {
+      !isFinite(line.strokeColor)) {
     return;
   }
   for (const Point p : points) {
@@ -378,7 +340,7 @@ void CairoRenderer::drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& f
   const double width = sprite.frameWidth(), height = sprite.frameHeight();
   if (!sheet || !allFinite(width, height, frame.nowMs) || !(width > 0) || !(height > 0)) return;
   const Box box = sprite.localBox();
-  if (!finiteBox(box) || !overlaps(box, frame.visible)) return;
+  if (!isFinite(box) || !overlaps(box, frame.visible)) return;
   if (sprite.playing()) frame.dependence->time = true;
   const int index = sprite.frameAt(frame.nowMs);
   const double left = (index - 1) * width;

@@ -244,9 +244,9 @@ void TextPainter::addGlyphs(cairo_t* cr, const Text& text, const Box& visible, F
   if (!(text.alpha > 0)) return;
   const std::string_view chars = text.text();
   const double size = text.fontSize();
-  if (chars.empty() || !allFinite(size) || !(size > 0) || !finiteColor(text.fill)) return;
+  if (chars.empty() || !allFinite(size) || !(size > 0) || !isFinite(text.fill)) return;
   const Box box = text.localBox();
-  if (!finiteBox(box)) return;
+  if (!isFinite(box)) return;
   // Glyph ink may overhang the advances a little; a font size of margin covers it.
   if (!overlaps(grown(box, size), visible)) return;
   if (frame.packedOnto(cr, text, box)) return;
