@@ -25,6 +25,7 @@
 #include "app/host_records.h"
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
+#include "platform/letterbox.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
@@ -343,12 +344,12 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
       if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
         return r;
       }
-      // One factor for both axes, the content centred: the view's "letterBox" scale mode.
+      // The view's "letterBox" scale mode, as the window shows it.
       const chartview::Environment& env = v.app.platform().env;
-      const double scale = std::min(width / env.contentWidth, height / env.contentHeight);
-      cairo_translate(cr.get(), (width - env.contentWidth * scale) / 2,
-                      (height - env.contentHeight * scale) / 2);
-      cairo_scale(cr.get(), scale, scale);
+      const chartview::Letterbox fit =
+          chartview::fitLetterbox(env.contentWidth, env.contentHeight, width, height);
+      cairo_translate(cr.get(), fit.offsetX, fit.offsetY);
+      cairo_scale(cr.get(), fit.scale, fit.scale);
       v.frame.draw(cr.get(), v.app.platform().stage, v.app.platform().timers.now(),
                    v.layer.revision(), v.layer.end());
       if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {

@@ -12,7 +12,7 @@
 #include "platform/display.h"
 #include "platform/touch.h"
 #include "render/cairo/renderer.h"
-#include "render/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 namespace chartview {
 

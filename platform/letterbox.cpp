@@ -1,4 +1,4 @@
-#include "render/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 #include <algorithm>
 
