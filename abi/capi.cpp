@@ -56,7 +56,6 @@ struct chartview_view {
 
 namespace {
 
-using chartview::Environment;
 using chartview::Point;
 using chartview::TouchPhase;
 
@@ -201,17 +200,12 @@ chartview_result chartview_view_create(double content_width, double content_heig
        environment != CHARTVIEW_ENVIRONMENT_SIMULATOR)) {
     return CHARTVIEW_ERROR_INVALID_ARGUMENT;
   }
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = content_width;
-  env.contentHeight = env.viewableContentHeight = content_height;
-  env.simulator = environment == CHARTVIEW_ENVIRONMENT_SIMULATOR;
-  env.horizontalDpi = density_dpi;
-  env.epochSeconds = epoch_seconds;
   try {
     // TZ is read here and never again: a host thread that changes it later races with no
     // build, and the view keeps its zone until the host sets another.
-    env.timeZone = chartview::TimeZone::processDefault();
-    *out_view = new chartview_view(env);
+    *out_view = new chartview_view(chartview::frontendEnvironment(
+        content_width, content_height, environment == CHARTVIEW_ENVIRONMENT_SIMULATOR, density_dpi,
+        epoch_seconds));
     return CHARTVIEW_OK;
   } catch (const std::bad_alloc&) {
     return CHARTVIEW_ERROR_OUT_OF_MEMORY;

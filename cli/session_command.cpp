@@ -16,13 +16,9 @@ namespace {
 
 SessionOptions sessionOptions(const RunOptions& options) {
   SessionOptions session;
-  Environment& env = session.env;
-  env.contentWidth = env.viewableContentWidth = options.width;
-  env.contentHeight = env.viewableContentHeight = options.height;
-  env.simulator = options.simulator;
-  env.horizontalDpi = options.dpi;
-  env.epochSeconds = options.epoch ? *options.epoch : static_cast<double>(std::time(nullptr));
-  env.timeZone = TimeZone::processDefault();  // the programs take the zone from TZ
+  session.env =
+      frontendEnvironment(options.width, options.height, options.simulator, options.dpi,
+                          options.epoch ? *options.epoch : static_cast<double>(std::time(nullptr)));
   session.scene = options.scene;
   session.outDir = options.outDir;
   return session;

@@ -19,6 +19,18 @@ int Random::between(int lo, int hi) {
   return lo + static_cast<int>(draw % span);
 }
 
+Environment frontendEnvironment(double contentWidth, double contentHeight, bool simulator,
+                                double dpi, double epochSeconds) {
+  Environment env;
+  env.contentWidth = env.viewableContentWidth = contentWidth;
+  env.contentHeight = env.viewableContentHeight = contentHeight;
+  env.simulator = simulator;
+  env.horizontalDpi = dpi;
+  env.epochSeconds = epochSeconds;
+  env.timeZone = TimeZone::processDefault();
+  return env;
+}
+
 std::int64_t wallSeconds(const Environment& env, double clockMs) {
   return static_cast<std::int64_t>(std::floor(env.epochSeconds + clockMs / 1000));
 }

@@ -18,6 +18,11 @@ struct Environment {
   TimeZone timeZone;
 };
 
+// What a frontend (the runner, the window, the C interface) starts a view with: all of the
+// content in view, the zone that TZ names now (read here and not again).
+Environment frontendEnvironment(double contentWidth, double contentHeight, bool simulator,
+                                double dpi, double epochSeconds);
+
 // A seedable generator of whole numbers.
 class Random {
  public:
