@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "render/sdl/sdl_input.h"
+
 namespace chartview {
 
 struct SdlWindow::Impl {
@@ -13,9 +15,7 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
   Uint64 openedAt = 0;
-  bool mouseDown = false;
-  SDL_FingerID finger = 0;
-  bool fingerDown = false;
+  SdlInput input;
 
   ~Impl() {
     if (texture) SDL_DestroyTexture(texture);
@@ -76,88 +76,10 @@ std::vector<WindowInput> SdlWindow::waitForInput(int timeoutMs) {
 }
 
 void SdlWindow::translate(const void* sdlEvent, std::vector<WindowInput>& out) {
-  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   int windowW = 0, windowH = 0;
   SDL_GetWindowSize(impl_->window, &windowW, &windowH);
-  const Letterbox fit = fitLetterbox(contentWidth_, contentHeight_, windowW, windowH);
-  const auto touch = [&](TouchPhase phase, double x, double y) {
-    out.push_back({WindowInput::Kind::Touch, phase, windowToContent(fit, {x, y})});
-  };
-  switch (e.type) {
-    case SDL_QUIT:
-      out.push_back({WindowInput::Kind::Quit, {}, {}});
-      break;
-    case SDL_KEYDOWN: {
-      const auto key = [&](WindowInput::Key k) {
-        WindowInput input;
-        input.kind = WindowInput::Kind::Key;
-        input.key = k;
-        out.push_back(input);
-      };
-      switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-          out.push_back({WindowInput::Kind::Quit, {}, {}});
-          break;
-        case SDLK_LEFT:
-          key(WindowInput::Key::Left);
-          break;
-        case SDLK_RIGHT:
-          key(WindowInput::Key::Right);
-          break;
-        case SDLK_HOME:
-          key(WindowInput::Key::Home);
-          break;
-        case SDLK_END:
-          key(WindowInput::Key::End);
-          break;
-        case SDLK_BACKSPACE:
-          key(WindowInput::Key::Backspace);
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        out.push_back({WindowInput::Kind::Exposed, {}, {}});
-      }
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      impl_->mouseDown = true;
-      touch(TouchPhase::Began, e.button.x, e.button.y);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown) break;
-      touch(TouchPhase::Moved, e.motion.x, e.motion.y);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      if (!impl_->mouseDown) break;
-      impl_->mouseDown = false;
-      touch(TouchPhase::Ended, e.button.x, e.button.y);
-      break;
-    case SDL_FINGERDOWN:
-      // One finger is the pointer; others are ignored until it lifts.
-      if (impl_->fingerDown) break;
-      impl_->fingerDown = true;
-      impl_->finger = e.tfinger.fingerId;
-      touch(TouchPhase::Began, e.tfinger.x * windowW, e.tfinger.y * windowH);
-      break;
-    case SDL_FINGERMOTION:
-      if (!impl_->fingerDown || e.tfinger.fingerId != impl_->finger) break;
-      touch(TouchPhase::Moved, e.tfinger.x * windowW, e.tfinger.y * windowH);
-      break;
-    case SDL_FINGERUP:
-      if (!impl_->fingerDown || e.tfinger.fingerId != impl_->finger) break;
-      impl_->fingerDown = false;
-      touch(TouchPhase::Ended, e.tfinger.x * windowW, e.tfinger.y * windowH);
-      break;
-    default:
-      break;
-  }
+  impl_->input.translate(*static_cast<const SDL_Event*>(sdlEvent), windowW, windowH,
+                         fitLetterbox(contentWidth_, contentHeight_, windowW, windowH), out);
 }
 
 void SdlWindow::present(const CairoRenderer& renderer, const Group& stage, double nowMs) {

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/letterbox.h"
 #include "platform/touch.h"
 #include "render/cairo/renderer.h"
-#include "platform/letterbox.h"
+#include "render/sdl/window_input.h"
 
 namespace chartview {
-
-struct WindowInput {
-  enum class Kind { Touch, Quit, Exposed, Key };
-  Kind kind = Kind::Exposed;
-  TouchPhase phase = TouchPhase::Began;
-  Point at;  // content coordinates
-  enum class Key { Left, Right, Home, End, Backspace };
-  Key key = Key::Left;  // the key pressed, for Kind::Key
-};
 
 class SdlWindow {
  public:

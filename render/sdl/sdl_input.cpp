@@ -1,0 +1,87 @@
+#include "render/sdl/sdl_input.h"
+
+namespace chartview {
+
+void SdlInput::translate(const SDL_Event& e, int windowWidth, int windowHeight,
+                         const Letterbox& fit, std::vector<WindowInput>& out) {
+  const auto touch = [&](TouchPhase phase, double x, double y) {
+    out.push_back({WindowInput::Kind::Touch, phase, windowToContent(fit, {x, y})});
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      out.push_back({WindowInput::Kind::Quit, {}, {}});
+      break;
+    case SDL_KEYDOWN: {
+      const auto key = [&](WindowInput::Key k) {
+        WindowInput input;
+        input.kind = WindowInput::Kind::Key;
+        input.key = k;
+        out.push_back(input);
+      };
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+          out.push_back({WindowInput::Kind::Quit, {}, {}});
+          break;
+        case SDLK_LEFT:
+          key(WindowInput::Key::Left);
+          break;
+        case SDLK_RIGHT:
+          key(WindowInput::Key::Right);
+          break;
+        case SDLK_HOME:
+          key(WindowInput::Key::Home);
+          break;
+        case SDLK_END:
+          key(WindowInput::Key::End);
+          break;
+        case SDLK_BACKSPACE:
+          key(WindowInput::Key::Backspace);
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        out.push_back({WindowInput::Kind::Exposed, {}, {}});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouseDown_ = true;
+      touch(TouchPhase::Began, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+      touch(TouchPhase::Moved, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (!mouseDown_) break;
+      mouseDown_ = false;
+      touch(TouchPhase::Ended, e.button.x, e.button.y);
+      break;
+    case SDL_FINGERDOWN:
+      // One finger is the pointer; others are ignored until it lifts.
+      if (fingerDown_) break;
+      fingerDown_ = true;
+      finger_ = e.tfinger.fingerId;
+      touch(TouchPhase::Began, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      break;
+    case SDL_FINGERMOTION:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+      touch(TouchPhase::Moved, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      break;
+    case SDL_FINGERUP:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+      fingerDown_ = false;
+      touch(TouchPhase::Ended, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace chartview
