@@ -11,10 +11,10 @@
 #include <exception>
 #include <string>
 
+#include "platform/finite_tree.h"
 #include "platform/platform.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
-#include "tests/support/finite_tree.h"
 
 namespace chartview::fuzz {
 
@@ -40,7 +40,7 @@ struct ScreenUnderTest {
 };
 
 inline void checkTree(const Platform& platform, const char* where) {
-  if (const auto bad = chartview::testing::firstNonFinite(platform.stage)) failure(where, *bad);
+  if (const auto bad = chartview::firstNonFinite(platform.stage)) failure(where, *bad);
 }
 
 inline void checkScreen(const ScreenUnderTest& screen, const char* where) {

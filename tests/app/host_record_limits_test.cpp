@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
-#include "support/finite_tree.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -79,7 +79,7 @@ TEST(HostRecordLimits, TheLargestNumbersTakenStillDraw) {
     ASSERT_GE(app.logSince(from).size(), 2u);
     EXPECT_EQ(app.logSince(from)[1].rfind("rejected", 0), std::string::npos)
         << app.logSince(from)[1];
-    EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
+    EXPECT_EQ(firstNonFinite(app.platform().stage), std::nullopt);
     const SurfaceHandle image =
         renderToImage(renderer, app.platform().stage, app.platform().timers.now(), 1080, 600);
     EXPECT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS);
@@ -99,7 +99,7 @@ TEST(HostRecordLimits, AValueBeyond1e15IsLaidOutAsAnyOther) {
   const std::string tree = dumpTree(app.platform().stage, app.platform().timers.now());
   EXPECT_NE(tree.find(R"("text":"2e+14")"), std::string::npos);
   EXPECT_NE(tree.find(R"("text":"2e+15")"), std::string::npos);
-  EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
+  EXPECT_EQ(firstNonFinite(app.platform().stage), std::nullopt);
 }
 
 // An event without a record rebuilds from what the state holds, and that settling can lead
@@ -130,7 +130,7 @@ TEST(HostRecordLimits, ARebuildWithoutARecordIsCheckedAsARecordIs) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "rejected barChartSetData: the bar heights are not finite");
   EXPECT_EQ(dumpTree(app.platform().stage, app.platform().timers.now()), shown);
-  EXPECT_EQ(testing::firstNonFinite(app.platform().stage), std::nullopt);
+  EXPECT_EQ(firstNonFinite(app.platform().stage), std::nullopt);
 }
 
 }  // namespace

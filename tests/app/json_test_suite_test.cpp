@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
-#include "support/finite_tree.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -119,7 +119,7 @@ class SuiteRun {
       EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                               [](const std::string& l) { return l.starts_with(kRejected); }),
                 0);
-      if (const auto bad = testing::firstNonFinite(platform.stage)) ADD_FAILURE() << *bad;
+      if (const auto bad = firstNonFinite(platform.stage)) ADD_FAILURE() << *bad;
       showChart();  // every case starts from the same chart
     }
     return outcome;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chart_fixture.h"
+#include "platform/finite_tree.h"
 #include "platform/number_text.h"
-#include "support/finite_tree.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -110,7 +110,7 @@ TEST(ValueGrid, TheMultipleBeyondTheLargestDoubleIsLeftOut) {
   ChartFixture fixture;
   fixture.build(chartOf(ChartType::Usual, {std::numeric_limits<double>::max()}));
   const Group& grid = fixture.grid();
-  EXPECT_EQ(testing::firstNonFinite(grid), std::nullopt);
+  EXPECT_EQ(firstNonFinite(grid), std::nullopt);
   // The baseline and its label, then the ten multiples up to the top.
   EXPECT_EQ(grid.size(), 2 + 2 * 10u);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "demo_fixture.h"
-#include "support/finite_tree.h"
+#include "platform/finite_tree.h"
 
 namespace chartview {
 namespace {
@@ -128,7 +128,7 @@ TEST(View2, ABuildWithoutARecordThatWouldNotBeFiniteKeepsTheChartShown) {
   EXPECT_EQ(chart.bars().size(), 2u);
 
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
-  EXPECT_EQ(testing::firstNonFinite(f.platform().stage), std::nullopt);
+  EXPECT_EQ(firstNonFinite(f.platform().stage), std::nullopt);
   EXPECT_EQ(chart.container(), shown);
   EXPECT_EQ(chart.state().chartType, ChartType::Sleep);
   EXPECT_NE(std::find(f.log.begin(), f.log.end(),
@@ -144,7 +144,7 @@ TEST(View2, ABuildWithoutARecordThatWouldNotBeFiniteKeepsTheChartShown) {
   // With none left, the screen shows the defaults.
   f.platform().stage.remove(*chart.container());
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
-  EXPECT_EQ(testing::firstNonFinite(f.platform().stage), std::nullopt);
+  EXPECT_EQ(firstNonFinite(f.platform().stage), std::nullopt);
   EXPECT_EQ(chart.state().bars->size(), 12u);
   EXPECT_EQ(chart.state().chartType, ChartType::Usual);
   EXPECT_EQ(chart.container()->parent(), f.scenes().view("view2"));

@@ -1,7 +1,9 @@
 #pragma once
 
 // Walks a display tree and names the first number in it that is not finite: no input, from
-// the host or the finger, may ever put NaN or infinity into a display object.
+// the host or the finger, may ever put NaN or infinity into a display object. The tests and
+// the fuzzers hold every tree they make to it. It checks with std::isfinite, apart from the
+// drawing's own checks, so that a fault in those does not hide itself.
 
 #include <cmath>
 #include <optional>
@@ -10,7 +12,7 @@
 
 #include "platform/display.h"
 
-namespace chartview::testing {
+namespace chartview {
 
 namespace finite_tree_detail {
 
@@ -137,4 +139,4 @@ inline std::optional<std::string> firstNonFinite(const Group& stage) {
   return finite_tree_detail::Walker().visit(stage);
 }
 
-}  // namespace chartview::testing
+}  // namespace chartview
