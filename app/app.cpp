@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/host_fields.h"
 #include "app/host_protocol.h"
 
 namespace chartview {
@@ -46,12 +47,19 @@ void App::start() {
   platform_.log.write("sent chart-initialized event");
 }
 
+void App::dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HostFields> reading) {
+  handedReading_ = std::move(reading);
+  platform_.events.dispatch(event);
+  handedReading_.reset();
+}
+
 void App::barChartSetDataListener(const RuntimeEvent& event) {
   platform_.log.write("LISTENER");
   // The build runs out of the host's sending call; every event gets its own timer, so none
   // is dropped or merged.
-  // A parse the sender made goes along, to be let go of once the record is read.
-  auto parsed = std::dynamic_pointer_cast<const HostFields>(event.parsed);
+  // A reading the sender made goes along, to be let go of once the record is read.
+  std::shared_ptr<const HostFields> parsed;
+  if (handedReading_ && handedReading_->text == event.fields) parsed = std::move(handedReading_);
   platform_.timers.start(200, 1,
                          [this, fields = event.fields, parsed = std::move(parsed)]() mutable {
                            handleDataEvent(fields, std::move(parsed));

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "app/host_fields.h"
 #include "app/host_records.h"
 #include "barchart/bar_chart.h"
 #include "fonts/font_set.h"
@@ -28,6 +27,11 @@ class App {
   // The start-up screen, the host listener, the self-test feed in the simulator, and the
   // "chart-initialized" message, in that order.
   void start();
+
+  // Dispatches the event with the reading that its sender made of its fields while checking
+  // them (the runner reads each script line whole): the data listener takes that reading
+  // instead of reading the text again. A reading of another text is not used.
+  void dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HostFields> reading);
 
   // Called with the reason each time a data event is refused, after its log line.
   using RejectionListener = std::function<void(const std::string& reason)>;
@@ -64,6 +68,7 @@ class App {
   LineGraph lineGraph_;
   HostRecordReader records_;
   RejectionListener onRejection_;
+  std::shared_ptr<const HostFields> handedReading_;  // during dispatchRead only
   bool isFirst_ = true;
   Rect* background_ = nullptr;    // owned by the stage
   Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it

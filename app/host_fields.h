@@ -7,11 +7,10 @@
 #include <string>
 
 #include "app/host_records.h"
-#include "platform/events.h"
 
 namespace chartview {
 
-struct HostFields final : ParsedFields {
+struct HostFields {
   HostFields(std::shared_ptr<const std::string> readText, HostRecord read)
       : text(std::move(readText)), record(std::move(read)) {}
 

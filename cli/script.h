@@ -17,6 +17,8 @@
 
 namespace chartview {
 
+struct HostFields;  // app/host_fields.h
+
 struct ScriptEntry {
   enum class Kind { Event, Touch, Snapshot, Tree, Accessibility, Call };
   Kind kind = Kind::Event;
@@ -24,8 +26,8 @@ struct ScriptEntry {
   std::int64_t line = 0;
   std::string name;                           // event name, output file, or call name
   std::shared_ptr<const std::string> fields;  // an event's whole record, as written
-  // The parse of `fields` made while checking the line; it goes with the event when sent.
-  std::shared_ptr<const ParsedFields> parsed;
+  // The reading of `fields` made while checking the line; it goes with the event when sent.
+  std::shared_ptr<const HostFields> parsed;
   TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;
   std::vector<double> args;

@@ -90,7 +90,7 @@ void Session::perform(ScriptEntry& entry) {
   Platform& platform = app_.platform();
   switch (entry.kind) {
     case ScriptEntry::Kind::Event:
-      platform.events.dispatch({entry.name, entry.fields, std::move(entry.parsed)});
+      app_.dispatchRead({entry.name, entry.fields}, std::move(entry.parsed));
       break;
     case ScriptEntry::Kind::Touch:
       platform.touch(entry.phase, {entry.x, entry.y});

@@ -8,19 +8,11 @@
 
 namespace chartview {
 
-// A reading of an event's fields made by its sender, which had to parse the text anyway (a
-// frontend checking its input). Opaque here: a receiver that knows the kind may read it
-// instead of parsing the text a second time, and lets go of it as soon as it can.
-struct ParsedFields {
-  virtual ~ParsedFields() = default;
-};
-
 // An app-wide named event. Its fields travel as the JSON text of a record, parsed where the
 // event is handled; the text is shared, never copied, since a payload may be large.
 struct RuntimeEvent {
   std::string name;
-  std::shared_ptr<const std::string> fields;             // a JSON object, or none
-  std::shared_ptr<const ParsedFields> parsed = nullptr;  // of `fields`, when the sender has one
+  std::shared_ptr<const std::string> fields;  // a JSON object, or none
 };
 
 // Delivers each event to its listeners within the dispatching call, in registration order.

@@ -65,7 +65,7 @@ TEST(Script, AHugeEventLineKeepsItsTextWhereverItStands) {
           EXPECT_EQ(entries[i].at, 500);
           // The parse goes along with the very text the app reads, with the room its parser
           // needs after it: the app would otherwise copy the text and parse it again.
-          const auto parsed = std::dynamic_pointer_cast<const HostFields>(entries[i].parsed);
+          const std::shared_ptr<const HostFields>& parsed = entries[i].parsed;
           ASSERT_NE(parsed, nullptr);
           EXPECT_EQ(parsed->text, entries[i].fields);
           EXPECT_GE(entries[i].fields->capacity(),
