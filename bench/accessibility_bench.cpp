@@ -10,48 +10,16 @@
 #include <vector>
 
 #include "app/accessible_screen.h"
-#include "fonts/font_set.h"
+#include "bench/million_bar_chart.h"
 
 namespace chartview {
 namespace {
 
-constexpr std::size_t kBars = 1'000'000;
-// Wide enough that every bar keeps a positive width: (4e6 - 2e6 - 100) / 1e6.
-constexpr double kWidth = 4'000'000, kHeight = 600;
-
-std::shared_ptr<const BarList> millionBars() {
-  std::vector<Bar> bars(kBars);
-  for (std::size_t i = 0; i < kBars; ++i) {
-    bars[i].y = static_cast<double>(1 + i % 100);
-    bars[i].xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
-    bars[i].color1 = {0, 0, 255};
-    bars[i].hasColor1 = true;
-  }
-  return std::make_shared<const BarList>(std::make_shared<const std::string>(), std::string(),
-                                         std::move(bars));
-}
-
-Environment wideScreen() {
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = kWidth;
-  env.contentHeight = env.viewableContentHeight = kHeight;
-  return env;
-}
-
-struct MillionBarChart {
-  MillionBarChart() : platform(wideScreen(), fonts), chart(platform) {
-    ChartParams params;
-    params.bars = millionBars();
-    platform.stage.insert(chart.getBarChart(&params));
-  }
-  FontSet fonts;
-  Platform platform;
-  BarChart chart;
-};
+constexpr std::size_t kBars = MillionBarChart::kBars;
+constexpr double kWidth = MillionBarChart::kWidth, kHeight = MillionBarChart::kHeight;
 
 MillionBarChart& sharedChart() {
-  static MillionBarChart chart;
-  return chart;
+  return MillionBarChart::shared();
 }
 
 // Points anywhere over the chart, bars, gaps and padding alike.

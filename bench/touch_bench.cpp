@@ -10,56 +10,15 @@
 
 #include "barchart/bar_chart.h"
 #include "barchart/bar_hit.h"
-#include "fonts/font_set.h"
+#include "bench/million_bar_chart.h"
 
 namespace chartview {
 namespace {
 
-constexpr std::size_t kBars = 1'000'000;
-// Wide enough that every bar keeps a positive width: (4e6 - 2e6 - 100) / 1e6.
-constexpr double kWidth = 4'000'000, kHeight = 600;
-
-std::shared_ptr<const BarList> millionBars() {
-  auto payload = std::make_shared<std::string>();
-  std::vector<Bar> bars(kBars);
-  for (std::size_t i = 0; i < kBars; ++i) {
-    Bar& bar = bars[i];
-    bar.y = static_cast<double>(1 + i % 100);
-    bar.xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
-    bar.color1 = {0, 0, 255};
-    bar.hasColor1 = true;
-    const std::string source =
-        "{\"xLabel\":" + std::to_string(i + 1) + ",\"y\":" + std::to_string(1 + i % 100) + "}";
-    bar.source = {static_cast<std::uint32_t>(payload->size()),
-                  static_cast<std::uint32_t>(source.size())};
-    *payload += source;
-  }
-  return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(bars));
-}
-
-Environment wideScreen() {
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = kWidth;
-  env.contentHeight = env.viewableContentHeight = kHeight;
-  return env;
-}
-
-// One chart for all benchmarks: building a million bars takes a while. No log sink, no host
-// sink, no listener: what is measured is the view's own work.
-struct MillionBarChart {
-  MillionBarChart() : platform(wideScreen(), fonts), chart(platform) {
-    ChartParams params;
-    params.bars = millionBars();
-    platform.stage.insert(chart.getBarChart(&params));
-  }
-  FontSet fonts;
-  Platform platform;
-  BarChart chart;
-};
+constexpr double kWidth = MillionBarChart::kWidth;
 
 MillionBarChart& sharedChart() {
-  static MillionBarChart chart;
-  return chart;
+  return MillionBarChart::shared();
 }
 
 // Finger positions anywhere on the chart, from the padding to the last bar and beyond.
