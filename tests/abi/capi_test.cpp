@@ -19,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/host_fixture.h"
+
 namespace {
 
+using namespace abi_test;
 namespace fs = std::filesystem;
 
 constexpr const char* kChart =
@@ -30,45 +33,6 @@ constexpr const char* kChart =
 constexpr double kOnSecondBarX = 150, kOnSecondBarY = 120;
 constexpr const char* kArabicFace = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
 constexpr const char* kSecondBarEvent = R"({"data":{"xLabel":"two","y":8,"tag":"x"}})";
-
-struct Received {
-  std::vector<std::string> hostEvents;
-  std::vector<std::string> log;
-  std::function<void(const std::string&)> onHostEvent;  // runs inside the host callback
-
-  static void host(const char* json, size_t length, void* user) {
-    auto& self = *static_cast<Received*>(user);
-    EXPECT_EQ(std::strlen(json), length);
-    self.hostEvents.emplace_back(json, length);
-    if (self.onHostEvent) self.onHostEvent(self.hostEvents.back());
-  }
-  static void line(const char* text, size_t length, void* user) {
-    static_cast<Received*>(user)->log.emplace_back(text, length);
-  }
-  bool logged(const std::string& start) const {
-    for (const std::string& l : log) {
-      if (l.rfind(start, 0) == 0) return true;
-    }
-    return false;
-  }
-};
-
-struct ViewDeleter {
-  void operator()(chartview_view* view) const {
-    EXPECT_EQ(chartview_view_destroy(view), CHARTVIEW_OK);
-  }
-};
-using View = std::unique_ptr<chartview_view, ViewDeleter>;
-
-View startedView(Received& received, double width = 300, double height = 200) {
-  chartview_view* view = nullptr;
-  EXPECT_EQ(chartview_view_create(width, height, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &view),
-            CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_set_host_event_callback(view, &Received::host, &received), CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_set_log_callback(view, &Received::line, &received), CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_start(view), CHARTVIEW_OK);
-  return View(view);
-}
 
 struct Pixels {
   int width, height;
@@ -91,7 +55,7 @@ Pixels render(chartview_view* view, int width, int height, int format) {
 }
 
 TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
-  Received received;
+  Host received;
   const View owned = startedView(received);
   chartview_view* view = owned.get();
   chartview_view* none = nullptr;
@@ -142,10 +106,10 @@ TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
       {"destroy null", [&] { return chartview_view_destroy(none); }, CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"start null", [&] { return chartview_view_start(none); }, CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"host callback null view",
-       [&] { return chartview_view_set_host_event_callback(none, &Received::host, nullptr); },
+       [&] { return chartview_view_set_host_event_callback(none, &Host::event, nullptr); },
        CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"log callback null view",
-       [&] { return chartview_view_set_log_callback(none, &Received::line, nullptr); },
+       [&] { return chartview_view_set_log_callback(none, &Host::line, nullptr); },
        CHARTVIEW_ERROR_NULL_ARGUMENT},
       {"send null view", [&] { return chartview_view_send_event(none, "barChartSetData", "{}"); },
        CHARTVIEW_ERROR_NULL_ARGUMENT},
@@ -208,7 +172,7 @@ TEST(Capi, ArgumentsOutsideTheContractGiveErrorCodes) {
   for (std::uint32_t word : buffer) ASSERT_EQ(word, 0u) << "a refused render wrote pixels";
 
   // Nothing above reached the app: it is still waiting, and takes a chart as usual.
-  EXPECT_EQ(received.hostEvents, std::vector<std::string>{R"({"message":"chart-initialized"})"});
+  EXPECT_EQ(received.events, std::vector<std::string>{R"({"message":"chart-initialized"})"});
   EXPECT_FALSE(received.logged("LISTENER"));
   EXPECT_EQ(chartview_view_send_event(view, "barChartSetData", kChart), CHARTVIEW_OK);
   EXPECT_EQ(chartview_view_advance(view, 250), CHARTVIEW_OK);
@@ -227,7 +191,7 @@ TEST(Capi, TheHostsFallbackFaceDrawsWhatTheSystemFontLacks) {
   chart += "]}}";
   std::vector<Pixels> pictures;
   for (const char* face : {kArabicFace, "/usr/share/fonts/truetype/kacst/KacstBook.ttf"}) {
-    Received received;
+    Host received;
     chartview_view* created = nullptr;
     ASSERT_EQ(chartview_view_create(300, 200, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &created),
               CHARTVIEW_OK);
@@ -248,7 +212,7 @@ TEST(Capi, TheHostsFallbackFaceDrawsWhatTheSystemFontLacks) {
 }
 
 TEST(Capi, TheClockStopsAtTwoToTheFiftyThirdMsAndRefusesToGoOn) {
-  Received received;
+  Host received;
   const View view = startedView(received);
   EXPECT_EQ(chartview_view_advance(view.get(), 9007199254740990.0), CHARTVIEW_OK);
   EXPECT_EQ(chartview_view_advance(view.get(), 2), CHARTVIEW_OK);  // exactly 2^53
@@ -273,7 +237,7 @@ TEST(Capi, ResultTextsNameEveryCode) {
 }
 
 TEST(Capi, TextThatIsNotJsonIsTheAppsToRefuse) {
-  Received received;
+  Host received;
   const View view = startedView(received);
   EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", R"({"otherKey":{"bars":[)"),
             CHARTVIEW_OK);
@@ -283,11 +247,11 @@ TEST(Capi, TextThatIsNotJsonIsTheAppsToRefuse) {
 }
 
 TEST(Capi, CallbacksCannotReenterTheirViewButMayUseAnother) {
-  Received received, other;
+  Host received, other;
   const View view = startedView(received);
   const View second = startedView(other);
   std::vector<chartview_result> inside;
-  received.onHostEvent = [&](const std::string&) {
+  received.onEvent = [&](const std::string&) {
     inside.push_back(chartview_view_advance(view.get(), 1));
     inside.push_back(chartview_view_set_log_callback(view.get(), nullptr, nullptr));
     inside.push_back(chartview_view_destroy(view.get()));
@@ -303,16 +267,16 @@ TEST(Capi, CallbacksCannotReenterTheirViewButMayUseAnother) {
                 CHARTVIEW_ERROR_INVALID_STATE, CHARTVIEW_ERROR_INVALID_STATE,
                 CHARTVIEW_ERROR_INVALID_STATE, CHARTVIEW_ERROR_INVALID_STATE, CHARTVIEW_OK}));
   // Once the call has returned the view takes calls again, and its log was left on.
-  received.onHostEvent = nullptr;
+  received.onEvent = nullptr;
   EXPECT_EQ(chartview_view_touch(view.get(), CHARTVIEW_TOUCH_ENDED, kOnSecondBarX, kOnSecondBarY),
             CHARTVIEW_OK);
-  EXPECT_EQ(received.hostEvents.back(), R"({"message":"touch-up"})");
+  EXPECT_EQ(received.events.back(), R"({"message":"touch-up"})");
   EXPECT_TRUE(received.logged("8")) << "the selected value reaches the log";
   EXPECT_TRUE(other.logged("LISTENER"));
 }
 
 TEST(Capi, TwoViewsShareNothing) {
-  Received a, b;
+  Host a, b;
   const View first = startedView(a);
   const View second = startedView(b);
   constexpr const char* kOtherChart =
@@ -332,13 +296,12 @@ TEST(Capi, TwoViewsShareNothing) {
               CHARTVIEW_OK);
   }
   const std::vector<std::string> touchUp{R"({"message":"touch-up"})"};
-  EXPECT_EQ(a.hostEvents, (std::vector<std::string>{R"({"message":"chart-initialized"})",
-                                                    kSecondBarEvent, touchUp[0]}));
-  EXPECT_EQ(b.hostEvents,
-            (std::vector<std::string>{R"({"message":"chart-initialized"})",
-                                      R"({"data":{"xLabel":"b2","y":2}})", touchUp[0]}));
+  EXPECT_EQ(a.events, (std::vector<std::string>{R"({"message":"chart-initialized"})",
+                                                kSecondBarEvent, touchUp[0]}));
+  EXPECT_EQ(b.events, (std::vector<std::string>{R"({"message":"chart-initialized"})",
+                                                R"({"data":{"xLabel":"b2","y":2}})", touchUp[0]}));
   // Each log holds its own build and its own selected value only.
-  const auto count = [](const Received& r, const std::string& line) {
+  const auto count = [](const Host& r, const std::string& line) {
     return std::count(r.log.begin(), r.log.end(), line);
   };
   EXPECT_EQ(count(a, "first call to chart"), 1);
@@ -421,7 +384,7 @@ TEST(Capi, RenderMatchesTheRunnerPixelForPixel) {
   // The chart's white background leaves no pixel translucent, so the PNG round trip loses
   // nothing and the comparison is exact.
 
-  Received received;
+  Host received;
   const View view = startedView(received);
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
@@ -439,7 +402,7 @@ TEST(Capi, RenderMatchesTheRunnerPixelForPixel) {
 }
 
 TEST(Capi, RenderFitsTheContentIntoTheBufferCentred) {
-  Received received;
+  Host received;
   const View view = startedView(received);
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
@@ -481,7 +444,7 @@ struct Texts {
 };
 
 TEST(CapiAccessibility, TheModelOfTheChartShownAndTheNodeUnderAPoint) {
-  Received received;
+  Host received;
   const View view = startedView(received);
   size_t count = 99;
   ASSERT_EQ(chartview_view_accessible_count(view.get(), &count), CHARTVIEW_OK);
@@ -521,13 +484,13 @@ TEST(CapiAccessibility, TheModelOfTheChartShownAndTheNodeUnderAPoint) {
 }
 
 TEST(CapiAccessibility, TheSelectionAsTheHostSetsAndReadsIt) {
-  Received received;
+  Host received;
   const View view = startedView(received);
   long long selected = 7;
   EXPECT_EQ(chartview_view_select_bar(view.get(), 0), CHARTVIEW_ERROR_INVALID_STATE);  // no chart
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
-  received.hostEvents.clear();
+  received.events.clear();
 
   ASSERT_EQ(chartview_view_select_bar(view.get(), 1), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_selected_bar(view.get(), &selected), CHARTVIEW_OK);
@@ -540,29 +503,29 @@ TEST(CapiAccessibility, TheSelectionAsTheHostSetsAndReadsIt) {
   ASSERT_EQ(chartview_view_clear_selection(view.get()), CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_selected_bar(view.get(), &selected), CHARTVIEW_OK);
   EXPECT_EQ(selected, -1);
-  EXPECT_EQ(received.hostEvents, (std::vector<std::string>{kSecondBarEvent, kSecondBarEvent,
-                                                           R"({"message":"touch-up"})"}));
+  EXPECT_EQ(received.events, (std::vector<std::string>{kSecondBarEvent, kSecondBarEvent,
+                                                       R"({"message":"touch-up"})"}));
   EXPECT_EQ(chartview_view_selected_bar(view.get(), nullptr), CHARTVIEW_ERROR_NULL_ARGUMENT);
 
   // Inside one of the view's callbacks the selection is not the callback's to change.
   std::vector<chartview_result> inside;
-  received.onHostEvent = [&](const std::string&) {
+  received.onEvent = [&](const std::string&) {
     inside.push_back(chartview_view_select_bar(view.get(), 0));
     inside.push_back(chartview_view_clear_selection(view.get()));
   };
   ASSERT_EQ(chartview_view_select_bar(view.get(), 2), CHARTVIEW_OK);
-  received.onHostEvent = nullptr;
+  received.onEvent = nullptr;
   EXPECT_EQ(inside, (std::vector<chartview_result>{CHARTVIEW_ERROR_INVALID_STATE,
                                                    CHARTVIEW_ERROR_INVALID_STATE}));
 
   // A sleep chart takes no selection; building it ends the one shown with "touch-up".
-  received.hostEvents.clear();
+  received.events.clear();
   ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData",
                                       R"({"otherKey":{"chartType":"sleep","bars":[{"xLabel":)"
                                       R"(1700000000000,"y":1}]}})"),
             CHARTVIEW_OK);
   ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
-  EXPECT_EQ(received.hostEvents, std::vector<std::string>{R"({"message":"touch-up"})"});
+  EXPECT_EQ(received.events, std::vector<std::string>{R"({"message":"touch-up"})"});
   EXPECT_EQ(chartview_view_select_bar(view.get(), 0), CHARTVIEW_ERROR_INVALID_STATE);
   EXPECT_EQ(chartview_view_clear_selection(view.get()), CHARTVIEW_ERROR_INVALID_STATE);
   EXPECT_EQ(chartview_view_select_bar(nullptr, 0), CHARTVIEW_ERROR_NULL_ARGUMENT);

@@ -15,49 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "abi/host_fixture.h"
+
 namespace {
+
+using namespace abi_test;
 
 constexpr const char* kChart =
     R"({"otherKey":{"chartType":"usual","bars":[{"xLabel":1,"y":3,"color1":[200,0,0]},)"
     R"({"xLabel":2,"y":8,"color1":[0,150,0]},{"xLabel":3,"y":5,"color1":[0,100,255]}]}})";
 constexpr const char* kRefusedChart = R"({"otherKey":{"bars":[{"xLabel":1}]}})";
 constexpr const char* kRejectedPrefix = "rejected barChartSetData: ";
-
-struct Host {
-  std::vector<std::string> events, log, rejections;
-  std::function<void(const std::string&)> onEvent;  // runs inside the host callback
-
-  static void event(const char* json, size_t length, void* user) {
-    auto& self = *static_cast<Host*>(user);
-    self.events.emplace_back(json, length);
-    if (self.onEvent) self.onEvent(self.events.back());
-  }
-  static void line(const char* text, size_t length, void* user) {
-    static_cast<Host*>(user)->log.emplace_back(text, length);
-  }
-  static void rejected(const char* text, size_t length, void* user) {
-    EXPECT_EQ(std::strlen(text), length);
-    static_cast<Host*>(user)->rejections.emplace_back(text, length);
-  }
-  long count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
-};
-
-struct ViewDeleter {
-  void operator()(chartview_view* view) const {
-    EXPECT_EQ(chartview_view_destroy(view), CHARTVIEW_OK);
-  }
-};
-using View = std::unique_ptr<chartview_view, ViewDeleter>;
-
-// A view with its callbacks set, not started: the test may still add to the host first.
-View viewFor(Host& host, double width = 300, double height = 200) {
-  chartview_view* view = nullptr;
-  EXPECT_EQ(chartview_view_create(width, height, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 0, &view),
-            CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_set_host_event_callback(view, &Host::event, &host), CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_set_log_callback(view, &Host::line, &host), CHARTVIEW_OK);
-  return View(view);
-}
 
 double deadline(chartview_view* view) {
   double at = -2;

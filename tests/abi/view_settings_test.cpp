@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/host_fixture.h"
+
 namespace {
+
+using abi_test::View;
 
 // 40 bars ten minutes apart from 5 December 2014, 15:50 UTC.
 std::string nightChart() {
@@ -38,13 +42,6 @@ struct Log {
     return "";
   }
 };
-
-struct ViewDeleter {
-  void operator()(chartview_view* view) const {
-    EXPECT_EQ(chartview_view_destroy(view), CHARTVIEW_OK);
-  }
-};
-using View = std::unique_ptr<chartview_view, ViewDeleter>;
 
 View createdView(Log& log) {
   chartview_view* view = nullptr;
