@@ -6,14 +6,7 @@
 #   swing_host_test.sh JAVA LIBRARY_DIR CLASSPATH
 set -euo pipefail
 java=$1 library_dir=$2 classpath=$3
-work=$(mktemp -d)
-display=":$((190 + RANDOM % 100))"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../../tests/support/xvfb.sh"
 fail() {
   echo "FAIL: $*" >&2
   echo "--- host output" >&2
@@ -22,10 +15,7 @@ fail() {
   exit 1
 }
 
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+start_xvfb 800x600x24
 
 # Three bars on content of 640 x 960: the first spans x 50 to 228, the window shows it at half
 # size.
@@ -35,18 +25,9 @@ printf '%s' '{"otherKey":{"chartType":"usual","bars":[{"xLabel":"a\u2764","y":5,
   "$work/fields.json" >"$work/host.out" 2>"$work/host.err" &
 app=$!
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^chartview ' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+window=$(window_named '^chartview ') || fail "no window"
 # The chart is built 200 ms after the start-up answer.
-for _ in $(seq 100); do
-  grep -q '^log: first call to chart' "$work/host.err" && break
-  sleep 0.1
-done
+wait_for 30 "the chart" grep -q '^log: first call to chart' "$work/host.err" || fail "no chart"
 sleep 0.5
 xdotool mousemove --window "$window" 60 400 mousedown 1
 sleep 0.3
