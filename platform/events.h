@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/listeners.h"
+
 namespace chartview {
 
 // An app-wide named event. Its fields travel as the JSON text of a record, parsed where the
@@ -15,15 +17,16 @@ struct RuntimeEvent {
   std::shared_ptr<const std::string> fields;  // a JSON object, or none
 };
 
-// Delivers each event to its listeners within the dispatching call, in registration order.
+// Delivers each event to its listeners within the dispatching call, in registration order;
+// a listener registered during a dispatch hears from the next event on.
 class EventBus {
  public:
-  using Listener = std::function<void(const RuntimeEvent&)>;
+  using Listener = Listeners<const RuntimeEvent&>::Listener;
   void addListener(const std::string& name, Listener listener);
   void dispatch(const RuntimeEvent& event);
 
  private:
-  std::map<std::string, std::vector<Listener>, std::less<>> listeners_;
+  std::map<std::string, Listeners<const RuntimeEvent&>, std::less<>> listeners_;
 };
 
 // Carries host-bound events out to the embedding host view. Each event is the JSON text of
