@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace chartview {
 namespace {
@@ -33,6 +34,31 @@ TEST(Timers, RepeatCountsAndCancelFromInsideATask) {
   EXPECT_EQ(forever, 5);
   EXPECT_EQ(thrice, 3);
   EXPECT_FALSE(timers.nextDue());
+}
+
+TEST(Timers, RepeatsKeepTheirCadenceAndAZeroDelayStillMovesTheClockOn) {
+  Timers timers;
+  timers.advanceTo(10);
+  std::vector<double> every40;
+  // Due at 50, 90, 130 and 170, however the clock is moved in between.
+  timers.start(40, 4, [&] { every40.push_back(timers.now()); });
+  timers.advanceTo(75);
+  timers.advanceTo(200);
+  EXPECT_EQ(every40, (std::vector<double>{50, 90, 130, 170}));
+
+  // Without a delay a repeating timer runs once a millisecond, so that a step of the clock
+  // to any time ends.
+  std::vector<double> zero;
+  const TimerId id = timers.start(0, -1, [&] { zero.push_back(timers.now()); });
+  EXPECT_EQ(timers.advanceTo(203), 4u);
+  EXPECT_EQ(zero, (std::vector<double>{200, 201, 202, 203}));
+  EXPECT_EQ(timers.nextDue(), 204);
+  timers.cancel(id);
+  EXPECT_FALSE(timers.nextDue());
+  // A negative delay is none.
+  timers.start(-50, 1, [&] { zero.push_back(timers.now()); });
+  EXPECT_EQ(timers.advanceTo(203), 1u);
+  EXPECT_EQ(zero.back(), 203);
 }
 
 TEST(Timers, TaskSeesItsOwnDueTimeAndTimersItStartsRunInTheSameStep) {
