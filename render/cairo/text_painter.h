@@ -32,7 +32,10 @@ class TextPainter {
   TextPainter& operator=(const TextPainter&) = delete;
 
   FrameHandle startFrame() const;
-  // A stretch of sibling texts begins: texts of it packed onto each other are drawn once.
+  // A stretch of sibling texts begins. Within it, a text that would start less than a device
+  // pixel across and down from the last one drawn in the same font, size and colour is left
+  // out: labels packed denser than the pixels only redraw the band they blur into. The first
+  // of a stretch, and texts a pixel or more apart, are all drawn.
   static void startStretch(Frame& frame);
   // Draws the run of texts among `children` that starts at `first` with one glyph call per
   // face; returns where the run ends. `visible` is the part of user space Cairo may show.
