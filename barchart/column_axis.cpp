@@ -7,14 +7,12 @@
 #include "barchart/bar_chart.h"
 #include "barchart/clock_text.h"
 #include "barchart/column_layout.h"
+#include "barchart/grid_colours.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
 namespace {
-
-constexpr Color kLineGrey = Color::grey(0.7f);
-constexpr Color kBlack{0, 0, 0, 1};
 
 Line& addLine(Group& group, Point from, Point to, float width, float anchorX, float anchorY) {
   auto line = std::make_unique<Line>(from, to);

@@ -1,13 +1,9 @@
 #include "barchart/column_layout.h"
 
+#include "barchart/grid_colours.h"
 #include "platform/number_text.h"
 
 namespace chartview {
-
-namespace {
-constexpr Color kBlack{0, 0, 0, 1};
-constexpr Color kGrey = Color::grey(0.5f);
-}  // namespace
 
 std::string columnLabelText(const BarList& bars, const Scalar& xLabel) {
   switch (xLabel.kind) {
@@ -41,13 +37,13 @@ std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step) {
     slots.push_back({TimeLabelRole::Loop, kBarsPerTimeLabel * k + 1,
                      static_cast<double>(kBarsPerTimeLabel * k) * step,
                      odd ? ClockLabel::Hour : ClockLabel::HourMinute,
-                     odd ? FontKind::Regular : FontKind::Bold, odd ? kGrey : kBlack});
+                     odd ? FontKind::Regular : FontKind::Bold, odd ? kLabelGrey : kBlack});
   }
   // The last label pairs font and colour the other way round from the ones before it.
   const bool oddCount = loopCount % 2 == 1;
   slots.push_back({TimeLabelRole::Last, barCount, static_cast<double>(barCount) * step,
                    ClockLabel::Closing, oddCount ? FontKind::Regular : FontKind::Bold,
-                   oddCount ? kBlack : kGrey});
+                   oddCount ? kBlack : kLabelGrey});
   return slots;
 }
 

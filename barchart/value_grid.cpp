@@ -4,14 +4,13 @@
 #include <string>
 
 #include "barchart/bar_chart.h"
+#include "barchart/grid_colours.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
 namespace {
 
-constexpr Color kLineGrey = Color::grey(0.7f);
-constexpr Color kBlack{0, 0, 0, 1};
 constexpr float kZoneAlpha = 0.6f;
 
 // A band below the top of the plot area, in value units from the top.
