@@ -9,27 +9,17 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using chartview::testing::readFile;
 
 class RunAccessibility : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("chartview-a11y-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = chartview::testing::freshTestFolder("chartview-a11y"); }
   void TearDown() override { fs::remove_all(dir); }
   chartview::testing::RunResult run(const std::string& scene, const std::string& script) {
     const fs::path path = dir / "script.jsonl";

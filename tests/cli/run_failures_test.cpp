@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -20,31 +21,16 @@ using chartview::testing::RunResult;
 
 // Runs a bash script in which $CHARTVIEW is the binary; collects what it prints.
 RunResult bash(const std::string& script) {
-  const std::string command =
-      "CHARTVIEW='" + std::string(CHARTVIEW_BINARY) + "' bash -c '" + script + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return chartview::testing::runCommand("CHARTVIEW='" + std::string(CHARTVIEW_BINARY) +
+                                        "' bash -c '" + script + "' 2>&1");
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using chartview::testing::readFile;
 
 class RunFailures : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("chartview-failures-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
+    dir = chartview::testing::freshTestFolder("chartview-failures");
     fs::create_directories(dir / "out");
   }
   void TearDown() override { fs::remove_all(dir); }

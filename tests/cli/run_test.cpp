@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -21,22 +22,11 @@ RunResult chartview(const std::string& args) {
   return chartview::testing::runChartview(args);
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using chartview::testing::readFile;
 
 class RunCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("chartview-run-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = chartview::testing::freshTestFolder("chartview-run"); }
   void TearDown() override { fs::remove_all(dir); }
   fs::path script(const std::string& text) {
     const fs::path path = dir / "script.jsonl";

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace chartview {
 namespace {
 
@@ -207,10 +209,7 @@ namespace fs = std::filesystem;
 class FontFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("chartview-fonts-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
+    dir = testing::freshTestFolder("chartview-fonts");
     fs::create_directories(dir / "a-folder.ttf");
     write("garbage.ttf", std::string(4096, 'x'));
     write("empty.ttf", "");

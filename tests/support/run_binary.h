@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the chartview binary as other tools do, and collects what it prints.
+// Runs the chartview binary as other tools do, or a shell command, and collects what it
+// prints.
 
 #include <sys/wait.h>
 
@@ -15,13 +16,8 @@ struct RunResult {
   std::string out;
 };
 
-// `args` follow the binary's name on a shell command line; `redirect` says where standard
-// error goes (or swaps the two streams to read it); `environment` (NAME=value ...) comes
-// before the binary's name.
-inline RunResult runChartview(const std::string& args, const std::string& redirect = "2>/dev/null",
-                              const std::string& environment = "") {
-  const std::string command =
-      environment + " " + std::string(CHARTVIEW_BINARY) + " " + args + " " + redirect;
+// Runs a shell command line; collects its standard output and its exit code.
+inline RunResult runCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 4096> buffer{};
@@ -29,6 +25,15 @@ inline RunResult runChartview(const std::string& args, const std::string& redire
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// `args` follow the binary's name on a shell command line; `redirect` says where standard
+// error goes (or swaps the two streams to read it); `environment` (NAME=value ...) comes
+// before the binary's name.
+inline RunResult runChartview(const std::string& args, const std::string& redirect = "2>/dev/null",
+                              const std::string& environment = "") {
+  return runCommand(environment + " " + std::string(CHARTVIEW_BINARY) + " " + args + " " +
+                    redirect);
 }
 
 }  // namespace chartview::testing
