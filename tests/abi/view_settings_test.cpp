@@ -13,20 +13,13 @@
 #include <vector>
 
 #include "abi/host_fixture.h"
+#include "support/night_chart.h"
 
 namespace {
 
 using abi_test::View;
 
-// 40 bars ten minutes apart from 5 December 2014, 15:50 UTC.
-std::string nightChart() {
-  std::string bars;
-  for (int i = 0; i < 40; ++i) {
-    if (i) bars += ',';
-    bars += R"({"xLabel":)" + std::to_string(1417794600000 + 600000LL * i) + R"(,"y":1})";
-  }
-  return R"({"otherKey":{"chartType":"sleep","bars":[)" + bars + "]}}";
-}
+using chartview::testing::nightChartFields;
 
 struct Log {
   std::vector<std::string> lines;
@@ -52,7 +45,8 @@ View createdView(Log& log) {
 }
 
 void showNightChart(chartview_view* view) {
-  EXPECT_EQ(chartview_view_send_event(view, "barChartSetData", nightChart().c_str()), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_send_event(view, "barChartSetData", nightChartFields().c_str()),
+            CHARTVIEW_OK);
   EXPECT_EQ(chartview_view_advance(view, 200), CHARTVIEW_OK);
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/night_chart.h"
 #include "tests/support/recording_app.h"
 
 namespace chartview {
@@ -16,16 +17,7 @@ namespace {
 using testing::deviceEnvironment;
 using testing::RecordingApp;
 
-// 40 bars ten minutes apart from 5 December 2014, 15:50 UTC: the time labels fall on bars
-// 1, 37 and 40.
-std::string nightEvent() {
-  std::string bars;
-  for (int i = 0; i < 40; ++i) {
-    if (i) bars += ',';
-    bars += R"({"xLabel":)" + std::to_string(1417794600000 + 600000LL * i) + R"(,"y":1})";
-  }
-  return R"({"otherKey":{"chartType":"sleep","bars":[)" + bars + "]}}";
-}
+using testing::nightChartFields;
 
 void collectTexts(const DisplayObject& object, std::vector<std::string>& texts) {
   if (object.kind() == ObjectKind::Text) {
@@ -64,7 +56,7 @@ TEST(TimeZone, TwoViewsOnTwoThreadsShowTheirOwnZonesClock) {
       app.app.start();
       bothReady.arrive_and_wait();
       for (int build = 0; build < kBuilds; ++build) {
-        app.send(nightEvent());
+        app.send(nightChartFields());
         app.advance(200);
         std::vector<std::string> texts = textsOn(app);
         seen[v].insert(seen[v].end(), texts.begin(), texts.end());
