@@ -30,25 +30,28 @@ TEST(Letterbox, OneScaleForBothAxesAndTheContentCentred) {
 }
 
 TEST(Letterbox, WindowPointsMapOntoTheContentAndTheBarsLieOutsideIt) {
-  // 640 x 960 content in a 1280 x 960 window: the content spans window x 320..960.
-  const Letterbox wide = fitLetterbox(640, 960, 1280, 960);
-  const Point centre = windowToContent(wide, {640, 480});
-  EXPECT_DOUBLE_EQ(centre.x, 320);
-  EXPECT_DOUBLE_EQ(centre.y, 480);
-  const Point leftEdge = windowToContent(wide, {320, 0});
-  EXPECT_DOUBLE_EQ(leftEdge.x, 0);
-  EXPECT_DOUBLE_EQ(leftEdge.y, 0);
-  EXPECT_LT(windowToContent(wide, {100, 480}).x, 0);     // on the left bar
-  EXPECT_GT(windowToContent(wide, {1100, 480}).x, 640);  // on the right bar
-
-  // Shrunk to half, with bars above and below: window (160, 480) is the content's centre.
-  const Letterbox narrow = fitLetterbox(640, 960, 320, 960);
-  const Point middle = windowToContent(narrow, {160, 480});
-  EXPECT_DOUBLE_EQ(middle.x, 320);
-  EXPECT_DOUBLE_EQ(middle.y, 480);
-  const Point corner = windowToContent(narrow, {320, 720});
-  EXPECT_DOUBLE_EQ(corner.x, 640);
-  EXPECT_DOUBLE_EQ(corner.y, 960);
+  struct MapCase {
+    const char* what;
+    double windowWidth, windowHeight;
+    Point window, content;
+  };
+  // 640 x 960 content in a 1280 x 960 window spans window x 320..960; in 320 x 960 it is
+  // shrunk to half, window y 240..720.
+  const MapCase cases[] = {
+      {"the centre", 1280, 960, {640, 480}, {320, 480}},
+      {"the top left corner", 1280, 960, {320, 0}, {0, 0}},
+      {"on the left bar", 1280, 960, {100, 480}, {-220, 480}},
+      {"on the right bar", 1280, 960, {1100, 480}, {780, 480}},
+      {"the centre, shrunk", 320, 960, {160, 480}, {320, 480}},
+      {"the bottom right corner, shrunk", 320, 960, {320, 720}, {640, 960}},
+      {"above, on the top bar", 320, 960, {0, 0}, {0, -480}},
+  };
+  for (const MapCase& c : cases) {
+    const Point p =
+        windowToContent(fitLetterbox(640, 960, c.windowWidth, c.windowHeight), c.window);
+    EXPECT_DOUBLE_EQ(p.x, c.content.x) << c.what;
+    EXPECT_DOUBLE_EQ(p.y, c.content.y) << c.what;
+  }
 }
 
 }  // namespace
