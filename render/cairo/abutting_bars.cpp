@@ -27,27 +27,18 @@ AbuttingBars::Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
 }
 
 std::optional<AbuttingBars> AbuttingBars::under(cairo_t* cr, const Box& visible) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return std::nullopt;
+  const std::optional<DeviceMapping> device = DeviceMapping::of(cr);
+  if (!device) return std::nullopt;
   AbuttingBars bars;
-  bars.scaleX_ = m.xx;
-  bars.scaleY_ = m.yy;
-  bars.offsetX_ = m.x0;
-  bars.offsetY_ = m.y0;
+  bars.device_ = *device;
   bars.visible_ = visible;
   // A vector target gets each run as one path too, but no pixels of ours: its viewer
   // rasterises the shared columns.
   bars.exact_ = cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  cairo_restore(cr);
-  bars.clipTop_ = y0;
-  bars.clipBottom_ = y1;
-  const auto userX = [&](double x) { return (x - m.x0) / m.xx; };
-  const auto userY = [&](double y) { return (y - m.y0) / m.yy; };
+  const double x0 = device->clip.xMin, y0 = device->clip.yMin, x1 = device->clip.xMax,
+               y1 = device->clip.yMax;
+  const auto userX = [&](double x) { return (x - device->offsetX) / device->scaleX; };
+  const auto userY = [&](double y) { return (y - device->offsetY) / device->scaleY; };
   bars.inner_ = Box::spanning(userX(x0 + 1), userY(y0 + 1), userX(x1 - 1) - userX(x0 + 1),
                               userY(y1 - 1) - userY(y0 + 1));
   if (x1 - x0 <= 2 || y1 - y0 <= 2) bars.inner_ = Box{};
@@ -60,7 +51,7 @@ std::optional<AbuttingBars> AbuttingBars::under(cairo_t* cr, const Box& visible)
 }
 
 bool AbuttingBars::takes(const RectShape& rect) const {
-  return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) >= 1;
+  return !(rect.strokeWidth > 0) && std::abs(rect.width * device_.scaleX) >= 1;
 }
 
 bool AbuttingBars::sameRun(const Placed& a, const Placed& b) const {
@@ -85,10 +76,10 @@ void AbuttingBars::add(const RectShape& rect, double opacity) {
   if (!(shown.width() > 0) || !(shown.height() > 0)) return;
   Placed p{shown,
            box,
-           box.xMin * scaleX_ + offsetX_,
-           box.xMax * scaleX_ + offsetX_,
-           box.yMin * scaleY_ + offsetY_,
-           box.yMax * scaleY_ + offsetY_,
+           box.xMin * device_.scaleX + device_.offsetX,
+           box.xMax * device_.scaleX + device_.offsetX,
+           box.yMin * device_.scaleY + device_.offsetY,
+           box.yMax * device_.scaleY + device_.offsetY,
            &fill,
            opacity,
            0};
@@ -152,15 +143,16 @@ bool AbuttingBars::cairoPart(const Placed& p, Box& part) {
   const bool cutRight = p.right > rightColumn && shared(static_cast<std::int64_t>(rightColumn));
   if (!cutLeft && !cutRight) return true;
   const auto piece = [&](double column, double width) {
-    const double top = std::max(p.top, clipTop_), bottom = std::min(p.bottom, clipBottom_);
+    const double top = std::max(p.top, device_.clip.yMin),
+                 bottom = std::min(p.bottom, device_.clip.yMax);
     if (!(bottom > top) || !(width > 0)) return;
     const Paint& fill = *p.fill;
     const Rgba topColour = premultiplied(fill.top, p.opacity);
     const Rgba bottomColour =
         fill.kind == Paint::Kind::Gradient ? premultiplied(fill.bottom, p.opacity) : topColour;
     pieces_.push_back({static_cast<std::int64_t>(column), width, top, bottom, topColour,
-                       bottomColour, p.box.yMin * scaleY_ + offsetY_,
-                       p.box.yMax * scaleY_ + offsetY_});
+                       bottomColour, p.box.yMin * device_.scaleY + device_.offsetY,
+                       p.box.yMax * device_.scaleY + device_.offsetY});
   };
   if (cutLeft) piece(leftColumn, std::min(p.right, leftColumn + 1) - p.left);
   if (cutRight && rightColumn != leftColumn) piece(rightColumn, p.right - rightColumn);
@@ -168,8 +160,9 @@ bool AbuttingBars::cairoPart(const Placed& p, Box& part) {
   const double from = cutLeft ? leftColumn + 1 : p.left;
   const double to = cutRight ? rightColumn : p.right;
   if (!(to > from)) return false;
-  const double userFrom = (from - offsetX_) / scaleX_, userTo = (to - offsetX_) / scaleX_;
-  const bool flipped = scaleX_ < 0;
+  const double userFrom = (from - device_.offsetX) / device_.scaleX,
+               userTo = (to - device_.offsetX) / device_.scaleX;
+  const bool flipped = device_.scaleX < 0;
   if (cutLeft) {
     if (flipped) {
       part.xMax = std::min(part.xMax, userFrom);
@@ -240,7 +233,7 @@ void AbuttingBars::fillRuns(cairo_t* cr) {
       // pixel of gap: the two take the same number.
       if (end + 1 < count && placed_[end + 1].run == lead.run) {
         const Placed& next = placed_[end + 1];
-        const bool leftToRight = scaleX_ > 0;
+        const bool leftToRight = device_.scaleX > 0;
         if (std::abs(p.right - next.left) < kSameEdge) {
           (leftToRight ? part.xMax : part.xMin) = leftToRight ? next.shown.xMin : next.shown.xMax;
         } else if (std::abs(p.left - next.right) < kSameEdge) {

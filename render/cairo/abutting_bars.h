@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "render/cairo/device_mapping.h"
 
 namespace chartview {
 
@@ -84,9 +85,8 @@ class AbuttingBars {
   void composeSharedColumns(cairo_t* cr);
   static Rgba premultiplied(const Color& c, double opacity);
 
-  double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;  // user to device
+  DeviceMapping device_;
   Box visible_;
-  double clipTop_ = 0, clipBottom_ = 0;  // device rows
   // In user space, the clip's box less its outermost pixels, which the clip may cover in
   // part only: see addToPaths.
   Box inner_;

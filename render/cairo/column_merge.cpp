@@ -15,21 +15,12 @@ ColumnMerge::Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
 }
 
 std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return std::nullopt;
+  const std::optional<DeviceMapping> device = DeviceMapping::of(cr);
+  if (!device) return std::nullopt;
   ColumnMerge merge;
-  merge.scaleX_ = m.xx;
-  merge.scaleY_ = m.yy;
-  merge.offsetX_ = m.x0;
-  merge.offsetY_ = m.y0;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  cairo_restore(cr);
-  merge.clipTop_ = y0;
-  merge.clipBottom_ = y1;
+  merge.device_ = *device;
+  const double x0 = device->clip.xMin, y0 = device->clip.yMin, x1 = device->clip.xMax,
+               y1 = device->clip.yMax;
   if (x1 > x0 && y1 > y0) {
     merge.firstColumn_ = static_cast<int>(std::floor(x0));
     merge.columns_.resize(static_cast<std::size_t>(std::ceil(x1) - std::floor(x0)));
@@ -66,12 +57,14 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
   // The rectangle's edges, as RectShape::box places them, taken to device space: a million
   // bars pass here each frame.
   const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
-  double left = x0 * scaleX_ + offsetX_, right = (x0 + rect.width) * scaleX_ + offsetX_;
-  double top = y0 * scaleY_ + offsetY_, bottom = (y0 + rect.height) * scaleY_ + offsetY_;
+  double left = x0 * device_.scaleX + device_.offsetX,
+         right = (x0 + rect.width) * device_.scaleX + device_.offsetX;
+  double top = y0 * device_.scaleY + device_.offsetY,
+         bottom = (y0 + rect.height) * device_.scaleY + device_.offsetY;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  top = std::max(top, clipTop_);
-  bottom = std::min(bottom, clipBottom_);
+  top = std::max(top, device_.clip.yMin);
+  bottom = std::min(bottom, device_.clip.yMax);
   if (!(right > left) || !(bottom > top)) return;
 
   // Their colour is worked out once for them.
@@ -139,7 +132,7 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
     const RectShape rect = strip.at(i);
     // Zero times a finite number is zero, times an infinity or NaN is NaN.
     if (!(rect.x * 0 + rect.width * 0 + rect.height * 0 == 0) ||
-        !(std::abs(rect.width * scaleX_) < 1)) {
+        !(std::abs(rect.width * device_.scaleX) < 1)) {
       break;
     }
     const Paint& fill = *rect.fill;
@@ -153,12 +146,14 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
     }
     // The rectangle's edges, as RectShape::box places them, taken to device space.
     const double x0 = rect.x - anchorX * rect.width, y0 = rect.y - anchorY * rect.height;
-    double left = x0 * scaleX_ + offsetX_, right = (x0 + rect.width) * scaleX_ + offsetX_;
-    double top = y0 * scaleY_ + offsetY_, bottom = (y0 + rect.height) * scaleY_ + offsetY_;
+    double left = x0 * device_.scaleX + device_.offsetX,
+           right = (x0 + rect.width) * device_.scaleX + device_.offsetX;
+    double top = y0 * device_.scaleY + device_.offsetY,
+           bottom = (y0 + rect.height) * device_.scaleY + device_.offsetY;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    top = std::max(top, clipTop_);
-    bottom = std::min(bottom, clipBottom_);
+    top = std::max(top, device_.clip.yMin);
+    bottom = std::min(bottom, device_.clip.yMax);
     if (!(right > left) || !(bottom > top) || !(left > -kFar && left < kFar)) continue;
     const double truncated = static_cast<double>(static_cast<std::int64_t>(left));
     const double leftColumn = truncated > left ? truncated - 1 : truncated;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "render/cairo/device_mapping.h"
 
 namespace chartview {
 
@@ -32,7 +33,7 @@ class ColumnMerge {
   // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
   // that merging loses nothing of it. The rectangle's values must be finite.
   bool thin(const RectShape& rect) const {
-    return !(rect.strokeWidth > 0) && std::abs(rect.width * scaleX_) < 1;
+    return !(rect.strokeWidth > 0) && std::abs(rect.width * device_.scaleX) < 1;
   }
   // Adds a thin rectangle drawn at the given opacity. A gradient counts with the mean of
   // its two colours, the colour it shows on average over its height.
@@ -82,8 +83,7 @@ class ColumnMerge {
   // As Cairo takes a source colour: every component brought into 0..1.
   static Rgba premultiplied(const Color& c, double opacity);
 
-  double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;  // user to device
-  double clipTop_ = 0, clipBottom_ = 0;
+  DeviceMapping device_;
   int firstColumn_ = 0;
   std::vector<Column> columns_;
   bool anything_ = false;
