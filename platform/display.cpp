@@ -145,20 +145,20 @@ std::unique_ptr<DisplayObject> Group::release(const DisplayObject& child) {
   return owned;
 }
 
-void Group::addListenersBelow(std::ptrdiff_t delta) {
+// A count of what lies below a group is kept in the group and in every group above it.
+void Group::addBelow(std::size_t Group::*count, std::ptrdiff_t delta) {
   if (delta == 0) return;
   for (Group* g = this; g; g = g->parent_) {
-    g->listenersBelow_ =
-        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->listenersBelow_) + delta);
+    g->*count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->*count) + delta);
   }
 }
 
+void Group::addListenersBelow(std::ptrdiff_t delta) {
+  addBelow(&Group::listenersBelow_, delta);
+}
+
 void Group::addPlayingBelow(std::ptrdiff_t delta) {
-  if (delta == 0) return;
-  for (Group* g = this; g; g = g->parent_) {
-    g->playingBelow_ =
-        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g->playingBelow_) + delta);
-  }
+  addBelow(&Group::playingBelow_, delta);
 }
 
 void Group::remove(const DisplayObject& child) {

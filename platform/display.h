@@ -194,6 +194,7 @@ class Group : public DisplayObject {
   void adopt(std::unique_ptr<DisplayObject> child) { adoptAt(children_.size(), std::move(child)); }
   void adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child);
   std::size_t indexOf(const DisplayObject& child) const;  // size() when not a child
+  void addBelow(std::size_t Group::*count, std::ptrdiff_t delta);
   void addListenersBelow(std::ptrdiff_t delta);
   void addPlayingBelow(std::ptrdiff_t delta);
   std::vector<std::unique_ptr<DisplayObject>> children_;
