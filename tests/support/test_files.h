@@ -4,6 +4,7 @@
 // whole text.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,13 @@
 
 namespace chartview::testing {
 
-// PREFIX-TESTNAME under the system's temporary folder, made empty: tests running side by
-// side, each in a process of its own, do not share one.
+// PREFIX-TESTNAME-PID under the system's temporary folder, made empty: tests running side by
+// side share none, nor do two runs of the suite at once (two builds', say).
 inline std::filesystem::path freshTestFolder(const std::string& prefix) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() /
-      (prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      (prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+       std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
