@@ -107,7 +107,7 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
 }
 
 void BarChart::addLabelTouchListener(LabelTouchListener listener) {
-  labelTouchListeners_.push_back(std::move(listener));
+  labelTouchListeners_.add(std::move(listener));
 }
 
 void BarChart::zoomIn() {

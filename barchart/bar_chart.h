@@ -16,6 +16,7 @@
 
 #include "barchart/accessibility.h"
 #include "barchart/chart_state.h"
+#include "platform/listeners.h"
 #include "platform/liveness.h"
 #include "platform/platform.h"
 
@@ -142,7 +143,6 @@ class BarChart {
   void endHostSelection();
   void raiseBarSelected(std::size_t barIndex);
   void raiseGestureEnded();
-  void labelTouchListenersInvoke(const std::string& selectionText);
 
   Platform& platform_;
   BarChartState state_;
@@ -165,7 +165,7 @@ class BarChart {
   // The zone the chart shown was built in: its clock texts are that zone's until the next
   // build.
   TimeZone builtZone_;
-  std::vector<LabelTouchListener> labelTouchListeners_;
+  Listeners<const std::string&> labelTouchListeners_;
   EventListener eventListener_;
 };
 

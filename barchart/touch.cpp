@@ -201,21 +201,11 @@ void BarChart::raiseBarSelected(std::size_t barIndex) {
   if (barIndex >= bars.size()) return;
   if (eventListener_) eventListener_(BarSelected{barIndex});
   if (labelTouchListeners_.empty()) return;
-  labelTouchListenersInvoke(selectionText(bars, bars[barIndex], state_.xName, state_.yName));
+  labelTouchListeners_.call(selectionText(bars, bars[barIndex], state_.xName, state_.yName));
 }
 
 void BarChart::raiseGestureEnded() {
   if (eventListener_) eventListener_(GestureEnded{});
-}
-
-void BarChart::labelTouchListenersInvoke(const std::string& selectionText) {
-  // By index and by copy, and only those registered before the call: a listener may
-  // register another, which may move the list.
-  const std::size_t count = labelTouchListeners_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const LabelTouchListener listener = labelTouchListeners_[i];
-    listener(selectionText);
-  }
 }
 
 }  // namespace chartview

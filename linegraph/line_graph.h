@@ -16,6 +16,7 @@
 #include "linegraph/accessibility.h"
 #include "linegraph/extent.h"
 #include "linegraph/line_params.h"
+#include "platform/listeners.h"
 #include "platform/liveness.h"
 #include "platform/platform.h"
 
@@ -119,7 +120,6 @@ class LineGraph {
   std::unique_ptr<Rect> makeMarker(Point at, double value);
   std::unique_ptr<Text> makeLabel(Point at, double value) const;
   void zoomTo(double factor, const char* operation);
-  void notifyMarkerTouch(const MarkerTouch& touch) const;
   // A touch handler that does nothing once this component is gone.
   TouchListener handler(bool (LineGraph::*member)(const TouchEvent&));
 
@@ -133,7 +133,7 @@ class LineGraph {
   Line* polyline_ = nullptr;  // owned by polylineGroup
   double beginX_ = 0, beginY_ = 0;
   double gridMiddle_ = 0;  // the view's middle the grid was made for
-  std::vector<MarkerTouchListener> markerTouchListeners_;
+  Listeners<const MarkerTouch&> markerTouchListeners_;
   Liveness liveness_;
 };
 

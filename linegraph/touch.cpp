@@ -41,21 +41,12 @@ bool LineGraph::handleMarkerTouch(const TouchEvent& event) {
   if (event.target) {
     if (const double* value = std::get_if<double>(&event.target->name())) touch.value = *value;
   }
-  notifyMarkerTouch(touch);
+  markerTouchListeners_.call(touch);
   return true;
 }
 
 void LineGraph::addMarkerTouchListener(MarkerTouchListener listener) {
-  markerTouchListeners_.push_back(std::move(listener));
-}
-
-void LineGraph::notifyMarkerTouch(const MarkerTouch& touch) const {
-  // By index over the count at the start: a listener may register another one.
-  const std::size_t count = markerTouchListeners_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const MarkerTouchListener listener = markerTouchListeners_[i];
-    if (listener) listener(touch);
-  }
+  markerTouchListeners_.add(std::move(listener));
 }
 
 }  // namespace chartview
