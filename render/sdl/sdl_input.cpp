@@ -12,33 +12,25 @@ void SdlInput::translate(const SDL_Event& e, int windowWidth, int windowHeight,
       out.push_back({WindowInput::Kind::Quit, {}, {}});
       break;
     case SDL_KEYDOWN: {
-      const auto key = [&](WindowInput::Key k) {
+      if (e.key.keysym.sym == SDLK_ESCAPE) {
+        out.push_back({WindowInput::Kind::Quit, {}, {}});
+        break;
+      }
+      // The keys that move a selection; others mean nothing to the view.
+      static constexpr struct {
+        SDL_Keycode sym;
+        WindowInput::Key key;
+      } kKeys[] = {{SDLK_LEFT, WindowInput::Key::Left},
+                   {SDLK_RIGHT, WindowInput::Key::Right},
+                   {SDLK_HOME, WindowInput::Key::Home},
+                   {SDLK_END, WindowInput::Key::End},
+                   {SDLK_BACKSPACE, WindowInput::Key::Backspace}};
+      for (const auto& k : kKeys) {
+        if (k.sym != e.key.keysym.sym) continue;
         WindowInput input;
         input.kind = WindowInput::Kind::Key;
-        input.key = k;
+        input.key = k.key;
         out.push_back(input);
-      };
-      switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-          out.push_back({WindowInput::Kind::Quit, {}, {}});
-          break;
-        case SDLK_LEFT:
-          key(WindowInput::Key::Left);
-          break;
-        case SDLK_RIGHT:
-          key(WindowInput::Key::Right);
-          break;
-        case SDLK_HOME:
-          key(WindowInput::Key::Home);
-          break;
-        case SDLK_END:
-          key(WindowInput::Key::End);
-          break;
-        case SDLK_BACKSPACE:
-          key(WindowInput::Key::Backspace);
-          break;
-        default:
-          break;
       }
       break;
     }
