@@ -132,7 +132,12 @@ TEST(TreeDump, EveryDocumentedKeyOnTheKindsThatCarryIt) {
   EXPECT_EQ(double(t["fontSize"]), 35);
   EXPECT_EQ(double(t["width"]), 30);
 
-  expectHead(top.at(1), "sprite");
+  dom::object sprite = top.at(1);
+  expectHead(sprite, "sprite");
+  EXPECT_EQ(std::string_view(sprite["sheet"]), "LoadingCircle.png");
+  EXPECT_EQ(std::string_view(sprite["sequence"]), "loading");
+  EXPECT_FALSE(bool(sprite["playing"]));
+  EXPECT_EQ(double(sprite["frame"]), 1);
 }
 
 }  // namespace
