@@ -27,6 +27,14 @@ constexpr const char* kChart =
 constexpr const char* kRefusedChart = R"({"otherKey":{"bars":[{"xLabel":1}]}})";
 constexpr const char* kRejectedPrefix = "rejected barChartSetData: ";
 
+// A started view, its chart built from kChart.
+View viewShowingTheChart(Host& host) {
+  View view = startedView(host);
+  EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  return view;
+}
+
 double deadline(chartview_view* view) {
   double at = -2;
   EXPECT_EQ(chartview_view_next_deadline(view, &at), CHARTVIEW_OK);
@@ -147,10 +155,7 @@ TEST(HostLoop, ChartInitializedIsAnsweredWithDataFromInsideTheCallback) {
 
 TEST(HostLoop, QueuedCallsRunInTheOrderTheyWereMadeBeforeTheCallReturns) {
   Host host;
-  const View view = viewFor(host);
-  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
-  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
-  ASSERT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  const View view = viewShowingTheChart(host);
   // The selection of a bar is answered with a zoom, a second zoom and the end of the touch;
   // the zooms log their factors, and the touch-up comes last.
   host.onEvent = [&](const std::string& event) {
@@ -171,10 +176,7 @@ TEST(HostLoop, QueuedCallsRunInTheOrderTheyWereMadeBeforeTheCallReturns) {
 
 TEST(HostLoop, CallRunsTheBarChartsOperationsAndRefusesWhatItDoesNotTake) {
   Host host;
-  const View view = viewFor(host);
-  ASSERT_EQ(chartview_view_start(view.get()), CHARTVIEW_OK);
-  ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", kChart), CHARTVIEW_OK);
-  ASSERT_EQ(chartview_view_advance(view.get(), 200), CHARTVIEW_OK);
+  const View view = viewShowingTheChart(host);
 
   struct Case {
     const char* operation;
