@@ -1,6 +1,6 @@
 # Shared by the tests that drive a real window under Xvfb; sourced after `set -euo pipefail`.
-# Sourcing it makes the test's scratch folder, $work, and sets the EXIT trap that ends what
-# the test started (the pids in $app, $writer and $xvfb) and removes the folder.
+# Sourcing it gives what scratch.sh gives ($work and fail), and the EXIT trap also ends what
+# the test started (the pids in $app, $writer and $xvfb).
 #
 #   start_xvfb WxHxD               a server on a display it picks itself; exports DISPLAY
 #   wait_for SECONDS WHAT CMD...   runs CMD until it succeeds; fails, naming WHAT, when the
@@ -15,7 +15,7 @@ stop_xvfb_test() {
   done
   rm -rf "$work"
 }
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 trap stop_xvfb_test EXIT
 
 wait_for() {
