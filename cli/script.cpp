@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "app/host_fields.h"
@@ -117,8 +118,24 @@ bool isBlank(std::string_view text) {
 
 }  // namespace
 
-ScriptLineReader::ScriptLineReader(Source source)
-    : source_(std::move(source)), buffer_(kReadBytes) {}
+ScriptLineReader::ScriptLineReader(Source source, Remaining remaining)
+    : source_(std::move(source)), remaining_(std::move(remaining)), buffer_(kReadBytes) {}
+
+// A line of a million bars is fifty megabytes: grown by doubling, it would be copied and
+// fresh memory touched twice over. Where the source knows what is left, the line gets room
+// for all of it at once; one that ends much sooner is trimmed when it does.
+void ScriptLineReader::reserveForLongLine(std::size_t inBuffer) {
+  if (!remaining_) return;
+  const std::optional<std::size_t> left = remaining_();
+  if (!left || *left > std::numeric_limits<std::uint32_t>::max()) return;
+  const std::size_t wanted = line_.size() + inBuffer + *left + simdjson::SIMDJSON_PADDING;
+  if (wanted <= line_.capacity()) return;
+  try {
+    line_.reserve(wanted);
+  } catch (const std::bad_alloc&) {
+    // Not at once, then: the line grows as it arrives, as far as memory goes.
+  }
+}
 
 bool ScriptLineReader::fill() {
   if (atEnd_) return false;
@@ -159,12 +176,22 @@ std::optional<ScriptLine> ScriptLineReader::next() {
         const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
         const std::size_t length =
             newline ? static_cast<std::size_t>(newline - from) : end_ - begin_;
+        // Only a line longer than a read is worth room for the rest: a short one that runs
+        // over the end of the buffer would take, and let go of, as much as the file holds.
+        if (!newline && line_.size() + length >= kReadBytes) reserveForLongLine(length);
         line_.append(from, length);
         begin_ += length;
         if (!newline) continue;
         ++begin_;
       }
-      line_.reserve(line_.size() + simdjson::SIMDJSON_PADDING);
+      const std::size_t needed = line_.size() + simdjson::SIMDJSON_PADDING;
+      if (line_.capacity() > 2 * needed && line_.capacity() - needed > kReadBytes) {
+        std::string trimmed;
+        trimmed.reserve(needed);
+        trimmed.assign(line_);
+        line_.swap(trimmed);
+      }
+      line_.reserve(needed);
     } catch (const std::bad_alloc&) {
       line_ = std::string();
       throw ScriptError(number, "the line is too long to hold in memory");

@@ -59,7 +59,10 @@ class ScriptLineReader {
   // arrived yet. Throws ScriptReadError when the bytes cannot be read.
   using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
   static constexpr std::size_t kNothingYet = static_cast<std::size_t>(-1);
-  explicit ScriptLineReader(Source source);
+  // How many bytes are still to come, where the source knows it (a file's size, less what
+  // was read). A long line is then held in one allocation of its size, not grown to it.
+  using Remaining = std::function<std::optional<std::size_t>()>;
+  explicit ScriptLineReader(Source source, Remaining remaining = nullptr);
 
   // The next whole line, or none at the end of the bytes or while the rest of the line has
   // not arrived. A line too long to hold in memory is a ScriptError naming it.
@@ -69,7 +72,9 @@ class ScriptLineReader {
 
  private:
   bool fill();
+  void reserveForLongLine(std::size_t inBuffer);
   Source source_;
+  Remaining remaining_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   bool atEnd_ = false;

@@ -29,7 +29,11 @@ class ScriptFeed {
 
  private:
   std::size_t read(char* buffer, std::size_t size);
+  std::optional<std::size_t> remaining() const;
   int fd_ = -1;
+  // A regular file's size and where reading it began; none for a pipe or a terminal.
+  std::optional<std::size_t> fileSize_;
+  std::size_t consumed_ = 0;
   bool ownsFd_ = false;
   bool wait_ = true;
   std::string name_;

@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,6 +162,47 @@ TEST(Script, LinesAreTakenWholeHoweverTheirBytesArrive) {
   EXPECT_EQ(lines[2].number, 5);
   for (const ScriptLine& line : lines) {
     EXPECT_GE(line.text.capacity(), line.text.size() + simdjson::SIMDJSON_PADDING);
+  }
+}
+
+TEST(Script, LongLinesComeWholeWhateverTheSourceSaysIsLeft) {
+  // Two lines longer than a read, then a short one; the source's count of what is left may
+  // be right, too small (a file still growing), too large (one that shrank) or unknown.
+  const std::string first(300'000, 'a'), second(200'000, 'b'), third = "c";
+  const std::string text = first + "\n" + second + "\n" + third + "\n";
+  struct Case {
+    const char* what;
+    std::function<std::optional<std::size_t>(std::size_t left)> says;
+  };
+  const Case cases[] = {
+      {"right", [](std::size_t left) { return std::optional(left); }},
+      {"too small", [](std::size_t left) { return std::optional(left / 3); }},
+      {"too large", [](std::size_t left) { return std::optional(left * 4 + 1'000'000); }},
+      {"unknown", [](std::size_t) { return std::optional<std::size_t>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t offset = 0;
+    ScriptLineReader reader(
+        [&](char* buffer, std::size_t size) {
+          const std::size_t n = std::min(size, text.size() - offset);
+          std::copy_n(text.data() + offset, n, buffer);
+          offset += n;
+          return n;
+        },
+        [&] { return c.says(text.size() - offset); });
+    std::vector<ScriptLine> lines;
+    while (std::optional<ScriptLine> line = reader.next()) lines.push_back(std::move(*line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].text == first);
+    EXPECT_TRUE(lines[1].text == second);
+    EXPECT_EQ(lines[2].text, third);
+    for (const ScriptLine& line : lines) {
+      const std::size_t needed = line.text.size() + simdjson::SIMDJSON_PADDING;
+      EXPECT_GE(line.text.capacity(), needed);
+      // Room for the rest of the file is not kept by a line that ended sooner.
+      EXPECT_LE(line.text.capacity(), std::max<std::size_t>(2 * needed, needed + 65536));
+    }
   }
 }
 
