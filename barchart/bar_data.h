@@ -22,7 +22,8 @@ struct TextRef {
 
 // A field that is a number or a text (a bar's `xLabel` and `time`): `number` holds only for
 // a number, `text` only for a text. The two share their place; a chart may hold a million.
-struct Scalar {
+// Packed: aligned, the kind's byte would take eight, and a bar holds two of them.
+struct [[gnu::packed]] Scalar {
   enum class Kind : std::uint8_t { Absent, Number, Text };
 
   static Scalar ofNumber(double value) {
@@ -38,7 +39,7 @@ struct Scalar {
     return s;
   }
 
-  union {
+  union [[gnu::packed]] {
     double number = 0;
     TextRef text;  // in the bar list's text pool
   };
@@ -54,7 +55,7 @@ struct Bar {
   std::array<float, 3> color1{}, color2{};  // components 0..255
   bool hasColor1 = false, hasColor2 = false;
 };
-static_assert(sizeof(Bar) <= 80, "a million bars are held at once");
+static_assert(sizeof(Bar) <= 64, "a million bars are held at once");
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
 // every build that shows them.
