@@ -16,13 +16,22 @@ namespace chartview {
 
 namespace {
 
+// A frame is eight megabytes of pixels. On x86-64 the loops over them are also built for
+// AVX2, which turns RGB's three-byte pixels into one shuffle for many: the loader picks the
+// build the processor runs, once. Other targets take the loops as written.
+#if defined(__x86_64__) && defined(__linux__)
+#define CHARTVIEW_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define CHARTVIEW_PIXEL_LOOP
+#endif
+
 std::uint32_t pixelAt(const unsigned char* row, int x) {
   std::uint32_t pixel;
   std::memcpy(&pixel, row + 4 * x, 4);
   return pixel;
 }
 
-bool allOpaque(const unsigned char* data, int width, int height, int stride) {
+CHARTVIEW_PIXEL_LOOP bool allOpaque(const unsigned char* data, int width, int height, int stride) {
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint32_t all = 0xFF000000u;
@@ -39,26 +48,16 @@ void putWord(unsigned char* out, std::uint32_t word) {
   std::memcpy(out, &word, 4);
 }
 
-// Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes, four pixels to three
-// words at a time: byte stores one by one would cost the most of the whole file.
-void rgbRow(const unsigned char* __restrict source, int width, unsigned char* __restrict out) {
-  // A pixel's red, green and blue in the order they are written, in the low three bytes.
-  const auto rgb = [](std::uint32_t pixel) {
-    return (pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16;
-  };
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const std::uint32_t p0 = rgb(pixelAt(source, x)), p1 = rgb(pixelAt(source, x + 1));
-    const std::uint32_t p2 = rgb(pixelAt(source, x + 2)), p3 = rgb(pixelAt(source, x + 3));
-    putWord(out + 3 * x, p0 | p1 << 24);
-    putWord(out + 3 * x + 4, p1 >> 8 | p2 << 16);
-    putWord(out + 3 * x + 8, p2 >> 16 | p3 << 8);
-  }
-  for (; x < width; ++x) {
-    const std::uint32_t pixel = pixelAt(source, x);
-    out[3 * x] = static_cast<unsigned char>(pixel >> 16);
-    out[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
-    out[3 * x + 2] = static_cast<unsigned char>(pixel);
+// Cairo's pixels (native-endian words, alpha on top) to PNG's RGB bytes, byte by byte as
+// the vectoriser reads it best: with AVX2, a few shuffles for many pixels at once.
+CHARTVIEW_PIXEL_LOOP void rgbRow(const unsigned char* __restrict source, int width,
+                                 unsigned char* __restrict out) {
+  constexpr bool little = std::endian::native == std::endian::little;
+  constexpr int red = little ? 2 : 1, green = little ? 1 : 2, blue = little ? 0 : 3;
+  for (int x = 0; x < width; ++x) {
+    out[3 * x] = source[4 * x + red];
+    out[3 * x + 1] = source[4 * x + green];
+    out[3 * x + 2] = source[4 * x + blue];
   }
 }
 
@@ -66,8 +65,8 @@ void rgbRow(const unsigned char* __restrict source, int width, unsigned char* __
 // / a, so that reading the file back gives the same pixels. That quotient is the floor of
 // (c * 255 + a / 2 + 0.5) / a, which lies at least 0.5 / a from a whole number, far more than
 // a float's error on it: the loop needs no integer division and the compiler vectorises it.
-void straightRgbaRow(const unsigned char* __restrict source, int width,
-                     unsigned char* __restrict out) {
+CHARTVIEW_PIXEL_LOOP void straightRgbaRow(const unsigned char* __restrict source, int width,
+                                          unsigned char* __restrict out) {
   for (int x = 0; x < width; ++x) {
     const std::uint32_t pixel = pixelAt(source, x);
     const std::uint32_t alpha = pixel >> 24;
@@ -87,8 +86,9 @@ void straightRgbaRow(const unsigned char* __restrict source, int width,
 }
 
 // PNG's "Up" filter: each byte as its difference to the one above it.
-void upFilter(const unsigned char* __restrict row, const unsigned char* __restrict above,
-              std::size_t length, unsigned char* __restrict out) {
+CHARTVIEW_PIXEL_LOOP void upFilter(const unsigned char* __restrict row,
+                                   const unsigned char* __restrict above, std::size_t length,
+                                   unsigned char* __restrict out) {
   out[0] = 2;
   for (std::size_t i = 0; i < length; ++i)
     out[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
