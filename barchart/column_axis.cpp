@@ -7,21 +7,12 @@
 #include "barchart/bar_chart.h"
 #include "barchart/clock_text.h"
 #include "barchart/column_layout.h"
-#include "barchart/grid_colours.h"
+#include "barchart/grid_marks.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
 namespace {
-
-Line& addLine(Group& group, Point from, Point to, float width, float anchorX, float anchorY) {
-  auto line = std::make_unique<Line>(from, to);
-  line->setStrokeWidth(width);
-  line->setStrokeColor(kLineGrey);
-  line->setAnchorX(anchorX);
-  line->setAnchorY(anchorY);
-  return group.insert(std::move(line));
-}
 
 Text& addText(Group& group, const TextMeasurer& measurer, std::string text, FontKind font,
               double size, Point at) {
@@ -50,11 +41,11 @@ LogField logField(const BarList& bars, const Scalar& value) {
 void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measurer) {
   const double H = s.containerHeight, top = s.paddingTop(), bottom = H - 40;
   const double F = s.historyLabelFontSize;
-  addLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1);
+  addGreyLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1);
   addText(axis, measurer, "0", FontKind::Regular, F, {-4, bottom});
   const BarList& bars = *s.bars;
   for (const ColumnMark& mark : columnMarks(bars.size(), s.barWidth + s.barGap)) {
-    addLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1);
+    addGreyLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1);
     addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular, F,
             {mark.x, H - 35});
   }
@@ -67,7 +58,7 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
   const BarList& bars = *s.bars;
   const double step = s.barWidth + s.barGap;
 
-  addLine(axis, {-4, top}, {-4, B}, 4, 0, 1).setAlpha(endLineAlpha);
+  addGreyLine(axis, {-4, top}, {-4, B}, 4, 0, 1).setAlpha(endLineAlpha);
   for (const TimeLabelSlot& slot : timeLabelSlots(bars.size(), step)) {
     const Bar& bar = bars[slot.bar - 1];
     std::string text = clockLabelText(bar.xLabel, slot.clock, zone);
@@ -91,7 +82,7 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
   // Without bars the frame closes where the last bar would end: the right edge of the plot.
   const double closingX = bars.size() > 0 ? static_cast<double>(bars.size()) * step
                                           : s.containerWidth - s.paddingLeft() - s.paddingRight();
-  addLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0).setAlpha(endLineAlpha);
+  addGreyLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0).setAlpha(endLineAlpha);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "barchart/column_layout.h"
 
-#include "barchart/grid_colours.h"
+#include "barchart/grid_marks.h"
 #include "platform/number_text.h"
 
 namespace chartview {

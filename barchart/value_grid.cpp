@@ -4,7 +4,7 @@
 #include <string>
 
 #include "barchart/bar_chart.h"
-#include "barchart/grid_colours.h"
+#include "barchart/grid_marks.h"
 #include "platform/number_text.h"
 
 namespace chartview {
@@ -24,13 +24,6 @@ constexpr Zone kZones[] = {{0, 15, 255, 158, 158},
                            {25, 15, 255, 245, 180},
                            {40, 10, 205, 238, 243}};
 
-Line& addLine(Group& group, Point from, Point to, float width) {
-  auto line = std::make_unique<Line>(from, to);
-  line->setStrokeWidth(width);
-  line->setStrokeColor(kLineGrey);
-  return group.insert(std::move(line));
-}
-
 Text& addValueLabel(Group& group, const TextMeasurer& measurer, std::string text, double size,
                     Point at) {
   auto label = std::make_unique<Text>(measurer, std::move(text), FontKind::Regular, size);
@@ -48,7 +41,7 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
   const double F = s.historyLabelFontSize;
   const double left = L - 10, right = W - R;
 
-  addLine(group, {left, 2}, {right, 2}, 4);
+  addGreyLine(group, {left, 2}, {right, 2}, 4);
   addValueLabel(group, measurer, "0", F, {left, 2});
 
   // The scaling keeps the step a whole number of at least 1, so the loop ends within about
@@ -59,7 +52,7 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
       const double y = -k * value;
       // Near the largest double the multiple beyond the top is infinite: it is left out.
       if (!std::isfinite(y)) break;
-      Line& line = addLine(group, {left, y}, {right, y}, 2);
+      Line& line = addGreyLine(group, {left, y}, {right, y}, 2);
       Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y});
       if (value > M) {
         // The next multiple beyond the top: it stays in the group, unseen.
@@ -87,10 +80,10 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
 
 void drawSleepLines(Group& group, const BarChartState& s) {
   const double W = s.containerWidth;
-  addLine(group, {0, 2}, {W, 2}, 4);
+  addGreyLine(group, {0, 2}, {W, 2}, 4);
   if (s.allZero) {
     const double top = -s.plotHeight();
-    addLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4);
+    addGreyLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4);
   }
 }
 
