@@ -319,9 +319,9 @@ class SessionDriver {
     if (++sceneChanges_ > 3) return;
     const char* scene = in_.PickValueInArray({"app", "linegraph", "view1", "view2"});
     const bool simulator = in_.ConsumeBool();
-    // The line graph scene is started on a taller screen only: on one of 100 units or less
-    // the graph refuses to build and the session's start dereferences the missing graph.
-    const bool taller = std::string_view(scene) == "linegraph" || in_.ConsumeBool();
+    // On a screen of 100 units or less the line graph refuses to build; both sizes are
+    // explored.
+    const bool taller = in_.ConsumeBool();
     startScene(scene, simulator, taller);
   }
 
