@@ -179,6 +179,38 @@ std::string_view keyOf(od::field& field) {
   return key;
 }
 
+// Calls `read(key, value)` for each member of `object`, in order. A fault found below a
+// member names the member's key in its path.
+template <class Read>
+void forEachMember(od::object& object, Read&& read) {
+  std::string_view key;
+  try {
+    for (auto member : object) {
+      od::field field;
+      check(std::move(member).get(field));
+      key = keyOf(field);
+      od::value value = field.value();
+      read(key, value);
+    }
+  } catch (NotJson& e) {
+    e.path.emplace_back(key);
+    throw;
+  }
+}
+
+// Of the members of one name, the first counts: the bit of a name is set once it is seen.
+class FirstOfName {
+ public:
+  bool operator()(unsigned bit) {
+    const bool isFirst = (seen_ & bit) == 0;
+    seen_ |= bit;
+    return isFirst;
+  }
+
+ private:
+  unsigned seen_ = 0;
+};
+
 std::string indexPart(std::size_t index) {
   // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
   return std::string("[").append(std::to_string(index)).append("]");
@@ -326,18 +358,8 @@ class EventWalk {
         od::object object;
         enter(depth + 1);
         check(value.get_object().get(object));
-        std::string_view key;
-        try {
-          for (auto member : object) {
-            od::field field;
-            check(std::move(member).get(field));
-            key = keyOf(field);
-            visit(field.value(), depth + 1);
-          }
-        } catch (NotJson& e) {
-          e.path.emplace_back(key);
-          throw;
-        }
+        forEachMember(object,
+                      [&](std::string_view, od::value& member) { visit(member, depth + 1); });
         break;
       }
       case od::json_type::number:
@@ -422,26 +444,16 @@ class EventWalk {
 
   void readEvent(od::object& event) {
     bool otherKeySeen = false;
-    std::string_view key;
-    try {
-      for (auto member : event) {
-        od::field field;
-        check(std::move(member).get(field));
-        key = keyOf(field);
-        od::value value = field.value();
-        if (key == "otherKey" && !otherKeySeen) {
-          otherKeySeen = true;
-          readOtherKey(value);
-        } else if (listMembers_) {
-          out_.members.push_back(memberOf(key, value));
-        } else {
-          visit(value, 1);
-        }
+    forEachMember(event, [&](std::string_view key, od::value& value) {
+      if (key == "otherKey" && !otherKeySeen) {
+        otherKeySeen = true;
+        readOtherKey(value);
+      } else if (listMembers_) {
+        out_.members.push_back(memberOf(key, value));
+      } else {
+        visit(value, 1);
       }
-    } catch (NotJson& e) {
-      e.path.emplace_back(key);
-      throw;
-    }
+    });
   }
 
   EventMember memberOf(std::string_view key, od::value& value) {
@@ -526,76 +538,61 @@ class EventWalk {
   void readRecord(od::object& record) {
     constexpr std::size_t kDepth = 2;
     ChartParams& params = *record_;
-    unsigned seen = 0;
-    const auto first = [&seen](unsigned bit) {
-      const bool isFirst = (seen & bit) == 0;
-      seen |= bit;
-      return isFirst;
-    };
-    std::string_view key;
-    try {
-      for (auto member : record) {
-        od::field field;
-        check(std::move(member).get(field));
-        key = keyOf(field);
-        od::value value = field.value();
-        if (key == "bars" && first(1u << 0)) {
-          if (!isNull(value)) readBars(value);
-        } else if (key == "visiblePadding" && first(1u << 1)) {
-          if (isNull(value)) continue;
-          std::array<double, 4> padding{};
-          // Any magnitude is taken: the chart's build refuses a layout it cannot keep finite.
-          if (!readNumbers(value, kDepth, padding)) {
-            note(kPadding, "visiblePadding is not four numbers");
-          } else {
-            params.visiblePadding = padding;
-          }
-        } else if (key == "labelTextsize" && first(1u << 2)) {
-          params.labelTextsize = optionalNumber(value, kLabelSize, "labelTextsize");
-        } else if (key == "historyLabelFontSize" && first(1u << 3)) {
-          const auto size = optionalNumber(value, kHistoryFontSize, "historyLabelFontSize");
-          if (size && !(*size >= 0 && *size <= kLargestFontSize)) {
-            note(kHistoryFontSize, "historyLabelFontSize is not a font size from 0 to " +
-                                       std::to_string(static_cast<int>(kLargestFontSize)));
-          }
-          params.historyLabelFontSize = size;
-        } else if (key == "zoomCoeficient" && first(1u << 4)) {
-          params.zoomCoeficient = optionalNumber(value, kZoom, "zoomCoeficient");
-        } else if (key == "xName" && first(1u << 5)) {
-          params.xName = optionalText(value, kXName, "xName");
-        } else if (key == "yName" && first(1u << 6)) {
-          params.yName = optionalText(value, kYName, "yName");
-        } else if (key == "chartType" && first(1u << 7)) {
-          if (isNull(value)) continue;
-          // A number names no type, as an unknown text does.
-          od::json_type type{};
-          check(value.type().get(type));
-          if (type == od::json_type::string) {
-            std::string_view name;
-            check(value.get_string().get(name));
-            params.chartType = chartTypeNamed(name);
-          } else {
-            params.chartType = ChartType::None;
-            visit(value, kDepth);
-          }
-        } else if (key == "isColoredBackground" && first(1u << 8)) {
-          if (isNull(value)) continue;
-          od::json_type type{};
-          check(value.type().get(type));
-          if (type == od::json_type::boolean) {
-            check(value.get_bool().get(params.isColoredBackground));
-          } else {
-            params.isColoredBackground = false;
-            visit(value, kDepth);
-          }
+    FirstOfName first;
+    forEachMember(record, [&](std::string_view key, od::value& value) {
+      if (key == "bars" && first(1u << 0)) {
+        if (!isNull(value)) readBars(value);
+      } else if (key == "visiblePadding" && first(1u << 1)) {
+        if (isNull(value)) return;
+        std::array<double, 4> padding{};
+        // Any magnitude is taken: the chart's build refuses a layout it cannot keep finite.
+        if (!readNumbers(value, kDepth, padding)) {
+          note(kPadding, "visiblePadding is not four numbers");
         } else {
+          params.visiblePadding = padding;
+        }
+      } else if (key == "labelTextsize" && first(1u << 2)) {
+        params.labelTextsize = optionalNumber(value, kLabelSize, "labelTextsize");
+      } else if (key == "historyLabelFontSize" && first(1u << 3)) {
+        const auto size = optionalNumber(value, kHistoryFontSize, "historyLabelFontSize");
+        if (size && !(*size >= 0 && *size <= kLargestFontSize)) {
+          note(kHistoryFontSize, "historyLabelFontSize is not a font size from 0 to " +
+                                     std::to_string(static_cast<int>(kLargestFontSize)));
+        }
+        params.historyLabelFontSize = size;
+      } else if (key == "zoomCoeficient" && first(1u << 4)) {
+        params.zoomCoeficient = optionalNumber(value, kZoom, "zoomCoeficient");
+      } else if (key == "xName" && first(1u << 5)) {
+        params.xName = optionalText(value, kXName, "xName");
+      } else if (key == "yName" && first(1u << 6)) {
+        params.yName = optionalText(value, kYName, "yName");
+      } else if (key == "chartType" && first(1u << 7)) {
+        if (isNull(value)) return;
+        // A number names no type, as an unknown text does.
+        od::json_type type{};
+        check(value.type().get(type));
+        if (type == od::json_type::string) {
+          std::string_view name;
+          check(value.get_string().get(name));
+          params.chartType = chartTypeNamed(name);
+        } else {
+          params.chartType = ChartType::None;
           visit(value, kDepth);
         }
+      } else if (key == "isColoredBackground" && first(1u << 8)) {
+        if (isNull(value)) return;
+        od::json_type type{};
+        check(value.type().get(type));
+        if (type == od::json_type::boolean) {
+          check(value.get_bool().get(params.isColoredBackground));
+        } else {
+          params.isColoredBackground = false;
+          visit(value, kDepth);
+        }
+      } else {
+        visit(value, kDepth);
       }
-    } catch (NotJson& e) {
-      e.path.emplace_back(key);
-      throw;
-    }
+    });
   }
 
   std::optional<double> optionalNumber(od::value& value, Checked field, const char* name) {
@@ -721,42 +718,27 @@ class EventWalk {
     check(element.get_object().get(object));
     enum class Y { Absent, Number, NotNumber } y = Y::Absent;
     Colour color1 = Colour::Absent, color2 = Colour::Absent;
-    unsigned seen = 0;
-    const auto first = [&seen](unsigned bit) {
-      const bool isFirst = (seen & bit) == 0;
-      seen |= bit;
-      return isFirst;
-    };
-    std::string_view key;
-    try {
-      for (auto member : object) {
-        od::field field;
-        check(std::move(member).get(field));
-        key = keyOf(field);
-        od::value value = field.value();
-        if (key == "y" && first(1)) {
-          if (numberIfAny(value, bar.y)) {
-            y = Y::Number;
-          } else if (!isNull(value)) {
-            y = Y::NotNumber;
-            visit(value, 4);
-          }
-        } else if (key == "xLabel" && first(2)) {
-          bar.xLabel = scalar(value);
-        } else if (key == "time" && first(4)) {
-          bar.time = scalar(value);
-        } else if (key == "color1" && first(8)) {
-          color1 = colour(value, bar.color1);
-        } else if (key == "color2" && first(16)) {
-          color2 = colour(value, bar.color2);
-        } else {
+    FirstOfName first;
+    forEachMember(object, [&](std::string_view key, od::value& value) {
+      if (key == "y" && first(1)) {
+        if (numberIfAny(value, bar.y)) {
+          y = Y::Number;
+        } else if (!isNull(value)) {
+          y = Y::NotNumber;
           visit(value, 4);
         }
+      } else if (key == "xLabel" && first(2)) {
+        bar.xLabel = scalar(value);
+      } else if (key == "time" && first(4)) {
+        bar.time = scalar(value);
+      } else if (key == "color1" && first(8)) {
+        color1 = colour(value, bar.color1);
+      } else if (key == "color2" && first(16)) {
+        color2 = colour(value, bar.color2);
+      } else {
+        visit(value, 4);
       }
-    } catch (NotJson& e) {
-      e.path.emplace_back(key);
-      throw;
-    }
+    });
     if (y == Y::Absent) {
       note(kBars, barPath(index, "y") + " is missing");
     } else if (y == Y::NotNumber) {
