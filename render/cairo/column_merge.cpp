@@ -56,16 +56,11 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
   if (!lastPaint && !drawable(fill)) return;
   // The rectangle's edges, as RectShape::box places them, taken to device space: a million
   // bars pass here each frame.
-  const double x0 = rect.x - rect.anchorX * rect.width, y0 = rect.y - rect.anchorY * rect.height;
-  double left = x0 * device_.scaleX + device_.offsetX,
-         right = (x0 + rect.width) * device_.scaleX + device_.offsetX;
-  double top = y0 * device_.scaleY + device_.offsetY,
-         bottom = (y0 + rect.height) * device_.scaleY + device_.offsetY;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  top = std::max(top, device_.clip.yMin);
-  bottom = std::min(bottom, device_.clip.yMax);
-  if (!(right > left) || !(bottom > top)) return;
+  const DeviceMapping::Span span =
+      device_.spanOf(rect.x - rect.anchorX * rect.width, rect.y - rect.anchorY * rect.height,
+                     rect.width, rect.height);
+  if (!span.covers()) return;
+  const double left = span.left, right = span.right, top = span.top, bottom = span.bottom;
 
   // Their colour is worked out once for them.
   if (!lastPaint) usePaint(fill, opacity);
@@ -145,16 +140,10 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
       lastFillAt_ = &fill;
     }
     // The rectangle's edges, as RectShape::box places them, taken to device space.
-    const double x0 = rect.x - anchorX * rect.width, y0 = rect.y - anchorY * rect.height;
-    double left = x0 * device_.scaleX + device_.offsetX,
-           right = (x0 + rect.width) * device_.scaleX + device_.offsetX;
-    double top = y0 * device_.scaleY + device_.offsetY,
-           bottom = (y0 + rect.height) * device_.scaleY + device_.offsetY;
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    top = std::max(top, device_.clip.yMin);
-    bottom = std::min(bottom, device_.clip.yMax);
-    if (!(right > left) || !(bottom > top) || !(left > -kFar && left < kFar)) continue;
+    const DeviceMapping::Span span = device_.spanOf(
+        rect.x - anchorX * rect.width, rect.y - anchorY * rect.height, rect.width, rect.height);
+    if (!span.covers() || !(span.left > -kFar && span.left < kFar)) continue;
+    const double left = span.left, right = span.right, top = span.top, bottom = span.bottom;
     const double truncated = static_cast<double>(static_cast<std::int64_t>(left));
     const double leftColumn = truncated > left ? truncated - 1 : truncated;
     if (right > leftColumn + 1) {

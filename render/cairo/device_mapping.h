@@ -5,7 +5,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/box.h"
 
@@ -27,6 +29,22 @@ struct DeviceMapping {
                        &mapping.clip.yMax);
     cairo_restore(cr);
     return mapping;
+  }
+
+  // The pixels of the user-space rectangle with its top-left corner at (x0, y0): edges in
+  // order, top and bottom cut to the clip. Kept in the header, so that the thin-bar merge,
+  // which maps a million bars a frame with it, has it inlined.
+  struct Span {
+    double left, right, top, bottom;
+    // False for nothing left, and for a NaN edge.
+    bool covers() const { return right > left && bottom > top; }
+  };
+  Span spanOf(double x0, double y0, double width, double height) const {
+    double left = x0 * scaleX + offsetX, right = (x0 + width) * scaleX + offsetX;
+    double top = y0 * scaleY + offsetY, bottom = (y0 + height) * scaleY + offsetY;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    return {left, right, std::max(top, clip.yMin), std::min(bottom, clip.yMax)};
   }
 };
 
