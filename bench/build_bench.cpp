@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/output.h"
 #include "render/cairo/png_file.h"
@@ -20,10 +21,7 @@ namespace chartview {
 namespace {
 
 Environment environment() {
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = 640;
-  env.contentHeight = env.viewableContentHeight = 960;
-  return env;
+  return bench::screenOf(640, 960);
 }
 
 // Bytes the heap has handed out: jemalloc's count, where the benchmarks run on it as the
@@ -112,10 +110,7 @@ BENCHMARK(BM_ParseAndBuildSleepChart)
 void BM_SleepChartEventToPng(benchmark::State& state) {
   const int bars = static_cast<int>(state.range(0));
   const auto payload = makePayload(oneColourSleepEvent(bars));
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = 1080;
-  env.contentHeight = env.viewableContentHeight = 1920;
-  App app(env);
+  App app(bench::screenOf(1080, 1920));
   app.start();
   const CairoRenderer renderer(app.fonts());
   std::size_t bytes = 0;

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/chart_layer.h"
+#include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
@@ -22,11 +23,7 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 
 Environment phone() {
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = kWidth;
-  env.contentHeight = env.viewableContentHeight = kHeight;
-  env.epochSeconds = 1417794600;
-  return env;
+  return bench::screenOf(kWidth, kHeight, 1417794600);
 }
 
 std::string usualEvent(int bars) {

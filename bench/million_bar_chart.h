@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
+#include "bench/screen.h"
 #include "fonts/font_set.h"
 #include "platform/platform.h"
 
@@ -36,12 +37,7 @@ struct MillionBarChart {
   }
 
  private:
-  static Environment screen() {
-    Environment env;
-    env.contentWidth = env.viewableContentWidth = kWidth;
-    env.contentHeight = env.viewableContentHeight = kHeight;
-    return env;
-  }
+  static Environment screen() { return bench::screenOf(kWidth, kHeight); }
   static std::shared_ptr<const BarList> bars() {
     auto payload = std::make_shared<std::string>();
     std::vector<Bar> list(kBars);

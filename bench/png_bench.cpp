@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/output.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 
 SurfaceHandle phoneFrame() {
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = kWidth;
-  env.contentHeight = env.viewableContentHeight = kHeight;
-  env.epochSeconds = 1417794600;
-  App app(env);
+  App app(bench::screenOf(kWidth, kHeight, 1417794600));
   app.start();
   app.platform().events.dispatch({kBarChartSetData, makePayload(sleepStagesEvent(144))});
   app.platform().timers.advanceTo(200);

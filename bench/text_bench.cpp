@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/screen.h"
 #include "bench/sleep_event.h"
 
 namespace chartview {
@@ -35,9 +36,7 @@ BENCHMARK(BM_MeasureNewLabel);
 // A new view, started, and the 144-bar sleep chart built in it.
 void BM_FirstBuildOfSleepChart(benchmark::State& state) {
   const auto payload = makePayload(oneColourSleepEvent(144));
-  Environment env;
-  env.contentWidth = env.viewableContentWidth = 640;
-  env.contentHeight = env.viewableContentHeight = 960;
+  const Environment env = bench::screenOf(640, 960);
   for (auto _ : state) {
     App app(env);
     app.start();
