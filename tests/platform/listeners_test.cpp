@@ -11,19 +11,20 @@ namespace {
 
 TEST(Listeners, OneAddedDuringACallHearsFromTheNextCallOn) {
   Listeners<int> listeners;
+  // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
   std::string heard;
   listeners.add([&](int n) {
-    heard += "a" + std::to_string(n);
+    heard.append("a").append(std::to_string(n));
     // Enough new ones to move the list while the first is still running.
     if (n == 1) {
       for (int i = 0; i < 64; ++i) {
         listeners.add([&, i](int m) {
-          if (i == 0) heard += "new" + std::to_string(m);
+          if (i == 0) heard.append("new").append(std::to_string(m));
         });
       }
     }
   });
-  listeners.add([&](int n) { heard += "b" + std::to_string(n); });
+  listeners.add([&](int n) { heard.append("b").append(std::to_string(n)); });
   listeners.call(1);
   EXPECT_EQ(heard, "a1b1");
   heard.clear();
