@@ -31,6 +31,10 @@ static_assert(kJsonDepth < simdjson::DEFAULT_MAX_DEPTH);
 
 struct HostRecordReader::Parser {
   od::parser parser;
+  // For events read in windows: the windows' parser and text, and the event's text with its
+  // list of bars left out.
+  od::parser windowParser;
+  std::string window, outline;
 };
 
 namespace {
@@ -251,66 +255,128 @@ enum Checked : std::size_t {
   kCheckedCount
 };
 
+// How a walk takes the record's list of bars.
+enum class BarsMode {
+  Read,    // where it stands, in the text walked
+  Locate,  // not at all: the walk stops there with ListFound
+  Taken,   // from the windows that read it before (readBarsInWindows); the text walked holds
+           // an empty list in its place
+};
+
+// The list of bars opens at `offset` of the text walked.
+struct ListFound {
+  std::size_t offset;
+};
+
+// Reading the text in windows might not agree with reading it whole.
+struct WindowsUnsure {};
+
+// Where a window of the text that begins at `from` ends, about `window` bytes on: the end of
+// the text if that comes first; otherwise never inside a character's UTF-8 bytes nor after
+// a backslash, so that a text the window cuts in two is closed by a quote.
+std::size_t windowEnd(std::string_view json, std::size_t from, std::size_t window) {
+  if (window >= json.size() - from) return json.size();
+  std::size_t cut = from + window;
+  while (cut > from && (static_cast<unsigned char>(json[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > from && json[cut - 1] == '\\') --cut;
+  return cut;
+}
+
+// `opening`, `part` and `closing` copied into `buffer`, with spaces for the parser to read
+// past the end, and indexed. The parser takes a text that begins with '[' or '{' only if it
+// ends with the bracket that closes it: `closing` is that bracket after a part cut from a
+// longer text, which may end inside a text, then closed by a quote.
+bool indexWindow(od::parser& parser, std::string& buffer, std::string_view opening,
+                 std::string_view part, std::string_view closing, od::document& document) {
+  buffer.assign(opening).append(part);
+  const std::size_t partEnd = buffer.size();
+  buffer.append(closing);
+  std::size_t length = buffer.size();
+  buffer.append(simdjson::SIMDJSON_PADDING + 1, ' ');
+  auto error = parser.iterate(buffer.data(), length, buffer.size()).get(document);
+  if (error == simdjson::UNCLOSED_STRING && !closing.empty()) {
+    buffer[partEnd] = '"';
+    buffer.replace(partEnd + 1, closing.size(), closing);
+    length = partEnd + 1 + closing.size();
+    error = parser.iterate(buffer.data(), length, buffer.size()).get(document);
+  }
+  return !error;
+}
+
+// The first token of `buffer` from `at` on.
+const char* firstToken(const std::string& buffer, std::size_t at) {
+  while (at < buffer.size() && isSpace(buffer[at])) ++at;
+  return buffer.data() + at;
+}
+
 // One pass over the event: every value is visited, so that any text that is not JSON is
 // found, and the record's fields are read where they stand. A field that refuses the record
 // notes why and the pass goes on, so that malformed text after it is still found.
 class EventWalk {
  public:
-  EventWalk(const std::shared_ptr<const std::string>& text, od::document& document,
-            EventReading& out, bool listMembers)
-      : text_(text), document_(document), out_(out), listMembers_(listMembers) {}
+  EventWalk(const std::shared_ptr<const std::string>& text, EventReading& out, bool listMembers,
+            BarsMode mode = BarsMode::Read)
+      : text_(text), out_(out), listMembers_(listMembers), barsMode_(mode) {}
+
+  // The walk reads `document`, whose text is `json`: the event's own, or a copy of part of it
+  // that begins at `textOffset` of the event's text (see readInWindows).
+  void readFrom(od::document& document, std::string_view json, std::size_t textOffset) {
+    document_ = &document;
+    json_ = json;
+    jsonOffset_ = textOffset;
+  }
 
   void readRoot() {
     // Set by get(): GCC 12 at -Os cannot see that check() throws otherwise.
     od::json_type type{};
-    check(document_.type().get(type));
+    check(document_->type().get(type));
     if (type == od::json_type::object) {
       out_.isRecord = true;
       od::object event;
       enter(1);
-      check(document_.get_object().get(event));
+      check(document_->get_object().get(event));
       readEvent(event);
     } else if (type == od::json_type::array) {
       od::array list;
       enter(1);
-      check(document_.get_array().get(list));
+      check(document_->get_array().get(list));
       visitList(list, 1);
     } else if (type == od::json_type::number) {
       double number = 0;
-      const auto error = document_.get_double().get(number);
+      const auto error = document_->get_double().get(number);
       if (error || !std::isfinite(number)) {
         // Left aside by simdjson: read here, and nothing but spaces may follow it.
-        const std::string_view token = trimmed(tokenOf(document_));
+        const std::string_view token = trimmed(tokenOf(*document_));
         if (error && (error != simdjson::NUMBER_ERROR || !isJsonNumber(token))) check(error);
         numberBeyondTheParser(token);
-        const std::string_view rest(token.data() + token.size(),
-                                    static_cast<std::size_t>(text_->data() + text_->size() -
-                                                             (token.data() + token.size())));
+        const std::string_view rest(
+            token.data() + token.size(),
+            static_cast<std::size_t>(json_.data() + json_.size() - (token.data() + token.size())));
         if (!trimmed(rest).empty()) check(simdjson::TRAILING_CONTENT);
         return;
       }
     } else if (type == od::json_type::string) {
       std::string_view s;
-      check(document_.get_string().get(s));
+      check(document_->get_string().get(s));
     } else {
       // A text that is only true, false or null, spelled out here: simdjson reads the first
       // five bytes of such a root only, and takes "falseX" for false.
-      const std::string_view atom = trimmed(tokenOf(document_));
+      const std::string_view atom = trimmed(tokenOf(*document_));
       if (atom != "true" && atom != "false" && atom != "null") {
         check(type == od::json_type::boolean ? simdjson::T_ATOM_ERROR : simdjson::N_ATOM_ERROR);
       }
       if (type == od::json_type::boolean) {
         bool b = false;
-        check(document_.get_bool().get(b));
+        check(document_->get_bool().get(b));
       } else {
         bool isNull = false;
-        check(document_.is_null().get(isNull));
+        check(document_->is_null().get(isNull));
         if (!isNull) check(simdjson::N_ATOM_ERROR);
       }
     }
     // Past the root, only the end of the text may follow.
     const char* after = nullptr;
-    if (document_.current_location().get(after) == simdjson::SUCCESS)
+    if (document_->current_location().get(after) == simdjson::SUCCESS)
       check(simdjson::TRAILING_CONTENT);
   }
 
@@ -327,6 +393,7 @@ class EventWalk {
   std::optional<ChartParams> takeRecord() {
     if (record_ && barsRead_) {
       pool_.shrink_to_fit();
+      if (bars_.capacity() - bars_.size() > bars_.size() / 4 + 1024) bars_.shrink_to_fit();
       record_->bars = std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_));
     }
     return std::move(record_);
@@ -627,53 +694,191 @@ class EventWalk {
     return std::string(text);
   }
 
+  static constexpr std::size_t kBarDepth = 3;  // the event, the record, the list
+
   void readBars(od::value& value) {
-    constexpr std::size_t kDepth = 3;  // the event, the record, the list
     od::json_type type{};
     check(value.type().get(type));
     if (type != od::json_type::array) {
+      if (barsMode_ != BarsMode::Read) throw WindowsUnsure{};
       note(kBars, "bars is not a list");
       visit(value, 2);
       return;
     }
+    const auto offset = static_cast<std::size_t>(value.raw_json_token().data() - json_.data());
+    if (barsMode_ == BarsMode::Locate) throw ListFound{offset};
     od::array list;
-    enter(kDepth);
+    enter(kBarDepth);
     check(value.get_array().get(list));
+    barsRead_ = true;
+    if (barsMode_ == BarsMode::Taken) {
+      // Read already, from the windows; here the list is the empty one that stands for it.
+      if (offset != takenListOffset_) throw WindowsUnsure{};
+      for (auto item : list) {
+        (void)item;
+        throw WindowsUnsure{};
+      }
+      return;
+    }
     // Counting first walks the parser's index, not the text, and spares the list the copies
     // and the doubled memory of growing a million bars.
     std::size_t count = 0;
     check(list.count_elements().get(count));
     bars_.reserve(count);
-    barsRead_ = true;
     std::size_t index = 0;
-    const char* const base = text_->data();
     try {
       for (auto item : list) {
         od::value element;
         check(std::move(item).get(element));
-        if (!problems_[kBars].empty()) {
-          visit(element, kDepth);
-        } else {
-          const std::string_view token = element.raw_json_token();
-          Bar bar;
-          if (readBar(element, index, bar)) {
-            // The bar's text ends where the token after it begins, but for the spaces between.
-            const char* end = nullptr;
-            check(document_.current_location().get(end));
-            while (end > token.data() && isSpace(end[-1])) --end;
-            bar.source = {static_cast<std::uint32_t>(token.data() - base),
-                          static_cast<std::uint32_t>(end - token.data())};
-            bars_.push_back(bar);
-          } else {
-            bars_ = {};
-            pool_ = {};
-          }
-        }
+        readElement(element, index);
         ++index;
       }
     } catch (NotJson& e) {
       e.path.push_back(indexPart(index));
       throw;
+    }
+  }
+
+ public:
+  // Reads the list of bars whose '[' is at `open` of `json` (the event's text from
+  // `textOffset` on) a window at a time: each window is a copy of about `windowBytes` of the
+  // text, indexed by the parser on its own, where the index of a million bars read at once
+  // would be some eighty megabytes held beside the bars while they are built. A window is
+  // "[" and the elements from the one after a comma on: those that end before the window
+  // does are read as a reading of the whole text reads them, and the one that the window's
+  // end cuts is read again in the next window. Returns the offset of the list's ']'. Throws
+  // WindowsUnsure where the windows cannot tell, which is also the case for any text that
+  // is not JSON: the reading of the whole text then says why, in its own words.
+  std::size_t readBarsInWindows(od::parser& parser, std::string& buffer, std::string_view json,
+                                std::size_t textOffset, std::size_t open, std::size_t windowBytes) {
+    takenListOffset_ = open;
+    const std::size_t first = open + 1;
+    std::size_t from = first, index = 0, window = windowBytes;
+    for (;;) {
+      const std::size_t cut = windowEnd(json, from, window);
+      if (cut == from) {
+        window *= 2;
+        continue;
+      }
+      const bool last = cut == json.size();
+      od::document document;
+      if (!indexWindow(parser, buffer, "[", json.substr(from, cut - from), "]", document)) {
+        throw WindowsUnsure{};
+      }
+      const std::size_t windowFrom = from;
+      const auto jsonPlace = [&](const char* at) {
+        return windowFrom + static_cast<std::size_t>(at - buffer.data()) - 1;
+      };
+      readFrom(document, buffer, textOffset + windowFrom - 1);
+      cut_ = buffer.data() + 1 + (cut - windowFrom);
+      od::array list;
+      if (document.get_array().get(list)) throw WindowsUnsure{};
+      const std::size_t readBefore = index;
+      std::optional<std::size_t> close;
+      std::size_t poolSize = pool_.size();
+      bool refusedBefore = !problems_[kBars].empty();
+      bool cutShort = false;
+      try {
+        for (auto item : list) {
+          poolSize = pool_.size();
+          refusedBefore = !problems_[kBars].empty();
+          od::value element;
+          check(std::move(item).get(element));
+          const char* next = readElement(element, index);
+          if (!next) {
+            cutShort = true;
+            break;
+          }
+          ++index;
+          if (*next == ',') {
+            from = jsonPlace(next) + 1;
+          } else {
+            close = jsonPlace(next);
+          }
+        }
+        // A list that ends before any element in this window ends at its first token, unless
+        // that is the bracket closing the copy.
+        if (!cutShort && !close) {
+          const char* token = firstToken(buffer, 1);
+          if (token < cut_) {
+            close = jsonPlace(token);
+          } else {
+            cutShort = true;
+          }
+        }
+      } catch (NotJson&) {
+        cutShort = true;
+      }
+      cut_ = nullptr;
+      if (cutShort) {
+        if (last) throw WindowsUnsure{};
+        pool_.resize(poolSize);
+        if (!refusedBefore) problems_[kBars].clear();
+      }
+      if (close) {
+        // A window that begins after a comma holds an element: "[1,]" is no list.
+        if (index == readBefore && windowFrom != first) throw WindowsUnsure{};
+        return *close;
+      }
+      if (index == readBefore) {
+        window *= 2;  // an element longer than the window
+      } else {
+        window = windowBytes;
+        if (readBefore == 0) reserveLikeTheFirstWindow(from - first, json.size() - from);
+      }
+    }
+  }
+
+ private:
+  // One element of the list of bars: a bar taken, or, once the list is refused, a value
+  // checked. Returns where the token after it begins; in a window, none when the element
+  // may go on past the window's end.
+  const char* readElement(od::value& element, std::size_t index) {
+    const bool refused = !problems_[kBars].empty();
+    const std::string_view token = element.raw_json_token();
+    Bar bar;
+    bool taken = false;
+    if (refused) {
+      visit(element, kBarDepth);
+    } else {
+      taken = readBar(element, index, bar);
+    }
+    const char* end = nullptr;
+    const auto error = document_->current_location().get(end);
+    if (cut_ && (error || end >= cut_)) return nullptr;
+    check(error);
+    if (refused) return end;
+    if (taken) {
+      // The bar's text ends where the token after it begins, but for the spaces between.
+      const char* last = end;
+      while (last > token.data() && isSpace(last[-1])) --last;
+      bar.source = {textPlace(token.data()), static_cast<std::uint32_t>(last - token.data())};
+      bars_.push_back(bar);
+    } else {
+      bars_ = {};
+      pool_ = {};
+    }
+    return end;
+  }
+
+  std::uint32_t textPlace(const char* at) const {
+    return static_cast<std::uint32_t>(jsonOffset_ + static_cast<std::size_t>(at - json_.data()));
+  }
+
+  // A list read in windows is not counted first. The bars of the first window, over the text
+  // they took, tell how many the rest of the text holds, near enough: room is made for them
+  // at once, so that a million bars are not copied as they grow. Too little room only means
+  // that the list grows; too much is given back at the end.
+  void reserveLikeTheFirstWindow(std::size_t bytesRead, std::size_t bytesLeft) {
+    if (bars_.empty() || bytesRead == 0) return;
+    const double perByte = static_cast<double>(bars_.size()) / static_cast<double>(bytesRead);
+    // A bar takes seven bytes at the least, {"y":0}, and a comma.
+    const double most = static_cast<double>(bytesLeft) / 8 + 1;
+    const double more = std::min(most, static_cast<double>(bytesLeft) * perByte * 1.02 + 16);
+    try {
+      bars_.reserve(bars_.size() + static_cast<std::size_t>(more));
+    } catch (const std::bad_alloc&) {
+      // Then it grows as it goes.
     }
   }
 
@@ -758,9 +963,16 @@ class EventWalk {
   }
 
   const std::shared_ptr<const std::string>& text_;
-  od::document& document_;
+  od::document* document_ = nullptr;
+  std::string_view json_;
+  std::size_t jsonOffset_ = 0;
+  // In a window: where the event's text stops being copied whole (after that, the spaces and
+  // perhaps a quote that close the copy for the parser).
+  const char* cut_ = nullptr;
+  std::size_t takenListOffset_ = 0;
   EventReading& out_;
   const bool listMembers_;
+  const BarsMode barsMode_;
 
   bool tooDeep_ = false;
   std::string otherKeyProblem_;
@@ -786,7 +998,8 @@ void describeNotJson(const NotJson& e, EventReading& out) {
 
 }  // namespace
 
-HostRecordReader::HostRecordReader() : parser_(std::make_unique<Parser>()) {}
+HostRecordReader::HostRecordReader(std::size_t windowBytes)
+    : parser_(std::make_unique<Parser>()), windowBytes_(std::max<std::size_t>(windowBytes, 1)) {}
 HostRecordReader::~HostRecordReader() = default;
 
 std::shared_ptr<const std::string> makePayload(std::string_view text) {
@@ -794,6 +1007,74 @@ std::shared_ptr<const std::string> makePayload(std::string_view text) {
   payload->reserve(text.size() + simdjson::SIMDJSON_PADDING);
   payload->assign(text);
   return payload;
+}
+
+namespace {
+
+void settle(EventWalk& walk, EventReading& out) {
+  if (const auto rejection = walk.rejection()) {
+    out.record.rejection = *rejection;
+  } else {
+    out.record.accepted = true;
+    out.record.record = walk.takeRecord();
+  }
+}
+
+}  // namespace
+
+std::optional<EventReading> HostRecordReader::readInWindows(
+    const std::shared_ptr<const std::string>& text, std::string_view json, std::size_t textOffset,
+    bool listMembers) {
+  Parser& p = *parser_;
+  // Where the list of bars opens: a walk over the beginning of the text stops there. The
+  // beginning grows until it holds the list, up to all but the last byte of the text.
+  enum class Found { Yes, NotYet, Never };
+  std::size_t open = 0;
+  const auto findList = [&](std::size_t cut) {
+    od::document document;
+    if (!indexWindow(p.windowParser, p.window, "", json.substr(0, cut), "}", document))
+      return Found::NotYet;
+    EventReading ignored;
+    EventWalk locate(text, ignored, false, BarsMode::Locate);
+    locate.readFrom(document, p.window, textOffset);
+    try {
+      // The beginning, closed, may read as a whole event: that says nothing of the rest.
+      locate.readRoot();
+    } catch (const ListFound& found) {
+      open = found.offset;
+      return Found::Yes;
+    } catch (const NotJson&) {
+      // Not far enough, or not JSON.
+    } catch (const WindowsUnsure&) {
+      return Found::Never;
+    }
+    return Found::NotYet;
+  };
+  for (std::size_t prefix = windowBytes_;; prefix *= 2) {
+    const bool lastTry = prefix >= json.size() - 1;
+    const Found found = findList(windowEnd(json, 0, std::min(prefix, json.size() - 1)));
+    if (found == Found::Yes) break;
+    if (found == Found::Never || lastTry) return std::nullopt;
+  }
+  EventReading out;
+  try {
+    EventWalk walk(text, out, listMembers, BarsMode::Taken);
+    const std::size_t close =
+        walk.readBarsInWindows(p.windowParser, p.window, json, textOffset, open, windowBytes_);
+    od::document document;
+    if (!indexWindow(p.windowParser, p.outline, json.substr(0, open + 1), json.substr(close), "",
+                     document)) {
+      return std::nullopt;
+    }
+    walk.readFrom(document, p.outline, textOffset);
+    walk.readRoot();
+    settle(walk, out);
+  } catch (const NotJson&) {
+    return std::nullopt;
+  } catch (const WindowsUnsure&) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& text,
@@ -807,11 +1088,29 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
   }
   std::string_view json = *text;
   std::size_t capacity = text->capacity();
+  std::size_t textOffset = 0;
   // A byte-order mark says only that the text is UTF-8, which JSON text is anyway; editors
   // write one, and it is no part of the value.
   if (json.starts_with("\xEF\xBB\xBF")) {
     json.remove_prefix(3);
     capacity -= 3;
+    textOffset = 3;
+  }
+  const auto letGo = [&] {
+    if (text->size() > kKeptBufferBytes) parser_->parser = od::parser();
+    if (parser_->window.capacity() > 4 * windowBytes_ + kKeptBufferBytes) {
+      parser_->windowParser = od::parser();
+      parser_->window = std::string();
+    }
+    if (parser_->outline.capacity() > kKeptBufferBytes) parser_->outline = std::string();
+  };
+  lastReadInWindows_ = false;
+  if (json.size() > windowBytes_) {
+    if (auto reading = readInWindows(text, json, textOffset, listMembers)) {
+      lastReadInWindows_ = true;
+      letGo();
+      return std::move(*reading);
+    }
   }
   try {
     od::document document;
@@ -823,19 +1122,15 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
       return out;
     }
     check(error);
-    EventWalk walk(text, document, out, listMembers);
+    EventWalk walk(text, out, listMembers);
+    walk.readFrom(document, json, textOffset);
     walk.readRoot();
-    if (const auto rejection = walk.rejection()) {
-      out.record.rejection = *rejection;
-    } else {
-      out.record.accepted = true;
-      out.record.record = walk.takeRecord();
-    }
+    settle(walk, out);
   } catch (const NotJson& e) {
     describeNotJson(e, out);
     out.record = HostRecord{false, std::nullopt, out.invalid};
   }
-  if (text->size() > kKeptBufferBytes) parser_->parser = od::parser();
+  letGo();
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "barchart/bar_data.h"
@@ -50,7 +51,11 @@ class HostRecordReader {
   // The containers an event may nest, the event itself counted.
   static constexpr std::size_t kMaxDepth = 64;
 
-  HostRecordReader();
+  // Events longer than this are read a window of about this size at a time (see
+  // readInWindows); tests make it small to cut their events at every place.
+  static constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
+
+  explicit HostRecordReader(std::size_t windowBytes = kWindowBytes);
   ~HostRecordReader();
   HostRecordReader(const HostRecordReader&) = delete;
   HostRecordReader& operator=(const HostRecordReader&) = delete;
@@ -65,9 +70,20 @@ class HostRecordReader {
   // way. The text must stay readable for the parser's padding past its end (makePayload).
   EventReading read(const std::shared_ptr<const std::string>& text, bool listMembers);
 
+  // Whether the last text read was read in windows, for tests and benchmarks.
+  bool lastReadInWindows() const { return lastReadInWindows_; }
+
  private:
+  // The same reading with the list of bars read in windows, so that the parser's index of a
+  // long event is never held whole; none where the windows cannot be sure to agree with it.
+  std::optional<EventReading> readInWindows(const std::shared_ptr<const std::string>& text,
+                                            std::string_view json, std::size_t textOffset,
+                                            bool listMembers);
+
   struct Parser;
   std::unique_ptr<Parser> parser_;  // reused from event to event: its buffers grow once
+  std::size_t windowBytes_;
+  bool lastReadInWindows_ = false;
 };
 
 // A copy of `text` with the spare capacity that the JSON parser reads past the end.

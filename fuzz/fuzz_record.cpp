@@ -6,7 +6,8 @@
 //   - the screen renders into a small image with Cairo's status at success.
 // Before that, the reader's one pass agrees with simdjson's DOM parse: the text is JSON for
 // both or for neither, and where the reader takes a list of bars, each bar's own text is the
-// element the DOM parse finds at its place.
+// element the DOM parse finds at its place; and reading the text in windows of a few sizes
+// gives what reading it whole gives, to the last byte of every bar and every refusal.
 
 #include <simdjson.h>
 
@@ -21,6 +22,7 @@
 #include "app/app.h"
 #include "app/host_records.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/reading_text.h"
 #include "platform/tree_dump.h"
 
 namespace chartview::fuzz {
@@ -128,6 +130,22 @@ void checkOnePass(std::string_view text) {
   }
 }
 
+void checkWindows(std::string_view text) {
+  const auto payload = makePayload(text);
+  HostRecordReader whole(text.size() + 1);
+  for (const bool listMembers : {false, true}) {
+    const std::string expected = readingText(whole.read(payload, listMembers));
+    for (const std::size_t window : {std::size_t{1}, std::size_t{7}, text.size() / 3 + 1}) {
+      HostRecordReader reader(window);
+      const std::string got = readingText(reader.read(payload, listMembers));
+      if (got != expected) {
+        failure("windows", "a window of " + std::to_string(window) + " reads\n" + got +
+                               "\nwhere the whole text reads\n" + expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace chartview::fuzz
 
@@ -136,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace chartview::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkOnePass(text);
+  checkWindows(text);
 
   std::vector<std::string> log;
   App app(smallScreen());

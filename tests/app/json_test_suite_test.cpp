@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/host_records.h"
+#include "fuzz/reading_text.h"
 #include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "support/recording_app.h"
@@ -216,6 +218,26 @@ TEST(JsonTestSuite, MalformedUtf8IsRefusedAsJson) {
         run.send(R"({"otherKey":{"bars":[{"xLabel":")" + bytes + R"(","y":1}]}})");
     EXPECT_FALSE(outcome.built);
     EXPECT_TRUE(refusedAsJson(outcome.reason)) << outcome.reason;
+  }
+}
+
+TEST(JsonTestSuite, EachCaseInAListOfBarsReadsInWindowsAsWhole) {
+  // A long event's bars are read a window at a time; each case, as a bar between two and as
+  // the list itself, is read so as the whole text is, the faults in the same words.
+  ASSERT_FALSE(suite().empty()) << "no JSON test suite in " << suiteFolder();
+  for (const Case& c : suite()) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& text :
+         {R"({"at":0,"otherKey":{"bars":[{"y":1},)" + c.text + R"(,{"y":2}],"xName":"x"}})",
+          R"({"at":0,"otherKey":{"bars":)" + c.text + R"(,"xName":"x"}})"}) {
+      const auto payload = makePayload(text);
+      HostRecordReader whole(text.size() + 1);
+      const std::string expected = readingText(whole.read(payload, true));
+      for (const std::size_t window : {1, 5, 17}) {
+        HostRecordReader reader(window);
+        EXPECT_EQ(readingText(reader.read(payload, true)), expected) << "a window of " << window;
+      }
+    }
   }
 }
 
