@@ -394,7 +394,8 @@ class EventWalk {
     if (record_ && barsRead_) {
       pool_.shrink_to_fit();
       if (bars_.capacity() - bars_.size() > bars_.size() / 4 + 1024) bars_.shrink_to_fit();
-      record_->bars = std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_));
+      record_->bars = std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_),
+                                                      colours_.take());
     }
     return std::move(record_);
   }
@@ -898,7 +899,7 @@ class EventWalk {
 
   enum class Colour { Absent, Good, Bad };
 
-  Colour colour(od::value& value, std::array<float, 3>& out) {
+  Colour colour(od::value& value, BarColour& out) {
     if (isNull(value)) return Colour::Absent;
     std::array<double, 3> c{};
     if (!readNumbers(value, 4, c)) return Colour::Bad;
@@ -923,6 +924,7 @@ class EventWalk {
     check(element.get_object().get(object));
     enum class Y { Absent, Number, NotNumber } y = Y::Absent;
     Colour color1 = Colour::Absent, color2 = Colour::Absent;
+    BarColour colour1{}, colour2{};
     FirstOfName first;
     forEachMember(object, [&](std::string_view key, od::value& value) {
       if (key == "y" && first(1)) {
@@ -937,9 +939,9 @@ class EventWalk {
       } else if (key == "time" && first(4)) {
         bar.time = scalar(value);
       } else if (key == "color1" && first(8)) {
-        color1 = colour(value, bar.color1);
+        color1 = colour(value, colour1);
       } else if (key == "color2" && first(16)) {
-        color2 = colour(value, bar.color2);
+        color2 = colour(value, colour2);
       } else {
         visit(value, 4);
       }
@@ -955,10 +957,10 @@ class EventWalk {
       note(kBars, barPath(index, "color2") + " is not three numbers");
     }
     if (!problems_[kBars].empty()) return false;
-    bar.hasColor1 = color1 == Colour::Good;
-    bar.hasColor2 = bar.hasColor1 && color2 == Colour::Good;
-    if (!bar.hasColor2) bar.color2 = {};
-    if (!bar.hasColor1) bar.color1 = {};
+    if (color1 == Colour::Good) {
+      bar.color1 = colours_.add(colour1);
+      if (color2 == Colour::Good) bar.color2 = colours_.add(colour2);
+    }
     return true;
   }
 
@@ -981,6 +983,7 @@ class EventWalk {
   bool barsRead_ = false;
   std::string pool_;
   std::vector<Bar> bars_;
+  BarColours colours_;
 };
 
 void describeNotJson(const NotJson& e, EventReading& out) {

@@ -15,9 +15,9 @@ namespace {
 
 // Appended bars continue the built-in bars' colour sequence, so that a chart that streams
 // onto the built-in bars keeps one look, and every bar keeps its colour from build to build.
-std::array<float, 3> continuedColor(std::size_t position) {
+BarColour continuedColor(std::size_t position) {
   static const std::shared_ptr<const BarList> kBuiltIn = BarList::builtIn();
-  return (*kBuiltIn)[(position - 1) % kBuiltIn->size()].color1;
+  return kBuiltIn->colour((*kBuiltIn)[(position - 1) % kBuiltIn->size()].color1);
 }
 
 // A bar list is shared with the builds that show it and never changes: the longer list is a
@@ -25,7 +25,7 @@ std::array<float, 3> continuedColor(std::size_t position) {
 // outgrow the offsets that the bars keep.
 std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   const std::size_t position = shown.size() + 1;
-  const std::array<float, 3> color = continuedColor(position);
+  const BarColour color = continuedColor(position);
   const std::string source = BarList::madeBarRecord(position, value, color);
 
   std::size_t payloadSize = source.size();
@@ -59,11 +59,13 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   Bar added;
   added.y = value;
   added.xLabel = Scalar::ofNumber(static_cast<double>(position));
-  added.color1 = color;
-  added.hasColor1 = true;
+  // The shown list's colours are kept in their places; the new bar's is one more.
+  std::vector<BarColour> colours(shown.colours().begin(), shown.colours().end());
+  added.color1 = static_cast<ColourIndex>(colours.size());
+  colours.push_back(color);
   addSource(added, source);
   bars.push_back(added);
-  return BarList(std::move(payload), std::move(pool), std::move(bars));
+  return BarList(std::move(payload), std::move(pool), std::move(bars), std::move(colours));
 }
 
 }  // namespace

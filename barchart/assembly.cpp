@@ -17,11 +17,14 @@ void BarChart::drawBars() {
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     Paint fill;
-    if (bar.hasColor1 && bar.hasColor2) {
-      fill = Paint::gradient(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]),
-                             Color::rgb255(bar.color2[0], bar.color2[1], bar.color2[2]));
-    } else if (bar.hasColor1) {
-      fill = Paint::solid(Color::rgb255(bar.color1[0], bar.color1[1], bar.color1[2]));
+    const auto colourOf = [&](ColourIndex index) {
+      const BarColour& c = bars.colour(index);
+      return Color::rgb255(c[0], c[1], c[2]);
+    };
+    if (bar.hasColor1() && bar.hasColor2()) {
+      fill = Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));
+    } else if (bar.hasColor1()) {
+      fill = Paint::solid(colourOf(bar.color1));
     } else {
       Random& random = platform_.random;
       const int r1 = random.between(50, 255), b1 = random.between(50, 180);

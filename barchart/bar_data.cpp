@@ -1,5 +1,7 @@
 #include "barchart/bar_data.h"
 
+#include <cstring>
+
 #include "platform/number_text.h"
 
 namespace chartview {
@@ -11,9 +13,26 @@ ChartType chartTypeNamed(std::string_view name) {
   return ChartType::None;
 }
 
+ColourIndex BarColours::add(const BarColour& colour) {
+  // Alike to the bit, so that a component of -0 stays what the host wrote.
+  const auto same = [&](ColourIndex index) {
+    return index != kNoColour && std::memcmp(&colours_[index], &colour, sizeof colour) == 0;
+  };
+  for (const ColourIndex index : recent_)
+    if (same(index)) return index;
+  const auto index = static_cast<ColourIndex>(colours_.size());
+  colours_.push_back(colour);
+  recent_[next_] = index;
+  next_ = (next_ + 1) % recent_.size();
+  return index;
+}
+
 BarList::BarList(std::shared_ptr<const std::string> payload, std::string textPool,
-                 std::vector<Bar> bars)
-    : payload_(std::move(payload)), textPool_(std::move(textPool)), bars_(std::move(bars)) {
+                 std::vector<Bar> bars, std::vector<BarColour> colours)
+    : payload_(std::move(payload)),
+      textPool_(std::move(textPool)),
+      bars_(std::move(bars)),
+      colours_(std::move(colours)) {
   for (const Bar& bar : bars_) {
     if (bar.y > extent_.highest) extent_.highest = bar.y;
     if (bar.y < extent_.lowest) extent_.lowest = bar.y;
@@ -24,30 +43,30 @@ BarList::BarList(std::shared_ptr<const std::string> payload, std::string textPoo
 std::shared_ptr<const BarList> BarList::builtIn() {
   struct Preset {
     double y;
-    std::array<float, 3> color;
+    BarColour color;
   };
   static constexpr Preset kPresets[] = {
       {200, {255, 255, 0}}, {100, {0, 100, 255}}, {780, {0, 255, 0}}, {500, {255, 255, 0}}};
   auto payload = std::make_shared<std::string>();
   std::vector<Bar> bars;
+  BarColours colours;
   for (std::size_t position = 1; position <= 12; ++position) {
     const Preset& preset = kPresets[(position - 1) % 4];
     const std::string source = madeBarRecord(position, preset.y, preset.color);
     Bar bar;
     bar.y = preset.y;
     bar.xLabel = Scalar::ofNumber(static_cast<double>(position));
-    bar.color1 = preset.color;
-    bar.hasColor1 = true;
+    bar.color1 = colours.add(preset.color);
     bar.source = {static_cast<std::uint32_t>(payload->size()),
                   static_cast<std::uint32_t>(source.size())};
     *payload += source;
     bars.push_back(bar);
   }
-  return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(bars));
+  return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(bars),
+                                         colours.take());
 }
 
-std::string BarList::madeBarRecord(std::size_t position, double value,
-                                   const std::array<float, 3>& color1) {
+std::string BarList::madeBarRecord(std::size_t position, double value, const BarColour& color1) {
   std::string record = "{\"xLabel\":";
   appendNumberText(record, static_cast<double>(position));
   record += ",\"y\":";

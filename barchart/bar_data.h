@@ -46,29 +46,52 @@ struct [[gnu::packed]] Scalar {
   Kind kind = Kind::Absent;
 };
 
-// One bar, held compactly: a chart may hold a million of them.
+// A colour as a bar record gives it, components 0..255.
+using BarColour = std::array<float, 3>;
+
+// A bar's colour as the place of it in its list's colours (BarList::colour), or none.
+using ColourIndex = std::uint32_t;
+inline constexpr ColourIndex kNoColour = 0xFFFFFFFF;
+
+// One bar, held compactly: a chart may hold a million of them, and mostly a few colours.
 struct Bar {
   double y = 0;
   Scalar xLabel;
   Scalar time;
-  TextRef source{};                         // the bar record's JSON text as the host sent it
-  std::array<float, 3> color1{}, color2{};  // components 0..255
-  bool hasColor1 = false, hasColor2 = false;
+  TextRef source{};  // the bar record's JSON text as the host sent it
+  ColourIndex color1 = kNoColour;
+  ColourIndex color2 = kNoColour;  // only beside color1
+
+  bool hasColor1() const { return color1 != kNoColour; }
+  bool hasColor2() const { return color2 != kNoColour; }
 };
-static_assert(sizeof(Bar) <= 64, "a million bars are held at once");
+static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
+
+// The colours of a list of bars, each held once. Neighbouring bars mostly share theirs, so
+// the last few colours added are looked for before a new one is kept.
+class BarColours {
+ public:
+  ColourIndex add(const BarColour& colour);
+  std::vector<BarColour> take() { return std::move(colours_); }
+
+ private:
+  std::vector<BarColour> colours_;
+  std::array<ColourIndex, 4> recent_{kNoColour, kNoColour, kNoColour, kNoColour};
+  std::size_t next_ = 0;
+};
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
 // every build that shows them.
 class BarList {
  public:
-  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars);
+  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars,
+          std::vector<BarColour> colours);
 
   // The twelve bars shown until a record brings bars of its own.
   static std::shared_ptr<const BarList> builtIn();
   // The record of a bar that the chart made itself (a built-in or a streamed one), as the
   // host would have sent it: {"xLabel":POSITION,"y":VALUE,"color1":[R,G,B]}.
-  static std::string madeBarRecord(std::size_t position, double value,
-                                   const std::array<float, 3>& color1);
+  static std::string madeBarRecord(std::size_t position, double value, const BarColour& color1);
 
   std::span<const Bar> bars() const { return bars_; }
   // The values' range as scaling takes it, measured once: a chart's build and its checks
@@ -83,6 +106,9 @@ class BarList {
   const Bar& operator[](std::size_t i) const { return bars_[i]; }
 
   std::string_view text(const Scalar& s) const { return slice(textPool_, s.text); }
+  // A bar's colour, given that it has one.
+  const BarColour& colour(ColourIndex index) const { return colours_[index]; }
+  std::span<const BarColour> colours() const { return colours_; }
   // The record's JSON text, whole, with every field the host put into it.
   std::string_view source(const Bar& bar) const { return slice(*payload_, bar.source); }
 
@@ -93,6 +119,7 @@ class BarList {
   std::shared_ptr<const std::string> payload_;
   std::string textPool_;
   std::vector<Bar> bars_;
+  std::vector<BarColour> colours_;
   Extent extent_;
 };
 

@@ -45,15 +45,15 @@ struct MillionBarChart {
       Bar& bar = list[i];
       bar.y = static_cast<double>(1 + i % 100);
       bar.xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
-      bar.color1 = {0, 0, 255};
-      bar.hasColor1 = true;
+      bar.color1 = 0;
       const std::string source =
           "{\"xLabel\":" + std::to_string(i + 1) + ",\"y\":" + std::to_string(1 + i % 100) + "}";
       bar.source = {static_cast<std::uint32_t>(payload->size()),
                     static_cast<std::uint32_t>(source.size())};
       *payload += source;
     }
-    return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(list));
+    return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(list),
+                                           std::vector<BarColour>{{0, 0, 255}});
   }
 };
 

@@ -37,9 +37,9 @@ inline void scalar(std::string& out, const BarList& bars, const Scalar& s) {
   }
 }
 
-inline void colour(std::string& out, bool has, const std::array<float, 3>& c) {
-  if (!has) return (void)(out += "- ");
-  for (float component : c) number(out, component);
+inline void colour(std::string& out, const BarList& bars, ColourIndex index) {
+  if (index == kNoColour) return (void)(out += "- ");
+  for (float component : bars.colour(index)) number(out, component);
 }
 
 }  // namespace reading_text
@@ -84,8 +84,8 @@ inline std::string readingText(const EventReading& reading) {
     number(out, bar.y);
     scalar(out, bars, bar.xLabel);
     scalar(out, bars, bar.time);
-    colour(out, bar.hasColor1, bar.color1);
-    colour(out, bar.hasColor2, bar.color2);
+    colour(out, bars, bar.color1);
+    colour(out, bars, bar.color2);
     out += "at " + std::to_string(bar.source.offset) + ": " + std::string(bars.source(bar)) + "\n";
   }
   return out;

@@ -72,7 +72,7 @@ TEST(HostRecords, ABarsFieldCountsByItsUnescapedNameAndOnlyOnce) {
     ASSERT_TRUE(r.accepted) << r.rejection;
     const Bar& bar = (*r.record->bars)[0];
     EXPECT_EQ(bar.y, c.y);
-    EXPECT_EQ(bar.hasColor1, c.hasColor1);
+    EXPECT_EQ(bar.hasColor1(), c.hasColor1);
   }
   const HostRecord nullFirst =
       reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[{"y":null,"y":1}]}})"));

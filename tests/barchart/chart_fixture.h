@@ -46,12 +46,11 @@ inline std::shared_ptr<const BarList> makeBars(const std::vector<TestBar>& specs
     bar.y = spec.y;
     bar.xLabel = storeField(spec.xLabel, pool);
     bar.time = storeField(spec.time, pool);
-    bar.color1 = {0, 0, 255};
-    bar.hasColor1 = true;
+    bar.color1 = 0;
     bars.push_back(bar);
   }
   return std::make_shared<const BarList>(std::make_shared<const std::string>(), std::move(pool),
-                                         std::move(bars));
+                                         std::move(bars), std::vector<BarColour>{{0, 0, 255}});
 }
 
 // Bars with the given values, labelled 1, 2, 3, ...
