@@ -1053,7 +1053,8 @@ std::optional<EventReading> HostRecordReader::readInWindows(
     }
     return Found::NotYet;
   };
-  for (std::size_t prefix = windowBytes_;; prefix *= 2) {
+  // A record mostly begins with its list, so the first look is a short one.
+  for (std::size_t prefix = std::min<std::size_t>(windowBytes_, 4096);; prefix *= 2) {
     const bool lastTry = prefix >= json.size() - 1;
     const Found found = findList(windowEnd(json, 0, std::min(prefix, json.size() - 1)));
     if (found == Found::Yes) break;
