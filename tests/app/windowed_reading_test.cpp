@@ -58,6 +58,8 @@ std::vector<Case> cases() {
       {"two commas", event(R"({"bars":[{"y":1},,{"y":2}]})"), false},
       {"no comma", event(R"({"bars":[{"y":1} {"y":2}]})"), false},
       {"a list never closed", event(R"({"bars":[{"y":1},{"y":2})"), false},
+      {"a text that ends after a comma",
+       R"({"at":0,"event":"barChartSetData","otherKey":{"bars":[{"y":1},{"y":2},)", false},
       {"text after the event", event(R"({"bars":[{"y":1},{"y":2}]})") + " x", false},
       {"a number out of range", event(R"({"bars":[{"y":1},{"y":1e400}]})"), false},
       {"a broken character", event("{\"bars\":[{\"y\":1},{\"y\":1,\"k\":\"\xC3\"}]}"), false},
