@@ -253,9 +253,25 @@ Box RectStrip::localBox() const {
   return *box_;
 }
 
+void RectStrip::Widths::set(std::size_t index, double width, std::size_t count) {
+  if (restarted_ && index == 0) {
+    all_ = width;
+    restarted_ = false;
+  } else if (!each_.empty()) {
+    each_.resize(count);
+    each_[index] = width;
+    return;
+  }
+  if (sameBits(width, all_)) return;
+  each_.assign(count, all_);
+  each_[index] = width;
+}
+
 void RectStrip::append(double itemX, double width, double height, const Paint& fill) {
   if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
-  items_.push_back({itemX, width, height, static_cast<std::uint32_t>(paints_.size() - 1)});
+  items_.push_back({itemX, height, static_cast<std::uint32_t>(paints_.size() - 1)});
+  if (items_.size() == 1) widths_.restart();
+  widths_.set(items_.size() - 1, width, items_.size());
   box_.reset();
   changed();
 }
@@ -263,8 +279,9 @@ void RectStrip::append(double itemX, double width, double height, const Paint& f
 void RectStrip::place(std::size_t index, double itemX, double width, double height) {
   Item& item = items_[index];
   item.x = itemX;
-  item.width = width;
   item.height = height;
+  if (items_.size() == 1) widths_.restart();
+  widths_.set(index, width, items_.size());
   box_.reset();
   changed();
 }

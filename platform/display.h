@@ -298,12 +298,13 @@ class RectStrip : public DisplayObject {
   template <class PlacementOf>
   void placeAll(std::size_t count, PlacementOf&& placementOf) {
     count = std::min(count, items_.size());
+    if (count == items_.size()) widths_.restart();
     for (std::size_t i = 0; i < count; ++i) {
       const Placement placement = placementOf(i);
       Item& item = items_[i];
       item.x = placement.x;
-      item.width = placement.width;
       item.height = placement.height;
+      widths_.set(i, placement.width, items_.size());
     }
     box_.reset();
     if (count > 0) changed();
@@ -315,7 +316,7 @@ class RectStrip : public DisplayObject {
     const Item& item = items_[index];
     return {.x = x + item.x,
             .y = y,
-            .width = item.width,
+            .width = widths_[index],
             .height = item.height,
             .anchorX = anchorX,
             .anchorY = anchorY,
@@ -329,10 +330,29 @@ class RectStrip : public DisplayObject {
 
  private:
   struct Item {
-    double x, width, height;
+    double x, height;
     std::uint32_t paint;  // into paints_
   };
+  // The rectangles' widths: one for all while they are alike, as the bars of a chart are (a
+  // million bars then spare eight megabytes), one apiece from the first that differs.
+  class Widths {
+   public:
+    double operator[](std::size_t index) const { return each_.empty() ? all_ : each_[index]; }
+    // Width `index` of `count` rectangles.
+    void set(std::size_t index, double width, std::size_t count);
+    // Every width is set again, from the first on: they may all be alike once more.
+    void restart() {
+      each_.clear();
+      restarted_ = true;
+    }
+
+   private:
+    double all_ = 0;
+    std::vector<double> each_;
+    bool restarted_ = true;
+  };
   std::vector<Item> items_;
+  Widths widths_;
   std::vector<Paint> paints_;  // neighbours of one fill share it
   // The union of the rectangles' boxes, measured on demand: zooming moves them all.
   mutable std::optional<Box> box_;

@@ -151,6 +151,47 @@ TEST(RectStrip, MovingItOrARectangleMovesItsBox) {
   EXPECT_EQ(strip.at(11).x, 390);
 }
 
+TEST(RectStrip, KeepsEachWidthWhetherTheyAreAlikeOrNot) {
+  // Alike widths are held once: each rectangle must still be as wide as it was made or
+  // placed, as widths part and meet again.
+  RectStrip strip;
+  std::vector<double> widths;
+  const auto expectWidths = [&](const char* after) {
+    ASSERT_EQ(strip.size(), widths.size()) << after;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+      EXPECT_EQ(strip.at(i).width, widths[i]) << after << ", " << i;
+  };
+  for (int i = 0; i < 4; ++i) {
+    strip.append(i * 10, 5, 7, kOrange);
+    widths.push_back(5);
+  }
+  expectWidths("alike");
+  strip.append(40, 6, 7, kOrange);
+  widths.push_back(6);
+  strip.append(50, 5, 7, kBlue);
+  widths.push_back(5);
+  expectWidths("one apart");
+  strip.place(0, 0, -0.0, 7);
+  widths[0] = -0.0;
+  expectWidths("placed");
+  EXPECT_TRUE(std::signbit(strip.at(0).width));
+  strip.placeAll(strip.size(), [](std::size_t i) { return RectStrip::Placement{i * 3.0, 2, 1}; });
+  widths.assign(widths.size(), 2);
+  expectWidths("all placed alike");
+  strip.placeAll(2, [](std::size_t) { return RectStrip::Placement{0, 9, 1}; });
+  widths[0] = widths[1] = 9;
+  expectWidths("the first two placed");
+  strip.placeAll(strip.size(), [](std::size_t i) {
+    return RectStrip::Placement{0, i == 5 ? 4.0 : 3.0, 1};
+  });
+  widths.assign(widths.size(), 3);
+  widths[5] = 4;
+  expectWidths("the last placed apart");
+  strip.append(99, 3, 1, kBlue);
+  widths.push_back(3);
+  expectWidths("one more");
+}
+
 TEST(RectStrip, ATouchCountsOnItsRectanglesNotBetweenThem) {
   const auto s = stagesOf(row(12, 0.5));  // 25 wide slots, bars on their left half
   int touched = 0;
