@@ -66,8 +66,7 @@ void App::barChartSetDataListener(const RuntimeEvent& event) {
                          });
 }
 
-void App::handleDataEvent(const std::shared_ptr<const std::string>& fields,
-                          std::shared_ptr<const HostFields> parsed) {
+void App::handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFields> parsed) {
   const HostRecord host = records_.readBarChartSetData(fields, std::move(parsed));
   const ChartParams* record = host.record ? &*host.record : nullptr;
   std::optional<std::string> rejection;

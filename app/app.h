@@ -57,8 +57,7 @@ class App {
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
-  void handleDataEvent(const std::shared_ptr<const std::string>& fields,
-                       std::shared_ptr<const HostFields> parsed);
+  void handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFields> parsed);
   void runSelfTestFeed();
   void showChart(std::unique_ptr<Container> built);
 

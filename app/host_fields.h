@@ -11,11 +11,11 @@
 namespace chartview {
 
 struct HostFields {
-  HostFields(std::shared_ptr<const std::string> readText, HostRecord read)
+  HostFields(SharedText readText, HostRecord read)
       : text(std::move(readText)), record(std::move(read)) {}
 
-  std::shared_ptr<const std::string> text;  // what was read
-  HostRecord record;                        // what HostRecordReader::read made of it
+  SharedText text;    // what was read
+  HostRecord record;  // what HostRecordReader::read made of it
 };
 
 }  // namespace chartview

@@ -314,7 +314,7 @@ const char* firstToken(const std::string& buffer, std::size_t at) {
 // notes why and the pass goes on, so that malformed text after it is still found.
 class EventWalk {
  public:
-  EventWalk(const std::shared_ptr<const std::string>& text, EventReading& out, bool listMembers,
+  EventWalk(const SharedText& text, EventReading& out, bool listMembers,
             BarsMode mode = BarsMode::Read)
       : text_(text), out_(out), listMembers_(listMembers), barsMode_(mode) {}
 
@@ -964,7 +964,7 @@ class EventWalk {
     return true;
   }
 
-  const std::shared_ptr<const std::string>& text_;
+  const SharedText& text_;
   od::document* document_ = nullptr;
   std::string_view json_;
   std::size_t jsonOffset_ = 0;
@@ -1005,11 +1005,11 @@ HostRecordReader::HostRecordReader(std::size_t windowBytes)
     : parser_(std::make_unique<Parser>()), windowBytes_(std::max<std::size_t>(windowBytes, 1)) {}
 HostRecordReader::~HostRecordReader() = default;
 
-std::shared_ptr<const std::string> makePayload(std::string_view text) {
-  auto payload = std::make_shared<std::string>();
-  payload->reserve(text.size() + simdjson::SIMDJSON_PADDING);
-  payload->assign(text);
-  return payload;
+SharedText makePayload(std::string_view text) {
+  std::string payload;
+  payload.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  payload.assign(text);
+  return shareText(std::move(payload));
 }
 
 namespace {
@@ -1025,9 +1025,10 @@ void settle(EventWalk& walk, EventReading& out) {
 
 }  // namespace
 
-std::optional<EventReading> HostRecordReader::readInWindows(
-    const std::shared_ptr<const std::string>& text, std::string_view json, std::size_t textOffset,
-    bool listMembers) {
+std::optional<EventReading> HostRecordReader::readInWindows(const SharedText& text,
+                                                            std::string_view json,
+                                                            std::size_t textOffset,
+                                                            bool listMembers) {
   Parser& p = *parser_;
   // Where the list of bars opens: a walk over the beginning of the text stops there. The
   // beginning grows until it holds the list, up to all but the last byte of the text.
@@ -1081,8 +1082,7 @@ std::optional<EventReading> HostRecordReader::readInWindows(
   return out;
 }
 
-EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& text,
-                                    bool listMembers) {
+EventReading HostRecordReader::read(const SharedText& text, bool listMembers) {
   EventReading out;
   // Bars refer to the text by 32-bit offsets.
   if (text->size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -1090,16 +1090,10 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
     out.record.rejection = out.invalid;
     return out;
   }
-  std::string_view json = *text;
-  std::size_t capacity = text->capacity();
-  std::size_t textOffset = 0;
   // A byte-order mark says only that the text is UTF-8, which JSON text is anyway; editors
   // write one, and it is no part of the value.
-  if (json.starts_with("\xEF\xBB\xBF")) {
-    json.remove_prefix(3);
-    capacity -= 3;
-    textOffset = 3;
-  }
+  const std::size_t textOffset = text->text().starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::string_view json = text->text().substr(textOffset);
   const auto letGo = [&] {
     if (text->size() > kKeptBufferBytes) parser_->parser = od::parser();
     if (parser_->window.capacity() > 4 * windowBytes_ + kKeptBufferBytes) {
@@ -1116,8 +1110,16 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
       return std::move(*reading);
     }
   }
+  // Read whole, the text is parsed where it lies when the parser may read past its end, and
+  // otherwise from a copy with that room: the same bytes at the same places.
+  SharedText whole = text;
+  if (text->readablePast() < simdjson::SIMDJSON_PADDING) {
+    whole = makePayload(text->text());
+    json = whole->text().substr(textOffset);
+  }
   try {
     od::document document;
+    const std::size_t capacity = json.size() + whole->readablePast();
     const auto error = parser_->parser.iterate(json, capacity).get(document);
     if (error == simdjson::MEMALLOC) {
       out.invalid = out.invalidFromRoot =
@@ -1126,7 +1128,7 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
       return out;
     }
     check(error);
-    EventWalk walk(text, out, listMembers);
+    EventWalk walk(whole, out, listMembers);
     walk.readFrom(document, json, textOffset);
     walk.readRoot();
     settle(walk, out);
@@ -1138,13 +1140,11 @@ EventReading HostRecordReader::read(const std::shared_ptr<const std::string>& te
   return out;
 }
 
-HostRecord HostRecordReader::readBarChartSetData(std::shared_ptr<const std::string> fields,
+HostRecord HostRecordReader::readBarChartSetData(SharedText fields,
                                                  std::shared_ptr<const HostFields> parsed) {
   if (!fields) return HostRecord{true, std::nullopt, {}};
   if (parsed && parsed->text == fields) return parsed->record;
   parsed.reset();
-  if (fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING)
-    fields = makePayload(*fields);
   return read(fields, false).record;
 }
 

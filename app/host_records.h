@@ -63,12 +63,13 @@ class HostRecordReader {
   // `fields` is the event's record ({"otherKey": {...}, ...}), or none for an event without
   // fields. The bars keep referring to the text, so it is shared, not copied. `parsed`, the
   // sender's reading of that same text if it made one, is taken instead of reading again.
-  HostRecord readBarChartSetData(std::shared_ptr<const std::string> fields,
+  HostRecord readBarChartSetData(SharedText fields,
                                  std::shared_ptr<const HostFields> parsed = nullptr);
 
   // Reads the whole text once, every value of it, building the record from `otherKey` on the
-  // way. The text must stay readable for the parser's padding past its end (makePayload).
-  EventReading read(const std::shared_ptr<const std::string>& text, bool listMembers);
+  // way. The bars refer to `text` itself, but where it is read whole and has no room for the
+  // parser's padding past its end (EventText::readablePast), they refer to a copy that has.
+  EventReading read(const SharedText& text, bool listMembers);
 
   // Whether the last text read was read in windows, for tests and benchmarks.
   bool lastReadInWindows() const { return lastReadInWindows_; }
@@ -76,9 +77,8 @@ class HostRecordReader {
  private:
   // The same reading with the list of bars read in windows, so that the parser's index of a
   // long event is never held whole; none where the windows cannot be sure to agree with it.
-  std::optional<EventReading> readInWindows(const std::shared_ptr<const std::string>& text,
-                                            std::string_view json, std::size_t textOffset,
-                                            bool listMembers);
+  std::optional<EventReading> readInWindows(const SharedText& text, std::string_view json,
+                                            std::size_t textOffset, bool listMembers);
 
   struct Parser;
   std::unique_ptr<Parser> parser_;  // reused from event to event: its buffers grow once
@@ -86,7 +86,7 @@ class HostRecordReader {
   bool lastReadInWindows_ = false;
 };
 
-// A copy of `text` with the spare capacity that the JSON parser reads past the end.
-std::shared_ptr<const std::string> makePayload(std::string_view text);
+// A copy of `text` with the room that the JSON parser reads past the end.
+SharedText makePayload(std::string_view text);
 
 }  // namespace chartview

@@ -32,8 +32,8 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   for (const Bar& bar : shown.bars()) payloadSize += bar.source.length;
   if (payloadSize > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
 
-  auto payload = std::make_shared<std::string>();
-  payload->reserve(payloadSize);
+  std::string payload;
+  payload.reserve(payloadSize);
   std::string pool;
   const auto copyText = [&](Scalar& field) {
     if (field.kind != Scalar::Kind::Text) return;
@@ -42,9 +42,9 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
     pool += text;
   };
   const auto addSource = [&](Bar& bar, std::string_view text) {
-    bar.source = {static_cast<std::uint32_t>(payload->size()),
+    bar.source = {static_cast<std::uint32_t>(payload.size()),
                   static_cast<std::uint32_t>(text.size())};
-    *payload += text;
+    payload += text;
   };
 
   std::vector<Bar> bars;
@@ -65,7 +65,8 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
   colours.push_back(color);
   addSource(added, source);
   bars.push_back(added);
-  return BarList(std::move(payload), std::move(pool), std::move(bars), std::move(colours));
+  return BarList(shareText(std::move(payload)), std::move(pool), std::move(bars),
+                 std::move(colours));
 }
 
 }  // namespace

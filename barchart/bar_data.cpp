@@ -27,8 +27,8 @@ ColourIndex BarColours::add(const BarColour& colour) {
   return index;
 }
 
-BarList::BarList(std::shared_ptr<const std::string> payload, std::string textPool,
-                 std::vector<Bar> bars, std::vector<BarColour> colours)
+BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars,
+                 std::vector<BarColour> colours)
     : payload_(std::move(payload)),
       textPool_(std::move(textPool)),
       bars_(std::move(bars)),
@@ -47,7 +47,7 @@ std::shared_ptr<const BarList> BarList::builtIn() {
   };
   static constexpr Preset kPresets[] = {
       {200, {255, 255, 0}}, {100, {0, 100, 255}}, {780, {0, 255, 0}}, {500, {255, 255, 0}}};
-  auto payload = std::make_shared<std::string>();
+  std::string payload;
   std::vector<Bar> bars;
   BarColours colours;
   for (std::size_t position = 1; position <= 12; ++position) {
@@ -57,13 +57,13 @@ std::shared_ptr<const BarList> BarList::builtIn() {
     bar.y = preset.y;
     bar.xLabel = Scalar::ofNumber(static_cast<double>(position));
     bar.color1 = colours.add(preset.color);
-    bar.source = {static_cast<std::uint32_t>(payload->size()),
+    bar.source = {static_cast<std::uint32_t>(payload.size()),
                   static_cast<std::uint32_t>(source.size())};
-    *payload += source;
+    payload += source;
     bars.push_back(bar);
   }
-  return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(bars),
-                                         colours.take());
+  return std::make_shared<const BarList>(shareText(std::move(payload)), std::string(),
+                                         std::move(bars), colours.take());
 }
 
 std::string BarList::madeBarRecord(std::size_t position, double value, const BarColour& color1) {

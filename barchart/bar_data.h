@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event_text.h"
+
 namespace chartview {
 
 // A slice of one of a bar list's text buffers. Trivial, so that it can share its place with a
@@ -84,7 +86,7 @@ class BarColours {
 // every build that shows them.
 class BarList {
  public:
-  BarList(std::shared_ptr<const std::string> payload, std::string textPool, std::vector<Bar> bars,
+  BarList(SharedText payload, std::string textPool, std::vector<Bar> bars,
           std::vector<BarColour> colours);
 
   // The twelve bars shown until a record brings bars of its own.
@@ -110,13 +112,13 @@ class BarList {
   const BarColour& colour(ColourIndex index) const { return colours_[index]; }
   std::span<const BarColour> colours() const { return colours_; }
   // The record's JSON text, whole, with every field the host put into it.
-  std::string_view source(const Bar& bar) const { return slice(*payload_, bar.source); }
+  std::string_view source(const Bar& bar) const { return slice(payload_->text(), bar.source); }
 
  private:
-  static std::string_view slice(const std::string& buffer, TextRef ref) {
-    return std::string_view(buffer).substr(ref.offset, ref.length);
+  static std::string_view slice(std::string_view buffer, TextRef ref) {
+    return buffer.substr(ref.offset, ref.length);
   }
-  std::shared_ptr<const std::string> payload_;
+  SharedText payload_;
   std::string textPool_;
   std::vector<Bar> bars_;
   std::vector<BarColour> colours_;

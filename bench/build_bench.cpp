@@ -55,7 +55,7 @@ double peakResident() {
   return 0;
 }
 
-void handleEvent(App& app, const std::shared_ptr<const std::string>& payload) {
+void handleEvent(App& app, const SharedText& payload) {
   app.platform().events.dispatch({kBarChartSetData, payload});
   app.platform().timers.advanceTo(app.platform().timers.now() + 200);
 }

@@ -39,7 +39,7 @@ struct MillionBarChart {
  private:
   static Environment screen() { return bench::screenOf(kWidth, kHeight); }
   static std::shared_ptr<const BarList> bars() {
-    auto payload = std::make_shared<std::string>();
+    std::string payload;
     std::vector<Bar> list(kBars);
     for (std::size_t i = 0; i < kBars; ++i) {
       Bar& bar = list[i];
@@ -48,12 +48,12 @@ struct MillionBarChart {
       bar.color1 = 0;
       const std::string source =
           "{\"xLabel\":" + std::to_string(i + 1) + ",\"y\":" + std::to_string(1 + i % 100) + "}";
-      bar.source = {static_cast<std::uint32_t>(payload->size()),
+      bar.source = {static_cast<std::uint32_t>(payload.size()),
                     static_cast<std::uint32_t>(source.size())};
-      *payload += source;
+      payload += source;
     }
-    return std::make_shared<const BarList>(std::move(payload), std::string(), std::move(list),
-                                           std::vector<BarColour>{{0, 0, 255}});
+    return std::make_shared<const BarList>(shareText(std::move(payload)), std::string(),
+                                           std::move(list), std::vector<BarColour>{{0, 0, 255}});
   }
 };
 

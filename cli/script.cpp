@@ -38,17 +38,8 @@ std::string text(const EventMember& m, std::int64_t line) {
 // Lines are read the way the host bridge reads an event, in one pass that also builds the
 // event's record, so that the record goes along with the event and its text is read once.
 // A line nested deeper than the bridge takes is still a well-formed line: the app refuses
-// its event with its own log line.
-//
-// `own`, if given, holds just the line: it is read where it lies and an event keeps it as its
-// record, where it has the room the parser reads past the end. Other lines are copied out
-// with that room.
-ScriptEntry parseEntry(HostRecordReader& reader, std::string_view lineText, std::int64_t line,
-                       std::shared_ptr<const std::string> own) {
-  std::shared_ptr<const std::string> fields = std::move(own);
-  if (!fields || fields->capacity() < fields->size() + simdjson::SIMDJSON_PADDING) {
-    fields = makePayload(lineText);
-  }
+// its event with its own log line. An event keeps the line's text as its record.
+ScriptEntry parseEntry(HostRecordReader& reader, SharedText fields, std::int64_t line) {
   EventReading entry = reader.read(fields, true);
   if (!entry.invalidFromRoot.empty()) throw ScriptError(line, entry.invalidFromRoot);
   if (!entry.isRecord) throw ScriptError(line, "an entry must be a JSON object");
@@ -118,8 +109,27 @@ bool isBlank(std::string_view text) {
 
 }  // namespace
 
-ScriptLineReader::ScriptLineReader(Source source, Remaining remaining)
-    : source_(std::move(source)), remaining_(std::move(remaining)), buffer_(kReadBytes) {}
+ScriptLineReader::ScriptLineReader(Source source, Remaining remaining, MapLine mapLine)
+    : source_(std::move(source)),
+      remaining_(std::move(remaining)),
+      mapLine_(std::move(mapLine)),
+      buffer_(kReadBytes) {}
+
+// A line of a million bars is fifty megabytes. Read where it lies in the file, it is not
+// copied, and takes none of the fresh memory that a copy would first have to be given.
+std::optional<ScriptLine> ScriptLineReader::takeLineInPlace(std::int64_t number) {
+  if (!mapLine_) return std::nullopt;
+  const std::size_t lineStart = given_ - (end_ - begin_) - line_.size();
+  std::optional<LineInPlace> mapped = mapLine_(lineStart);
+  if (!mapped) return std::nullopt;
+  // The source goes on after the line; what the buffer held of it is let go.
+  given_ = lineStart + mapped->bytes;
+  begin_ = end_ = 0;
+  line_ = std::string();
+  collecting_ = false;
+  lineNumber_ = number;
+  return ScriptLine{std::move(mapped->text), number};
+}
 
 // A line of a million bars is fifty megabytes: grown by doubling, it would be copied and
 // fresh memory touched twice over. Where the source knows what is left, the line gets room
@@ -144,6 +154,7 @@ bool ScriptLineReader::fill() {
   if (n == kNothingYet) return false;
   if (n == 0) atEnd_ = true;
   end_ = n;
+  given_ += n;
   return n > 0;
 }
 
@@ -178,7 +189,13 @@ std::optional<ScriptLine> ScriptLineReader::next() {
             newline ? static_cast<std::size_t>(newline - from) : end_ - begin_;
         // Only a line longer than a read is worth room for the rest: a short one that runs
         // over the end of the buffer would take, and let go of, as much as the file holds.
-        if (!newline && line_.size() + length >= kReadBytes) reserveForLongLine(length);
+        if (!newline && line_.size() + length >= kReadBytes) {
+          if (std::optional<ScriptLine> inPlace = takeLineInPlace(number)) {
+            if (isBlank(inPlace->text->text())) continue;
+            return inPlace;
+          }
+          reserveForLongLine(length);
+        }
         line_.append(from, length);
         begin_ += length;
         if (!newline) continue;
@@ -202,7 +219,7 @@ std::optional<ScriptLine> ScriptLineReader::next() {
     collecting_ = false;
     lineNumber_ = number;
     if (isBlank(line_)) continue;
-    ScriptLine line{std::move(line_), number};
+    ScriptLine line{shareText(std::move(line_)), number};
     line_ = std::string();
     return line;
   }
@@ -223,9 +240,7 @@ ScriptEntry ScriptParser::parse(ScriptLine line) {
   const std::int64_t number = line.number;
   ScriptEntry entry;
   try {
-    auto own = std::make_shared<std::string>(std::move(line.text));
-    const std::string_view text(*own);
-    entry = parseEntry(parsers_->reader, text, number, std::move(own));
+    entry = parseEntry(parsers_->reader, std::move(line.text), number);
   } catch (const std::bad_alloc&) {
     // The parsers may be left holding what they had; they start afresh.
     parsers_ = std::make_unique<Parsers>();

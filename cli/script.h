@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/environment_limits.h"
+#include "platform/event_text.h"
 #include "platform/events.h"
 #include "platform/touch.h"
 
@@ -24,8 +25,8 @@ struct ScriptEntry {
   Kind kind = Kind::Event;
   double at = 0;
   std::int64_t line = 0;
-  std::string name;                           // event name, output file, or call name
-  std::shared_ptr<const std::string> fields;  // an event's whole record, as written
+  std::string name;   // event name, output file, or call name
+  SharedText fields;  // an event's whole record, as written
   // The reading of `fields` made while checking the line; it goes with the event when sent.
   std::shared_ptr<const HostFields> parsed;
   TouchPhase phase = TouchPhase::Began;
@@ -44,10 +45,9 @@ struct ScriptReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One line of the script's text, numbered from 1, without its line break. The text has room
-// for the JSON parser's padding after it.
+// One line of the script's text, numbered from 1, without its line break.
 struct ScriptLine {
-  std::string text;
+  SharedText text;
   std::int64_t number = 0;
 };
 
@@ -62,7 +62,16 @@ class ScriptLineReader {
   // How many bytes are still to come, where the source knows it (a file's size, less what
   // was read). A long line is then held in one allocation of its size, not grown to it.
   using Remaining = std::function<std::optional<std::size_t>()>;
-  explicit ScriptLineReader(Source source, Remaining remaining = nullptr);
+  // A long line read where it lies in a mapped file instead of copied out: the line that
+  // begins `lineStart` bytes after the first the reader was given, and how many bytes it
+  // takes with its line break, after which the source goes on. None where it cannot be.
+  struct LineInPlace {
+    SharedText text;
+    std::size_t bytes = 0;
+  };
+  using MapLine = std::function<std::optional<LineInPlace>(std::size_t lineStart)>;
+  explicit ScriptLineReader(Source source, Remaining remaining = nullptr,
+                            MapLine mapLine = nullptr);
 
   // The next whole line, or none at the end of the bytes or while the rest of the line has
   // not arrived. A line too long to hold in memory is a ScriptError naming it.
@@ -72,11 +81,14 @@ class ScriptLineReader {
 
  private:
   bool fill();
+  std::optional<ScriptLine> takeLineInPlace(std::int64_t number);
   void reserveForLongLine(std::size_t inBuffer);
   Source source_;
   Remaining remaining_;
+  MapLine mapLine_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
+  std::size_t given_ = 0;  // bytes the source gave, up to the buffer's end
   bool atEnd_ = false;
   bool collecting_ = false;  // `line_` holds the start of a line
   std::string line_;

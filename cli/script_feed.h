@@ -1,7 +1,11 @@
 #pragma once
 
 // The entries of the script that --script names, read as they arrive: a script that never
-// ends runs as it comes, and only the line being read is held.
+// ends runs as it comes, and only the line being read is held. A long line of a regular file
+// is mapped, not copied (ScriptLineReader::MapLine); it must then not be cut short while the
+// run goes on, since the pages it lost would no longer be there to read.
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -30,9 +34,12 @@ class ScriptFeed {
  private:
   std::size_t read(char* buffer, std::size_t size);
   std::optional<std::size_t> remaining() const;
+  std::optional<ScriptLineReader::LineInPlace> mapLine(std::size_t lineStart);
   int fd_ = -1;
-  // A regular file's size and where reading it began; none for a pipe or a terminal.
+  // A regular file's size from where reading it began, and that place; none for a pipe or a
+  // terminal.
   std::optional<std::size_t> fileSize_;
+  off_t startedAt_ = 0;
   std::size_t consumed_ = 0;
   bool ownsFd_ = false;
   bool wait_ = true;

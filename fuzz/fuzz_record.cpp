@@ -23,6 +23,7 @@
 #include "app/host_records.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/reading_text.h"
+#include "fuzz/text_without_room.h"
 #include "platform/tree_dump.h"
 
 namespace chartview::fuzz {
@@ -132,15 +133,21 @@ void checkOnePass(std::string_view text) {
 
 void checkWindows(std::string_view text) {
   const auto payload = makePayload(text);
+  const auto bare = textWithoutRoom(text);
   HostRecordReader whole(text.size() + 1);
   for (const bool listMembers : {false, true}) {
     const std::string expected = readingText(whole.read(payload, listMembers));
+    if (readingText(whole.read(bare, listMembers)) != expected) {
+      failure("no room", "a text with no room past it reads otherwise");
+    }
     for (const std::size_t window : {std::size_t{1}, std::size_t{7}, text.size() / 3 + 1}) {
       HostRecordReader reader(window);
-      const std::string got = readingText(reader.read(payload, listMembers));
-      if (got != expected) {
-        failure("windows", "a window of " + std::to_string(window) + " reads\n" + got +
-                               "\nwhere the whole text reads\n" + expected);
+      for (const SharedText& read : {payload, bare}) {
+        const std::string got = readingText(reader.read(read, listMembers));
+        if (got != expected) {
+          failure("windows", "a window of " + std::to_string(window) + " reads\n" + got +
+                                 "\nwhere the whole text reads\n" + expected);
+        }
       }
     }
   }

@@ -255,7 +255,8 @@ class SessionDriver {
     entry.kind = ScriptEntry::Kind::Event;
     entry.name = kBarChartSetData;
     if (in_.ConsumeProbability<float>() > 0.05f) entry.fields = makePayload(dataEventText(in_));
-    trace("event " + (entry.fields ? *entry.fields : std::string("without fields")));
+    trace("event " +
+          (entry.fields ? std::string(entry.fields->text()) : std::string("without fields")));
     session_->perform(entry);
   }
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_text.h"
 #include "platform/listeners.h"
 
 namespace chartview {
 
 // An app-wide named event. Its fields travel as the JSON text of a record, parsed where the
-// event is handled; the text is shared, never copied, since a payload may be large.
+// event is handled.
 struct RuntimeEvent {
   std::string name;
-  std::shared_ptr<const std::string> fields;  // a JSON object, or none
+  SharedText fields;  // a JSON object, or none
 };
 
 // Delivers each event to its listeners within the dispatching call, in registration order;

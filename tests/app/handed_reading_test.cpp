@@ -15,15 +15,14 @@ namespace {
 
 using testing::RecordingApp;
 
-std::shared_ptr<const std::string> fieldsOf(std::size_t bars) {
+SharedText fieldsOf(std::size_t bars) {
   std::string list;
   for (std::size_t i = 0; i < bars; ++i) list += std::string(i ? "," : "") + R"({"y":1})";
   return makePayload(R"({"otherKey":{"bars":[)" + list + "]}}");
 }
 
 // A reading of `read`, handed along as if it were a reading of `text`.
-std::shared_ptr<const HostFields> readingOf(const std::shared_ptr<const std::string>& text,
-                                            const std::shared_ptr<const std::string>& read) {
+std::shared_ptr<const HostFields> readingOf(const SharedText& text, const SharedText& read) {
   HostRecordReader reader;
   return std::make_shared<const HostFields>(text, reader.read(read, false).record);
 }

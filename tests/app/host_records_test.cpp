@@ -255,7 +255,7 @@ TEST(HostRecords, WhatADoubleHoldsAndAByteOrderMarkAreTaken) {
             0u);
 }
 
-std::shared_ptr<const HostFields> readAs(const std::shared_ptr<const std::string>& text) {
+std::shared_ptr<const HostFields> readAs(const SharedText& text) {
   HostRecordReader sender;
   return std::make_shared<HostFields>(text, sender.read(text, false).record);
 }
@@ -274,7 +274,7 @@ TEST(HostRecords, ASendersReadingOfTheSameTextIsTakenAndLetGo) {
   EXPECT_EQ(bars.source(bars[1]), R"({"y":2,"z":[3]})");
 
   // A reading of some other text, even an equal one, is not taken for this text's.
-  const auto other = makePayload(*text);
+  const auto other = makePayload(text->text());
   const HostRecord fromOther =
       reader.readBarChartSetData(makePayload(R"({"otherKey":{"bars":[{"y":5}]}})"), readAs(other));
   ASSERT_TRUE(fromOther.accepted) << fromOther.rejection;

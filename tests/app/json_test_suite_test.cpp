@@ -23,6 +23,7 @@
 
 #include "app/host_records.h"
 #include "fuzz/reading_text.h"
+#include "fuzz/text_without_room.h"
 #include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "support/recording_app.h"
@@ -233,9 +234,13 @@ TEST(JsonTestSuite, EachCaseInAListOfBarsReadsInWindowsAsWhole) {
       const auto payload = makePayload(text);
       HostRecordReader whole(text.size() + 1);
       const std::string expected = readingText(whole.read(payload, true));
+      // As the last line of a mapped script may lie: with nothing past it to read.
+      EXPECT_EQ(readingText(whole.read(textWithoutRoom(text), true)), expected) << "no room";
       for (const std::size_t window : {1, 5, 17}) {
         HostRecordReader reader(window);
         EXPECT_EQ(readingText(reader.read(payload, true)), expected) << "a window of " << window;
+        EXPECT_EQ(readingText(reader.read(textWithoutRoom(text), true)), expected)
+            << "a window of " << window << ", no room";
       }
     }
   }

@@ -49,8 +49,8 @@ inline std::shared_ptr<const BarList> makeBars(const std::vector<TestBar>& specs
     bar.color1 = 0;
     bars.push_back(bar);
   }
-  return std::make_shared<const BarList>(std::make_shared<const std::string>(), std::move(pool),
-                                         std::move(bars), std::vector<BarColour>{{0, 0, 255}});
+  return std::make_shared<const BarList>(shareText({}), std::move(pool), std::move(bars),
+                                         std::vector<BarColour>{{0, 0, 255}});
 }
 
 // Bars with the given values, labelled 1, 2, 3, ...

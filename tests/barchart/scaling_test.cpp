@@ -15,7 +15,7 @@ std::shared_ptr<const BarList> bars(const std::vector<double>& values) {
     bar.y = v;
     list.push_back(bar);
   }
-  return std::make_shared<const BarList>(std::make_shared<std::string>(), std::string(), list,
+  return std::make_shared<const BarList>(shareText({}), std::string(), list,
                                          std::vector<BarColour>{});
 }
 

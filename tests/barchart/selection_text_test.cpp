@@ -14,7 +14,7 @@ Bar barWith(Scalar xLabel, double y) {
 
 TEST(SelectionText, LabelUnitSlashValueUnit) {
   // The text pool holds the text labels.
-  const BarList bars(std::make_shared<const std::string>(), "3 day", {}, {});
+  const BarList bars(shareText({}), "3 day", {}, {});
   const Scalar threeDay = Scalar::ofText({0, 5});
   const auto number = [](double n) { return Scalar::ofNumber(n); };
   struct Case {

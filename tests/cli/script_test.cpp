@@ -62,15 +62,14 @@ TEST(Script, AHugeEventLineKeepsItsTextWhereverItStands) {
         EXPECT_EQ(entries[i].kind, c.kinds[i]) << i;
         if (entries[i].kind == K::Event) {
           ASSERT_NE(entries[i].fields, nullptr);
-          EXPECT_TRUE(*entries[i].fields == event);
+          EXPECT_TRUE(entries[i].fields->text() == event);
           EXPECT_EQ(entries[i].at, 500);
           // The parse goes along with the very text the app reads, with the room its parser
           // needs after it: the app would otherwise copy the text and parse it again.
           const std::shared_ptr<const HostFields>& parsed = entries[i].parsed;
           ASSERT_NE(parsed, nullptr);
           EXPECT_EQ(parsed->text, entries[i].fields);
-          EXPECT_GE(entries[i].fields->capacity(),
-                    entries[i].fields->size() + simdjson::SIMDJSON_PADDING);
+          EXPECT_GE(entries[i].fields->readablePast(), simdjson::SIMDJSON_PADDING);
         }
       }
       const ScriptEntry& final = entries.back();
@@ -155,13 +154,13 @@ TEST(Script, LinesAreTakenWholeHoweverTheirBytesArrive) {
   }
   EXPECT_TRUE(ended);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].text, R"({"at":0,"touch":"began","x":1,"y":2})");
-  EXPECT_EQ(lines[1].text, R"({"at":5,"call":"zoomIn"})");
+  EXPECT_EQ(lines[0].text->text(), R"({"at":0,"touch":"began","x":1,"y":2})");
+  EXPECT_EQ(lines[1].text->text(), R"({"at":5,"call":"zoomIn"})");
   EXPECT_EQ(lines[1].number, 4);  // after an empty line and one of blanks
-  EXPECT_EQ(lines[2].text, R"({"at":6,"tree":"t.json"})");
+  EXPECT_EQ(lines[2].text->text(), R"({"at":6,"tree":"t.json"})");
   EXPECT_EQ(lines[2].number, 5);
   for (const ScriptLine& line : lines) {
-    EXPECT_GE(line.text.capacity(), line.text.size() + simdjson::SIMDJSON_PADDING);
+    EXPECT_GE(line.text->readablePast(), simdjson::SIMDJSON_PADDING);
   }
 }
 
@@ -194,14 +193,15 @@ TEST(Script, LongLinesComeWholeWhateverTheSourceSaysIsLeft) {
     std::vector<ScriptLine> lines;
     while (std::optional<ScriptLine> line = reader.next()) lines.push_back(std::move(*line));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].text == first);
-    EXPECT_TRUE(lines[1].text == second);
-    EXPECT_EQ(lines[2].text, third);
+    EXPECT_TRUE(lines[0].text->text() == first);
+    EXPECT_TRUE(lines[1].text->text() == second);
+    EXPECT_EQ(lines[2].text->text(), third);
     for (const ScriptLine& line : lines) {
-      const std::size_t needed = line.text.size() + simdjson::SIMDJSON_PADDING;
-      EXPECT_GE(line.text.capacity(), needed);
+      const std::size_t needed = line.text->size() + simdjson::SIMDJSON_PADDING;
+      EXPECT_GE(line.text->readablePast(), simdjson::SIMDJSON_PADDING);
       // Room for the rest of the file is not kept by a line that ended sooner.
-      EXPECT_LE(line.text.capacity(), std::max<std::size_t>(2 * needed, needed + 65536));
+      EXPECT_LE(line.text->size() + line.text->readablePast(),
+                std::max<std::size_t>(2 * needed, needed + 65536));
     }
   }
 }

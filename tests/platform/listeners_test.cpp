@@ -36,15 +36,18 @@ TEST(EventBus, DeliversByNameInOrderAndAListenerAddedDuringDispatchWaits) {
   EventBus bus;
   std::string heard;
   bus.addListener("data", [&](const RuntimeEvent& e) {
-    heard += "first:" + *e.fields + ";";
-    if (*e.fields == "1") {
-      bus.addListener("data",
-                      [&](const RuntimeEvent& later) { heard += "late:" + *later.fields + ";"; });
+    heard += "first:" + std::string(e.fields->text()) + ";";
+    if (std::string(e.fields->text()) == "1") {
+      bus.addListener("data", [&](const RuntimeEvent& later) {
+        heard += "late:" + std::string(later.fields->text()) + ";";
+      });
       bus.addListener("other", [&](const RuntimeEvent&) { heard += "other;"; });
     }
   });
-  bus.addListener("data", [&](const RuntimeEvent& e) { heard += "second:" + *e.fields + ";"; });
-  const auto text = [](const char* t) { return std::make_shared<const std::string>(t); };
+  bus.addListener("data", [&](const RuntimeEvent& e) {
+    heard += "second:" + std::string(e.fields->text()) + ";";
+  });
+  const auto text = [](const char* t) { return shareText(t); };
   bus.dispatch({"data", text("1")});
   EXPECT_EQ(heard, "first:1;second:1;");
   heard.clear();

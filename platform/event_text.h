@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace chartview {
+
+// The JSON text of an event's fields. It is shared, never copied: a payload may be tens of
+// megabytes, and the bars it brings keep referring to their records in it. It lies in a
+// string of its own or in memory that another owner keeps, such as a mapped file.
+class EventText {
+ public:
+  explicit EventText(std::string text)
+      : own_(std::move(text)), text_(own_), readablePast_(own_.capacity() - own_.size()) {}
+  // `text` as long as `keeper` lives; `readablePast` bytes after it may be read too.
+  EventText(std::string_view text, std::size_t readablePast, std::shared_ptr<const void> keeper)
+      : keeper_(std::move(keeper)), text_(text), readablePast_(readablePast) {}
+  // The view refers into the object itself.
+  EventText(const EventText&) = delete;
+  EventText& operator=(const EventText&) = delete;
+
+  std::string_view text() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  // How many bytes past the end may be read, though they are no part of the text: the JSON
+  // parser reads a little way ahead of what it parses.
+  std::size_t readablePast() const { return readablePast_; }
+
+ private:
+  std::string own_;
+  std::shared_ptr<const void> keeper_;
+  std::string_view text_;
+  std::size_t readablePast_;
+};
+
+using SharedText = std::shared_ptr<const EventText>;
+
+inline SharedText shareText(std::string text) {
+  return std::make_shared<const EventText>(std::move(text));
+}
+
+}  // namespace chartview
