@@ -22,7 +22,7 @@ std::string eventLine(int at, int bars, std::size_t width = 0) {
   std::string line =
       R"({"at":)" + std::to_string(at) + R"(,"event":"barChartSetData","otherKey":{"bars":[)";
   for (int i = 0; i < bars; ++i) {
-    line += (i ? "," : "") + std::string(R"({"y":)") + std::to_string(i % 9 + 1) + "}";
+    line.append(i ? "," : "").append(R"({"y":)").append(std::to_string(i % 9 + 1)).append("}");
   }
   line += "]}";
   if (line.size() + 1 < width) line.append(width - line.size() - 1, ' ');
