@@ -276,8 +276,11 @@ void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
                                 static_cast<std::int32_t>(wholeBottom - top)};
     column.wholeRowsDrawn = true;
   }
-  image_.resize(width * height);
-  std::uint32_t* out = image_.data();
+  if (imagePixels_ < width * height) {
+    image_ = std::make_unique_for_overwrite<std::uint32_t[]>(width * height);
+    imagePixels_ = width * height;
+  }
+  std::uint32_t* out = image_.get();
   for (std::int32_t row = 0; row < static_cast<std::int32_t>(height); ++row, out += width) {
     for (std::size_t i = 0; i < width; ++i) {
       const ColumnPixels& c = columnPixels_[i];
@@ -285,7 +288,7 @@ void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
     }
   }
   const SurfaceHandle image(cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(image_.data()), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+      reinterpret_cast<unsigned char*>(image_.get()), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
       static_cast<int>(height), static_cast<int>(width * 4)));
   const double x = static_cast<double>(firstColumn_) + static_cast<double>(first);
   cairo_set_source_surface(cr, image.get(), x, top);

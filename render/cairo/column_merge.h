@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -101,7 +102,10 @@ class ColumnMerge {
     std::int32_t from, to;
   };
   std::vector<ColumnPixels> columnPixels_;  // likewise
-  std::vector<std::uint32_t> image_;        // likewise
+  // The image's pixels, likewise. Every pixel is written before the image is drawn, so none
+  // is cleared first: on a phone's screen a first frame's image is up to seven megabytes.
+  std::unique_ptr<std::uint32_t[]> image_;
+  std::size_t imagePixels_ = 0;
 };
 
 }  // namespace chartview
