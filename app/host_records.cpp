@@ -190,10 +190,10 @@ void forEachMember(od::object& object, Read&& read) {
   std::string_view key;
   try {
     for (auto member : object) {
-      od::field field;
-      check(std::move(member).get(field));
+      check(member.error());
+      od::field& field = member.value_unsafe();
       key = keyOf(field);
-      od::value value = field.value();
+      od::value& value = field.value();
       read(key, value);
     }
   } catch (NotJson& e) {
@@ -456,8 +456,8 @@ class EventWalk {
     std::size_t index = 0;
     try {
       for (auto item : list) {
-        od::value element;
-        check(std::move(item).get(element));
+        check(item.error());
+        od::value& element = item.value_unsafe();
         visit(element, depth);
         ++index;
       }
@@ -483,8 +483,8 @@ class EventWalk {
     bool numbers = true;
     try {
       for (auto item : list) {
-        od::value element;
-        check(std::move(item).get(element));
+        check(item.error());
+        od::value& element = item.value_unsafe();
         if (double number = 0; numberIfAny(element, number)) {
           if (index < out.size()) out[index] = number;
         } else {
@@ -553,8 +553,8 @@ class EventWalk {
         std::size_t index = 0;
         try {
           for (auto item : list) {
-            od::value element;
-            check(std::move(item).get(element));
+            check(item.error());
+            od::value& element = item.value_unsafe();
             od::json_type elementType{};
             check(element.type().get(elementType));
             if (elementType == od::json_type::number) {
@@ -729,8 +729,8 @@ class EventWalk {
     std::size_t index = 0;
     try {
       for (auto item : list) {
-        od::value element;
-        check(std::move(item).get(element));
+        check(item.error());
+        od::value& element = item.value_unsafe();
         readElement(element, index);
         ++index;
       }
@@ -783,8 +783,8 @@ class EventWalk {
         for (auto item : list) {
           poolSize = pool_.size();
           refusedBefore = !problems_[kBars].empty();
-          od::value element;
-          check(std::move(item).get(element));
+          check(item.error());
+          od::value& element = item.value_unsafe();
           const char* next = readElement(element, index);
           if (!next) {
             cutShort = true;
