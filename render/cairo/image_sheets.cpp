@@ -35,14 +35,11 @@ SurfaceHandle decodePng(std::span<const unsigned char> bytes, std::string_view w
   return surface;
 }
 
-ImageSheets::ImageSheets() {
-  sheets_.emplace("LoadingCircle.png",
-                  decodePng(embedded::loadingCirclePng(), "LoadingCircle.png"));
-}
-
 cairo_surface_t* ImageSheets::find(std::string_view name) const {
-  const auto it = sheets_.find(name);
-  return it == sheets_.end() ? nullptr : it->second.get();
+  constexpr std::string_view kLoadingCircle = "LoadingCircle.png";
+  if (name != kLoadingCircle) return nullptr;
+  if (!loadingCircle_) loadingCircle_ = decodePng(embedded::loadingCirclePng(), kLoadingCircle);
+  return loadingCircle_.get();
 }
 
 }  // namespace chartview

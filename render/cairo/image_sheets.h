@@ -1,13 +1,12 @@
 #pragma once
 
 // Image sheets by name, as sprites refer to them. The sheets the app ships are built into
-// the library and decoded once, when the set is made.
+// the library and each is decoded once, when it is first asked for: a session that has its
+// chart before its first frame never draws the loading circle, and decoding it was an eighth
+// of the instructions of a small chart's run.
 
-#include <functional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "render/cairo/cairo_handles.h"
 
@@ -19,18 +18,12 @@ SurfaceHandle decodePng(std::span<const unsigned char> bytes, std::string_view w
 
 class ImageSheets {
  public:
-  // Decodes the built-in sheets ("LoadingCircle.png").
-  ImageSheets();
-
-  // The sheet of that name, or nullptr when there is none.
+  // The sheet of that name ("LoadingCircle.png"), or nullptr when there is none. Like the
+  // renderer that holds the set, it is used from one thread at a time.
   cairo_surface_t* find(std::string_view name) const;
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, SurfaceHandle, NameHash, std::equal_to<>> sheets_;
+  mutable SurfaceHandle loadingCircle_;  // decoded when first found
 };
 
 }  // namespace chartview
