@@ -118,7 +118,10 @@ ScriptLineReader::ScriptLineReader(Source source, Remaining remaining, MapLine m
 // A line of a million bars is fifty megabytes. Read where it lies in the file, it is not
 // copied, and takes none of the fresh memory that a copy would first have to be given.
 std::optional<ScriptLine> ScriptLineReader::takeLineInPlace(std::int64_t number) {
-  if (!mapLine_) return std::nullopt;
+  // A line that could not be had in place once is read on: asked again at each read, the
+  // source would look through the rest of the file each time.
+  if (!mapLine_ || inPlaceTried_) return std::nullopt;
+  inPlaceTried_ = true;
   const std::size_t lineStart = given_ - (end_ - begin_) - line_.size();
   std::optional<LineInPlace> mapped = mapLine_(lineStart);
   if (!mapped) return std::nullopt;
@@ -178,6 +181,7 @@ std::optional<ScriptLine> ScriptLineReader::next() {
       }
       if (begin_ == end_) continue;
       collecting_ = true;
+      inPlaceTried_ = false;
       line_.clear();
     }
     const std::int64_t number = lineNumber_ + 1;

@@ -90,7 +90,8 @@ class ScriptLineReader {
   std::size_t begin_ = 0, end_ = 0;
   std::size_t given_ = 0;  // bytes the source gave, up to the buffer's end
   bool atEnd_ = false;
-  bool collecting_ = false;  // `line_` holds the start of a line
+  bool collecting_ = false;    // `line_` holds the start of a line
+  bool inPlaceTried_ = false;  // the line being collected was asked of `mapLine_`
   std::string line_;
   std::int64_t lineNumber_ = 0;
 };

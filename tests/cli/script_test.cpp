@@ -206,5 +206,43 @@ TEST(Script, LongLinesComeWholeWhateverTheSourceSaysIsLeft) {
   }
 }
 
+TEST(Script, ALongLineIsAskedForInPlaceOnceAndComesWholeEitherWay) {
+  // A long line, then a short one, then a long last line without a line break, which no
+  // source can hand over in place; asked again at every read, a file's would be searched
+  // through again each time.
+  const std::string first(300'000, 'a'), second = "b", third(200'000, 'c');
+  const std::string text = first + "\n" + second + "\n" + third;
+  for (const bool takes : {false, true}) {
+    SCOPED_TRACE(takes ? "taken in place" : "declined");
+    std::size_t offset = 0, asked = 0;
+    ScriptLineReader reader(
+        [&](char* buffer, std::size_t size) {
+          const std::size_t n = std::min(size, text.size() - offset);
+          std::copy_n(text.data() + offset, n, buffer);
+          offset += n;
+          return n;
+        },
+        nullptr,
+        [&](std::size_t lineStart) -> std::optional<ScriptLineReader::LineInPlace> {
+          ++asked;
+          const std::size_t lineBreak = text.find('\n', lineStart);
+          if (!takes || lineBreak == std::string::npos) return std::nullopt;
+          offset = lineBreak + 1;
+          const std::string_view line(text.data() + lineStart, lineBreak - lineStart);
+          return ScriptLineReader::LineInPlace{
+              std::make_shared<const EventText>(line, text.size() - lineBreak, nullptr),
+              line.size() + 1};
+        });
+    std::vector<ScriptLine> lines;
+    while (std::optional<ScriptLine> line = reader.next()) lines.push_back(std::move(*line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].text->text() == first);
+    EXPECT_EQ(lines[1].text->text(), second);
+    EXPECT_EQ(lines[1].number, 2);
+    EXPECT_TRUE(lines[2].text->text() == third);
+    EXPECT_EQ(asked, 2u);
+  }
+}
+
 }  // namespace
 }  // namespace chartview
