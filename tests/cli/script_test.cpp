@@ -164,6 +164,16 @@ TEST(Script, LinesAreTakenWholeHoweverTheirBytesArrive) {
   }
 }
 
+// A source that reads `text` from `offset` on, as far as each read asks.
+ScriptLineReader::Source readsOf(const std::string& text, std::size_t& offset) {
+  return [&text, &offset](char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, text.size() - offset);
+    std::copy_n(text.data() + offset, n, buffer);
+    offset += n;
+    return n;
+  };
+}
+
 TEST(Script, LongLinesComeWholeWhateverTheSourceSaysIsLeft) {
   // Two lines longer than a read, then a short one; the source's count of what is left may
   // be right, too small (a file still growing), too large (one that shrank) or unknown.
@@ -182,14 +192,7 @@ TEST(Script, LongLinesComeWholeWhateverTheSourceSaysIsLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::size_t offset = 0;
-    ScriptLineReader reader(
-        [&](char* buffer, std::size_t size) {
-          const std::size_t n = std::min(size, text.size() - offset);
-          std::copy_n(text.data() + offset, n, buffer);
-          offset += n;
-          return n;
-        },
-        [&] { return c.says(text.size() - offset); });
+    ScriptLineReader reader(readsOf(text, offset), [&] { return c.says(text.size() - offset); });
     std::vector<ScriptLine> lines;
     while (std::optional<ScriptLine> line = reader.next()) lines.push_back(std::move(*line));
     ASSERT_EQ(lines.size(), 3u);
@@ -216,13 +219,7 @@ TEST(Script, ALongLineIsAskedForInPlaceOnceAndComesWholeEitherWay) {
     SCOPED_TRACE(takes ? "taken in place" : "declined");
     std::size_t offset = 0, asked = 0;
     ScriptLineReader reader(
-        [&](char* buffer, std::size_t size) {
-          const std::size_t n = std::min(size, text.size() - offset);
-          std::copy_n(text.data() + offset, n, buffer);
-          offset += n;
-          return n;
-        },
-        nullptr,
+        readsOf(text, offset), nullptr,
         [&](std::size_t lineStart) -> std::optional<ScriptLineReader::LineInPlace> {
           ++asked;
           const std::size_t lineBreak = text.find('\n', lineStart);
