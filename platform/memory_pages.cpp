@@ -1,0 +1,32 @@
+#include "platform/memory_pages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace chartview {
+
+void preparePagesForWriting(std::span<std::byte> memory) {
+#if defined(__linux__)
+#if defined(MADV_POPULATE_WRITE)
+  constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+  constexpr int kPopulateWrite = 23;  // Linux's number, which older C libraries do not name
+#endif
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0 || memory.empty()) return;
+  const auto page = static_cast<std::uintptr_t>(pageSize);
+  const auto start = reinterpret_cast<std::uintptr_t>(memory.data());
+  const std::uintptr_t begin = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + memory.size()) / page * page;
+  // An older kernel refuses it, which is as good as not asking.
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+#else
+  (void)memory;
+#endif
+}
+
+}  // namespace chartview
