@@ -39,6 +39,7 @@ inline void scalar(std::string& out, const BarList& bars, const Scalar& s) {
 
 inline void colour(std::string& out, const BarList& bars, ColourIndex index) {
   if (index == kNoColour) return (void)(out += "- ");
+  out += '#' + std::to_string(index) + ' ';
   for (float component : bars.colour(index)) number(out, component);
 }
 
@@ -80,6 +81,15 @@ inline std::string readingText(const EventReading& reading) {
   number(out, bars.extent().highest);
   number(out, bars.extent().lowest);
   out += bars.extent().allZero ? "all zero\n" : "\n";
+  // The colours as held, each bar's below by place: two lists alike bar for bar share them
+  // alike too.
+  out += "colours:";
+  for (const BarColour& c : bars.colours()) {
+    out += " (";
+    for (float component : c) number(out, component);
+    out += ')';
+  }
+  out += '\n';
   for (const Bar& bar : bars.bars()) {
     number(out, bar.y);
     scalar(out, bars, bar.xLabel);
