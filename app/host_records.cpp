@@ -6,11 +6,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/host_fields.h"
+#include "platform/memory_pages.h"
 
 namespace chartview {
 
@@ -29,12 +34,22 @@ constexpr std::size_t kJsonDepth = 1000;
 static_assert(kJsonDepth < simdjson::DEFAULT_MAX_DEPTH);
 }  // namespace
 
+namespace {
+struct PartParser {
+  od::parser parser;
+  std::string window;
+};
+}  // namespace
+
 struct HostRecordReader::Parser {
   od::parser parser;
   // For events read in windows: the windows' parser and text, and the event's text with its
   // list of bars left out.
   od::parser windowParser;
   std::string window, outline;
+  // For a list read in parts, the same for each part but the first, which is read with the
+  // parser above.
+  std::vector<std::unique_ptr<PartParser>> parts;
 };
 
 namespace {
@@ -752,16 +767,38 @@ class EventWalk {
   // is not JSON: the reading of the whole text then says why, in its own words.
   std::size_t readBarsInWindows(od::parser& parser, std::string& buffer, std::string_view json,
                                 std::size_t textOffset, std::size_t open, std::size_t windowBytes) {
+    return readPartOfBars(parser, buffer, json, textOffset, {.open = open}, windowBytes);
+  }
+
+  // Of the list of bars, the elements from `first` (the one after the list's '[', or one
+  // just after a comma between elements) to `stop` (just after a comma, where the next part
+  // begins; the end of the text for the last part), and where room is made up to for the
+  // bars (`roomUntil`).
+  struct Part {
+    std::size_t open;  // the list's '[', or the comma before `first`
+    bool afterComma = false;
+    std::size_t stop = std::string_view::npos;
+    std::size_t roomUntil = std::string_view::npos;
+  };
+
+  // The same for one part: returns `part.stop` where the part's last element ends at the
+  // comma before it, and throws WindowsUnsure where it does not (the part was not cut
+  // between elements, or the list ends before it).
+  std::size_t readPartOfBars(od::parser& parser, std::string& buffer, std::string_view json,
+                             std::size_t textOffset, const Part& part, std::size_t windowBytes) {
+    const std::size_t open = part.open;
     takenListOffset_ = open;
     const std::size_t first = open + 1;
+    const std::size_t end = std::min(part.stop, json.size());
     std::size_t from = first, index = 0, window = windowBytes;
     for (;;) {
-      const std::size_t cut = windowEnd(json, from, window);
+      if (from >= end) throw WindowsUnsure{};
+      const std::size_t cut = std::min(windowEnd(json, from, window), end);
       if (cut == from) {
         window *= 2;
         continue;
       }
-      const bool last = cut == json.size();
+      const bool last = cut == end;
       od::document document;
       if (!indexWindow(parser, buffer, "[", json.substr(from, cut - from), "]", document)) {
         throw WindowsUnsure{};
@@ -793,6 +830,7 @@ class EventWalk {
           ++index;
           if (*next == ',') {
             from = jsonPlace(next) + 1;
+            if (from == part.stop) return part.stop;
           } else {
             close = jsonPlace(next);
           }
@@ -818,16 +856,73 @@ class EventWalk {
       }
       if (close) {
         // A window that begins after a comma holds an element: "[1,]" is no list.
-        if (index == readBefore && windowFrom != first) throw WindowsUnsure{};
+        if (index == readBefore && (windowFrom != first || part.afterComma)) throw WindowsUnsure{};
+        if (part.stop != std::string_view::npos) throw WindowsUnsure{};
         return *close;
       }
       if (index == readBefore) {
         window *= 2;  // an element longer than the window
       } else {
         window = windowBytes;
-        if (readBefore == 0) reserveLikeTheFirstWindow(from - first, json.size() - from);
+        if (readBefore == 0) {
+          reserveLikeTheFirstWindow(from - first, std::min(part.roomUntil, json.size()) - from);
+        }
       }
     }
+  }
+
+  std::size_t barCount() const { return bars_.size(); }
+
+  // Makes room for `count` bars, and says where it is, for the pages to be made ready there
+  // (see readBarsInParts); none if there is not so much memory, and the list grows instead.
+  std::span<std::byte> roomForBars(std::size_t count) {
+    try {
+      bars_.reserve(count);
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+    return {reinterpret_cast<std::byte*>(bars_.data()), bars_.capacity() * sizeof(Bar)};
+  }
+
+  // Whether the walk found nothing that refuses the record: a part read with a fault is read
+  // again with the list whole, so that the fault is told as the whole list tells it.
+  bool foundNoFault() const {
+    if (tooDeep_ || !otherKeyProblem_.empty()) return false;
+    for (const std::string& problem : problems_)
+      if (!problem.empty()) return false;
+    return true;
+  }
+
+  // The bars of the part after this walk's, read by `part`, taken after this walk's own: its
+  // texts move into this walk's pool, and its colours are added as this walk would have
+  // added them, bar after bar, so that the list is the one a single walk makes.
+  void appendPart(EventWalk& part) {
+    const auto poolStart = static_cast<std::uint32_t>(pool_.size());
+    pool_ += part.pool_;
+    const std::vector<BarColour> partColours = part.colours_.take();
+    // A colour added just before is found again without a search: BarColours keeps the
+    // last ones added, and finding one changes nothing.
+    ColourIndex lastOfPart = kNoColour, lastHere = kNoColour;
+    const auto colourHere = [&](ColourIndex index) {
+      if (index == kNoColour) return kNoColour;
+      if (index != lastOfPart) {
+        lastOfPart = index;
+        lastHere = colours_.add(partColours[index]);
+      }
+      return lastHere;
+    };
+    const auto moved = [&](Scalar& s) {
+      if (s.kind == Scalar::Kind::Text) s.text.offset += poolStart;
+    };
+    for (Bar bar : part.bars_) {
+      moved(bar.xLabel);
+      moved(bar.time);
+      bar.color1 = colourHere(bar.color1);
+      bar.color2 = colourHere(bar.color2);
+      bars_.push_back(bar);
+    }
+    part.bars_ = {};
+    part.pool_ = {};
   }
 
  private:
@@ -1001,8 +1096,12 @@ void describeNotJson(const NotJson& e, EventReading& out) {
 
 }  // namespace
 
-HostRecordReader::HostRecordReader(std::size_t windowBytes)
-    : parser_(std::make_unique<Parser>()), windowBytes_(std::max<std::size_t>(windowBytes, 1)) {}
+HostRecordReader::HostRecordReader(std::size_t windowBytes, std::size_t partBytes, unsigned readers)
+    : parser_(std::make_unique<Parser>()),
+      windowBytes_(std::max<std::size_t>(windowBytes, 1)),
+      partBytes_(std::max<std::size_t>(partBytes, 1)),
+      readers_(readers > 0 ? readers
+                           : std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders)) {}
 HostRecordReader::~HostRecordReader() = default;
 
 SharedText makePayload(std::string_view text) {
@@ -1014,6 +1113,27 @@ SharedText makePayload(std::string_view text) {
 
 namespace {
 
+// Where a part of a list of bars may begin, looked for from `from` on and before `until`:
+// just after a comma between two records ("},{", spaces allowed). Only a guess, as a text may
+// hold the same: the part before it tells whether it was one (readPartOfBars).
+std::optional<std::size_t> partStartNear(std::string_view json, std::size_t from,
+                                         std::size_t until) {
+  until = std::min(until, json.size());
+  while (from < until) {
+    const void* found = std::memchr(json.data() + from, ',', until - from);
+    if (!found) return std::nullopt;
+    const auto comma = static_cast<std::size_t>(static_cast<const char*>(found) - json.data());
+    std::size_t before = comma, after = comma + 1;
+    while (before > 0 && isSpace(json[before - 1])) --before;
+    while (after < json.size() && isSpace(json[after])) ++after;
+    if (before > 0 && json[before - 1] == '}' && after < json.size() && json[after] == '{') {
+      return comma + 1;
+    }
+    from = comma + 1;
+  }
+  return std::nullopt;
+}
+
 void settle(EventWalk& walk, EventReading& out) {
   if (const auto rejection = walk.rejection()) {
     out.record.rejection = *rejection;
@@ -1021,6 +1141,117 @@ void settle(EventWalk& walk, EventReading& out) {
     out.record.accepted = true;
     out.record.record = walk.takeRecord();
   }
+}
+
+// Where the parts of a list of bars that opens at `open` begin, the first just after it: as
+// many as there are readers, and none shorter than `partBytes`, near enough.
+std::vector<std::size_t> partStarts(std::string_view json, std::size_t open, unsigned readers,
+                                    std::size_t partBytes) {
+  const std::size_t first = open + 1;
+  const std::size_t length = json.size() - first;
+  const std::size_t count = std::min<std::size_t>(readers, length / partBytes);
+  std::vector<std::size_t> starts{first};
+  for (std::size_t k = 1; k < count; ++k) {
+    const std::size_t near = first + length / count * k;
+    const std::size_t nextNear = first + length / count * (k + 1);
+    if (near <= starts.back()) continue;
+    if (const auto start = partStartNear(json, near, nextNear)) starts.push_back(*start);
+  }
+  return starts;
+}
+
+// How many bars the list from `first` on holds, judged by its first 256 KiB: as many as
+// there are commas between records there, in proportion. None where it finds none.
+std::size_t barsLike(std::string_view json, std::size_t first) {
+  const std::size_t length = json.size() - first;
+  const std::size_t sample = std::min<std::size_t>(length, std::size_t{1} << 18);
+  std::size_t commas = 0;
+  for (std::size_t at = first; const auto next = partStartNear(json, at, first + sample);) {
+    ++commas;
+    at = *next;
+  }
+  return static_cast<std::size_t>(static_cast<double>(commas) * static_cast<double>(length) /
+                                  static_cast<double>(sample));
+}
+
+// Reads the list of bars in parts that begin at `starts`, the first with `walk`, each other
+// on a thread of its own, and takes theirs after its own bars. Returns the offset of the
+// list's ']'; none where a part is not sure to be read as the whole list reads it, or holds
+// a fault: then `walk` is to be let go, and the list read whole, which tells the fault.
+std::optional<std::size_t> readBarsInParts(EventWalk& walk, od::parser& firstParser,
+                                           std::string& firstWindow,
+                                           std::vector<std::unique_ptr<PartParser>>& parsers,
+                                           const SharedText& text, std::string_view json,
+                                           std::size_t textOffset,
+                                           const std::vector<std::size_t>& starts,
+                                           std::size_t windowBytes) {
+  const std::size_t others = starts.size() - 1;
+  while (parsers.size() < others) parsers.push_back(std::make_unique<PartParser>());
+  const auto stopOf = [&](std::size_t part) {
+    return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
+  };
+  // The room for every bar is made at once; each part's share of its pages, judged by where
+  // the part begins, is made ready by the part's thread when it is done, and the copy of its
+  // bars into it then costs no faults.
+  const std::size_t first = starts[0];
+  const std::size_t expected = barsLike(json, first);
+  const std::span<std::byte> room = walk.roomForBars(expected + expected / 16);
+  const auto roomOf = [&](std::size_t part) {
+    const auto placeOf = [&](std::size_t at) {
+      const double share =
+          static_cast<double>(at - first) / static_cast<double>(json.size() - first);
+      return std::min(room.size(), static_cast<std::size_t>(share * static_cast<double>(expected)) *
+                                       sizeof(Bar));
+    };
+    const std::size_t from = placeOf(starts[part]);
+    const std::size_t to = part + 1 < starts.size() ? placeOf(starts[part + 1]) : room.size();
+    return room.subspan(from, to - from);
+  };
+  std::vector<EventReading> unused(others);
+  std::vector<std::optional<EventWalk>> walks(others);
+  std::vector<std::optional<std::size_t>> ends(others);
+  bool started = true, firstRead = false;
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(others);
+    try {
+      for (std::size_t k = 0; k < others; ++k) {
+        walks[k].emplace(text, unused[k], false, BarsMode::Taken);
+        threads.emplace_back([&, k] {
+          const EventWalk::Part part{.open = starts[k + 1] - 1,
+                                     .afterComma = true,
+                                     .stop = stopOf(k + 1),
+                                     .roomUntil = stopOf(k + 1)};
+          try {
+            ends[k] = walks[k]->readPartOfBars(parsers[k]->parser, parsers[k]->window, json,
+                                               textOffset, part, windowBytes);
+          } catch (...) {
+            return;  // the list is read again whole, which tells what went wrong
+          }
+          preparePagesForWriting(roomOf(k + 1));
+        });
+      }
+    } catch (const std::system_error&) {
+      started = false;  // no thread to be had: the list is read whole
+    }
+    if (started) {
+      try {
+        const EventWalk::Part part{.open = first - 1, .stop = starts[1], .roomUntil = starts[1]};
+        firstRead = walk.readPartOfBars(firstParser, firstWindow, json, textOffset, part,
+                                        windowBytes) == starts[1];
+      } catch (const WindowsUnsure&) {
+      }
+    }
+  }
+  if (!firstRead || !walk.foundNoFault()) return std::nullopt;
+  std::size_t count = walk.barCount();
+  for (std::size_t k = 0; k < others; ++k) {
+    if (!ends[k] || !walks[k]->foundNoFault()) return std::nullopt;
+    count += walks[k]->barCount();
+  }
+  walk.roomForBars(count);
+  for (std::size_t k = 0; k < others; ++k) walk.appendPart(*walks[k]);
+  return ends.back();
 }
 
 }  // namespace
@@ -1063,17 +1294,27 @@ std::optional<EventReading> HostRecordReader::readInWindows(const SharedText& te
   }
   EventReading out;
   try {
-    EventWalk walk(text, out, listMembers, BarsMode::Taken);
-    const std::size_t close =
-        walk.readBarsInWindows(p.windowParser, p.window, json, textOffset, open, windowBytes_);
+    std::optional<EventWalk> walk;
+    std::optional<std::size_t> close;
+    if (const auto starts = partStarts(json, open, readers_, partBytes_); starts.size() > 1) {
+      walk.emplace(text, out, listMembers, BarsMode::Taken);
+      close = readBarsInParts(*walk, p.windowParser, p.window, p.parts, text, json, textOffset,
+                              starts, windowBytes_);
+      if (close) lastReadInParts_ = starts.size();
+    }
+    if (!close) {
+      walk.emplace(text, out, listMembers, BarsMode::Taken);
+      close =
+          walk->readBarsInWindows(p.windowParser, p.window, json, textOffset, open, windowBytes_);
+    }
     od::document document;
-    if (!indexWindow(p.windowParser, p.outline, json.substr(0, open + 1), json.substr(close), "",
+    if (!indexWindow(p.windowParser, p.outline, json.substr(0, open + 1), json.substr(*close), "",
                      document)) {
       return std::nullopt;
     }
-    walk.readFrom(document, p.outline, textOffset);
-    walk.readRoot();
-    settle(walk, out);
+    walk->readFrom(document, p.outline, textOffset);
+    walk->readRoot();
+    settle(*walk, out);
   } catch (const NotJson&) {
     return std::nullopt;
   } catch (const WindowsUnsure&) {
@@ -1101,8 +1342,15 @@ EventReading HostRecordReader::read(const SharedText& text, bool listMembers) {
       parser_->window = std::string();
     }
     if (parser_->outline.capacity() > kKeptBufferBytes) parser_->outline = std::string();
+    for (auto& part : parser_->parts) {
+      if (part->window.capacity() > 4 * windowBytes_ + kKeptBufferBytes) {
+        part->parser = od::parser();
+        part->window = std::string();
+      }
+    }
   };
   lastReadInWindows_ = false;
+  lastReadInParts_ = 1;
   if (json.size() > windowBytes_) {
     if (auto reading = readInWindows(text, json, textOffset, listMembers)) {
       lastReadInWindows_ = true;

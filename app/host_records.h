@@ -55,7 +55,13 @@ class HostRecordReader {
   // readInWindows); tests make it small to cut their events at every place.
   static constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
 
-  explicit HostRecordReader(std::size_t windowBytes = kWindowBytes);
+  // A list of bars longer than two parts of this size is read in parts, each on a thread of
+  // its own, by as many readers as the machine has cores, at most this many, or as given.
+  static constexpr std::size_t kPartBytes = std::size_t{4} << 20;
+  static constexpr unsigned kMostReaders = 4;
+
+  explicit HostRecordReader(std::size_t windowBytes = kWindowBytes,
+                            std::size_t partBytes = kPartBytes, unsigned readers = 0);
   ~HostRecordReader();
   HostRecordReader(const HostRecordReader&) = delete;
   HostRecordReader& operator=(const HostRecordReader&) = delete;
@@ -73,6 +79,8 @@ class HostRecordReader {
 
   // Whether the last text read was read in windows, for tests and benchmarks.
   bool lastReadInWindows() const { return lastReadInWindows_; }
+  // Into how many parts its list of bars was cut, 1 for one read whole.
+  std::size_t lastReadInParts() const { return lastReadInParts_; }
 
  private:
   // The same reading with the list of bars read in windows, so that the parser's index of a
@@ -83,7 +91,10 @@ class HostRecordReader {
   struct Parser;
   std::unique_ptr<Parser> parser_;  // reused from event to event: its buffers grow once
   std::size_t windowBytes_;
+  std::size_t partBytes_;
+  unsigned readers_;
   bool lastReadInWindows_ = false;
+  std::size_t lastReadInParts_ = 1;
 };
 
 // A copy of `text` with the room that the JSON parser reads past the end.

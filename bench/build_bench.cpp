@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/host_records.h"
 #include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/output.h"
@@ -101,6 +102,34 @@ BENCHMARK(BM_ParseAndBuildSleepChart)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Args({10'000'000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The host's JSON read into bars alone, by one reader or by up to four, each reading a part
+// of a list longer than two parts (HostRecordReader::kPartBytes) on a thread of its own.
+void BM_ReadSleepEvent(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  const auto payload = makePayload(oneColourSleepEvent(bars));
+  HostRecordReader reader(HostRecordReader::kWindowBytes, HostRecordReader::kPartBytes,
+                          static_cast<unsigned>(state.range(1)));
+  for (auto _ : state) {
+    const EventReading reading = reader.read(payload, false);
+    if (!reading.record.accepted) state.SkipWithError("the event is refused");
+  }
+  state.counters["parts"] = static_cast<double>(reader.lastReadInParts());
+  state.counters["s_per_bar"] = benchmark::Counter(
+      bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadSleepEvent)
+    ->ArgsProduct({{1000, 10'000, 100'000}, {1, 4}})
+    ->ArgNames({"bars", "readers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSleepEvent)
+    ->ArgsProduct({{1'000'000, 10'000'000}, {1, 4}})
+    ->ArgNames({"bars", "readers"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);

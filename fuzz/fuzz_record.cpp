@@ -142,11 +142,18 @@ void checkWindows(std::string_view text) {
     }
     for (const std::size_t window : {std::size_t{1}, std::size_t{7}, text.size() / 3 + 1}) {
       HostRecordReader reader(window);
+      // Parts as short as they come, cut wherever a record seems to end.
+      HostRecordReader inParts(window, 1, 3);
       for (const SharedText& read : {payload, bare}) {
         const std::string got = readingText(reader.read(read, listMembers));
         if (got != expected) {
           failure("windows", "a window of " + std::to_string(window) + " reads\n" + got +
                                  "\nwhere the whole text reads\n" + expected);
+        }
+        const std::string gotInParts = readingText(inParts.read(read, listMembers));
+        if (gotInParts != expected) {
+          failure("parts", "parts with a window of " + std::to_string(window) + " read\n" +
+                               gotInParts + "\nwhere the whole text reads\n" + expected);
         }
       }
     }

@@ -222,9 +222,10 @@ TEST(JsonTestSuite, MalformedUtf8IsRefusedAsJson) {
   }
 }
 
-TEST(JsonTestSuite, EachCaseInAListOfBarsReadsInWindowsAsWhole) {
-  // A long event's bars are read a window at a time; each case, as a bar between two and as
-  // the list itself, is read so as the whole text is, the faults in the same words.
+TEST(JsonTestSuite, EachCaseInAListOfBarsReadsInWindowsAndPartsAsWhole) {
+  // A long event's bars are read a window at a time, and in parts; each case, as a bar
+  // between two and as the list itself, is read so as the whole text is, the faults in the
+  // same words.
   ASSERT_FALSE(suite().empty()) << "no JSON test suite in " << suiteFolder();
   for (const Case& c : suite()) {
     SCOPED_TRACE(c.name);
@@ -241,6 +242,10 @@ TEST(JsonTestSuite, EachCaseInAListOfBarsReadsInWindowsAsWhole) {
         EXPECT_EQ(readingText(reader.read(payload, true)), expected) << "a window of " << window;
         EXPECT_EQ(readingText(reader.read(textWithoutRoom(text), true)), expected)
             << "a window of " << window << ", no room";
+        // And in parts as short as they come, cut wherever a record seems to end.
+        HostRecordReader inParts(window, 1, 3);
+        EXPECT_EQ(readingText(inParts.read(payload, true)), expected)
+            << "parts, a window of " << window;
       }
     }
   }
