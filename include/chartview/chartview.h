@@ -8,7 +8,9 @@
  *
  * Threads: a view is used from one thread at a time (any thread, but never two at once), and
  * its callbacks run on the thread that made the call. Views are fully independent of each
- * other: two views in one process, on one thread or on two, share no state.
+ * other: two views in one process, on one thread or on two, share no state. A data event
+ * whose list of bars is longer than 8 MiB is read by up to four threads of the library's,
+ * which end before the call that delivered it returns.
  *
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
