@@ -395,6 +395,12 @@ class EventWalk {
       check(simdjson::TRAILING_CONTENT);
   }
 
+  // The list of bars counted before it is read. Counting meets a fault of the list's own
+  // shape (a missing comma) before one inside a value ahead of it, the fault a refusal has
+  // always named; a text that is read without fault does not need it, and counting took a
+  // tenth of a small event's reading.
+  void countBarsFirst() { countBarsFirst_ = true; }
+
   // Why the bridge refuses the record, when the text is JSON.
   std::optional<std::string> rejection() const {
     if (tooDeep_) return "nesting deeper than " + std::to_string(HostRecordReader::kMaxDepth);
@@ -737,16 +743,23 @@ class EventWalk {
       return;
     }
     // Counting first walks the parser's index, not the text, and spares the list the copies
-    // and the doubled memory of growing a million bars.
-    std::size_t count = 0;
-    check(list.count_elements().get(count));
-    bars_.reserve(count);
+    // and the doubled memory of growing a million bars; without it, the first bar's length
+    // tells near enough.
+    if (countBarsFirst_) {
+      std::size_t count = 0;
+      check(list.count_elements().get(count));
+      bars_.reserve(count);
+    }
     std::size_t index = 0;
     try {
       for (auto item : list) {
         check(item.error());
         od::value& element = item.value_unsafe();
-        readElement(element, index);
+        const char* next = readElement(element, index);
+        if (index == 0 && !countBarsFirst_) {
+          const auto read = static_cast<std::size_t>(next - json_.data());
+          reserveLikeTheFirstWindow(read - offset, json_.size() - read);
+        }
         ++index;
       }
     } catch (NotJson& e) {
@@ -1071,6 +1084,7 @@ class EventWalk {
   const bool listMembers_;
   const BarsMode barsMode_;
 
+  bool countBarsFirst_ = false;
   bool tooDeep_ = false;
   std::string otherKeyProblem_;
   std::array<std::string, kCheckedCount> problems_;
@@ -1365,24 +1379,32 @@ EventReading HostRecordReader::read(const SharedText& text, bool listMembers) {
     whole = makePayload(text->text());
     json = whole->text().substr(textOffset);
   }
-  try {
-    od::document document;
-    const std::size_t capacity = json.size() + whole->readablePast();
-    const auto error = parser_->parser.iterate(json, capacity).get(document);
-    if (error == simdjson::MEMALLOC) {
-      out.invalid = out.invalidFromRoot =
-          std::string("out of memory for the event: ") + simdjson::error_message(error);
-      out.record.rejection = out.invalid;
-      return out;
+  // A text that is not JSON is read once more with its list counted first, which names the
+  // fault as it has always been named (EventWalk::countBarsFirst).
+  for (const bool countBarsFirst : {false, true}) {
+    out = EventReading{};
+    try {
+      od::document document;
+      const std::size_t capacity = json.size() + whole->readablePast();
+      const auto error = parser_->parser.iterate(json, capacity).get(document);
+      if (error == simdjson::MEMALLOC) {
+        out.invalid = out.invalidFromRoot =
+            std::string("out of memory for the event: ") + simdjson::error_message(error);
+        out.record.rejection = out.invalid;
+        return out;
+      }
+      check(error);
+      EventWalk walk(whole, out, listMembers);
+      if (countBarsFirst) walk.countBarsFirst();
+      walk.readFrom(document, json, textOffset);
+      walk.readRoot();
+      settle(walk, out);
+      break;
+    } catch (const NotJson& e) {
+      if (!countBarsFirst) continue;
+      describeNotJson(e, out);
+      out.record = HostRecord{false, std::nullopt, out.invalid};
     }
-    check(error);
-    EventWalk walk(whole, out, listMembers);
-    walk.readFrom(document, json, textOffset);
-    walk.readRoot();
-    settle(walk, out);
-  } catch (const NotJson& e) {
-    describeNotJson(e, out);
-    out.record = HostRecord{false, std::nullopt, out.invalid};
   }
   letGo();
   return out;
