@@ -758,7 +758,7 @@ class EventWalk {
         const char* next = readElement(element, index);
         if (index == 0 && !countBarsFirst_) {
           const auto read = static_cast<std::size_t>(next - json_.data());
-          reserveLikeTheFirstWindow(read - offset, json_.size() - read);
+          reserveLikeTheBarsRead(read - offset, json_.size() - read);
         }
         ++index;
       }
@@ -783,15 +783,12 @@ class EventWalk {
     return readPartOfBars(parser, buffer, json, textOffset, {.open = open}, windowBytes);
   }
 
-  // Of the list of bars, the elements from `first` (the one after the list's '[', or one
-  // just after a comma between elements) to `stop` (just after a comma, where the next part
-  // begins; the end of the text for the last part), and where room is made up to for the
-  // bars (`roomUntil`).
+  // Of the list of bars, the elements from the one after `open` (the list's '[', or a comma
+  // between elements) to `stop` (just after a comma, where the next part begins; the end of
+  // the text for the last part). Room for the bars is made up to `stop`.
   struct Part {
-    std::size_t open;  // the list's '[', or the comma before `first`
-    bool afterComma = false;
+    std::size_t open;
     std::size_t stop = std::string_view::npos;
-    std::size_t roomUntil = std::string_view::npos;
   };
 
   // The same for one part: returns `part.stop` where the part's last element ends at the
@@ -800,6 +797,7 @@ class EventWalk {
   std::size_t readPartOfBars(od::parser& parser, std::string& buffer, std::string_view json,
                              std::size_t textOffset, const Part& part, std::size_t windowBytes) {
     const std::size_t open = part.open;
+    const bool afterComma = json[open] == ',';
     takenListOffset_ = open;
     const std::size_t first = open + 1;
     const std::size_t end = std::min(part.stop, json.size());
@@ -869,7 +867,7 @@ class EventWalk {
       }
       if (close) {
         // A window that begins after a comma holds an element: "[1,]" is no list.
-        if (index == readBefore && (windowFrom != first || part.afterComma)) throw WindowsUnsure{};
+        if (index == readBefore && (windowFrom != first || afterComma)) throw WindowsUnsure{};
         if (part.stop != std::string_view::npos) throw WindowsUnsure{};
         return *close;
       }
@@ -878,7 +876,7 @@ class EventWalk {
       } else {
         window = windowBytes;
         if (readBefore == 0) {
-          reserveLikeTheFirstWindow(from - first, std::min(part.roomUntil, json.size()) - from);
+          reserveLikeTheBarsRead(from - first, end - from);
         }
       }
     }
@@ -974,11 +972,12 @@ class EventWalk {
     return static_cast<std::uint32_t>(jsonOffset_ + static_cast<std::size_t>(at - json_.data()));
   }
 
-  // A list read in windows is not counted first. The bars of the first window, over the text
-  // they took, tell how many the rest of the text holds, near enough: room is made for them
-  // at once, so that a million bars are not copied as they grow. Too little room only means
-  // that the list grows; too much is given back at the end.
-  void reserveLikeTheFirstWindow(std::size_t bytesRead, std::size_t bytesLeft) {
+  // A list read in windows, or read without counting it first: the bars read so far (the
+  // first window's, or the first bar), over the text they took, tell how many the rest of
+  // the text holds, near enough. Room is made for them at once, so that a million bars are
+  // not copied as they grow. Too little room only means that the list grows; too much is
+  // given back at the end.
+  void reserveLikeTheBarsRead(std::size_t bytesRead, std::size_t bytesLeft) {
     if (bars_.empty() || bytesRead == 0) return;
     const double perByte = static_cast<double>(bars_.size()) / static_cast<double>(bytesRead);
     // A bar takes seven bytes at the least, {"y":0}, and a comma.
@@ -1176,7 +1175,7 @@ std::vector<std::size_t> partStarts(std::string_view json, std::size_t open, uns
 
 // How many bars the list from `first` on holds, judged by its first 256 KiB: as many as
 // there are commas between records there, in proportion. None where it finds none.
-std::size_t barsLike(std::string_view json, std::size_t first) {
+std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
   const std::size_t length = json.size() - first;
   const std::size_t sample = std::min<std::size_t>(length, std::size_t{1} << 18);
   std::size_t commas = 0;
@@ -1208,7 +1207,7 @@ std::optional<std::size_t> readBarsInParts(EventWalk& walk, od::parser& firstPar
   // the part begins, is made ready by the part's thread when it is done, and the copy of its
   // bars into it then costs no faults.
   const std::size_t first = starts[0];
-  const std::size_t expected = barsLike(json, first);
+  const std::size_t expected = estimatedBarCount(json, first);
   const std::span<std::byte> room = walk.roomForBars(expected + expected / 16);
   const auto roomOf = [&](std::size_t part) {
     const auto placeOf = [&](std::size_t at) {
@@ -1232,10 +1231,7 @@ std::optional<std::size_t> readBarsInParts(EventWalk& walk, od::parser& firstPar
       for (std::size_t k = 0; k < others; ++k) {
         walks[k].emplace(text, unused[k], false, BarsMode::Taken);
         threads.emplace_back([&, k] {
-          const EventWalk::Part part{.open = starts[k + 1] - 1,
-                                     .afterComma = true,
-                                     .stop = stopOf(k + 1),
-                                     .roomUntil = stopOf(k + 1)};
+          const EventWalk::Part part{.open = starts[k + 1] - 1, .stop = stopOf(k + 1)};
           try {
             ends[k] = walks[k]->readPartOfBars(parsers[k]->parser, parsers[k]->window, json,
                                                textOffset, part, windowBytes);
@@ -1250,7 +1246,7 @@ std::optional<std::size_t> readBarsInParts(EventWalk& walk, od::parser& firstPar
     }
     if (started) {
       try {
-        const EventWalk::Part part{.open = first - 1, .stop = starts[1], .roomUntil = starts[1]};
+        const EventWalk::Part part{.open = first - 1, .stop = starts[1]};
         firstRead = walk.readPartOfBars(firstParser, firstWindow, json, textOffset, part,
                                         windowBytes) == starts[1];
       } catch (const WindowsUnsure&) {
