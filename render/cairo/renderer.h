@@ -1,33 +1,22 @@
 #pragma once
 
-// Draws a display tree with Cairo. The tree knows nothing of Cairo; this is the only place
-// where display objects become pixels (or SVG).
+// Draws a display tree with Cairo: the walk over the tree (render/walk.h) onto a Cairo
+// canvas. The tree knows nothing of Cairo.
 
 #include <cairo.h>
 
 #include <cstddef>
-#include <memory>
-#include <span>
-#include <vector>
 
 #include "fonts/font_set.h"
 #include "platform/display.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/image_sheets.h"
 #include "render/cairo/text_painter.h"
+#include "render/walk.h"
 
 namespace chartview {
 
-struct RenderOptions {
-  // Runs of rectangles thinner than a device pixel are drawn merged per pixel column (see
-  // column_merge.h); off, each is drawn on its own.
-  bool mergeThinRects = true;
-};
-
-// What drawing a part of the stage depended on besides the tree.
-struct LayerDependence {
-  bool time = false;  // a playing sprite was drawn: the picture changes with the clock
-};
+using RenderOptions = WalkOptions;
 
 class CairoRenderer {
  public:
@@ -53,19 +42,7 @@ class CairoRenderer {
   const ImageSheets& sheets() const { return sheets_; }
 
  private:
-  struct Frame;
-  void drawObject(cairo_t* cr, const DisplayObject& object, const Frame& frame) const;
-  using Children = std::span<const std::unique_ptr<DisplayObject>>;
-  void drawGroup(cairo_t* cr, const Group& group, Children children, const Frame& frame) const;
-  void drawChildren(cairo_t* cr, Children children, const Frame& frame) const;
-  void drawStage(cairo_t* cr, const Group& stage, std::size_t first, std::size_t last,
-                 const Frame& frame) const;
-  void drawRect(cairo_t* cr, const RectShape& rect, const Frame& frame) const;
-  void drawStrip(cairo_t* cr, const RectStrip& strip, const Frame& frame) const;
-  void drawLine(cairo_t* cr, const Line& line, const Frame& frame) const;
-  void drawSprite(cairo_t* cr, const Sprite& sprite, const Frame& frame) const;
-
-  RenderOptions options_;
+  DrawingWalk walk_;
   TextPainter text_;
   FontOptionsHandle fontOptions_;
   ImageSheets sheets_;

@@ -4,12 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "render/cairo/draw_checks.h"
+#include "render/draw_checks.h"
 
 namespace chartview {
 
@@ -86,11 +87,8 @@ class ScaledFonts {
   std::vector<Entry> entries_;
 };
 
-// Whether two texts take the same font, size and source colour: one glyph call per face
-// shows both.
-bool drawnAlike(const Text& a, const Text& b) {
-  return a.font() == b.font() && a.fontSize() == b.fontSize() && a.fill == b.fill &&
-         opacity(a.alpha) == opacity(b.alpha);
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
 }
 
 }  // namespace
@@ -111,31 +109,6 @@ class TextPainter::Frame {
   void clearRun() {
     for (const std::uint32_t f : facesUsed) glyphsByFace[f].clear();
     facesUsed.clear();
-  }
-
-  // Where the last text of each look in the current stretch of sibling texts was drawn, in
-  // device space. A text that would start within a device pixel of the last one drawn that
-  // looks the same is left out: texts packed denser than the pixels (a clock label every
-  // few hundredths of a pixel at a million bars) overlap into a band no one can read, and
-  // drawing each of them only redraws that band, a thousand times over. Texts a pixel or
-  // more apart are all drawn, as are the ones that start such a stretch.
-  struct Drawn {
-    const Text* look;
-    double x, y;
-  };
-  std::vector<Drawn> drawn;
-
-  bool packedOnto(cairo_t* cr, const Text& text, const Box& box) {
-    double x = box.xMin, y = box.yMin;
-    cairo_user_to_device(cr, &x, &y);
-    for (Drawn& d : drawn) {
-      if (!drawnAlike(*d.look, text)) continue;
-      if (std::fabs(x - d.x) < 1 && std::fabs(y - d.y) < 1) return true;
-      d = {&text, x, y};
-      return false;
-    }
-    drawn.push_back({&text, x, y});
-    return false;
   }
 };
 
@@ -209,53 +182,21 @@ void TextPainter::FrameRelease::operator()(Frame* frame) const {
   delete frame;
 }
 
-void TextPainter::startStretch(Frame& frame) {
-  frame.drawn.clear();
-}
-
-std::size_t TextPainter::drawRun(cairo_t* cr, Children children, std::size_t first,
-                                 const Box& visible, Frame& frame) const {
-  // Consecutive siblings keep their order among themselves and against everything else
-  // when drawn as one, so a run takes texts up to the first that is drawn differently.
-  const auto& lead = static_cast<const Text&>(*children[first]);
+void TextPainter::drawRun(cairo_t* cr, std::span<const PlacedText> texts, Frame& frame) const {
+  if (texts.empty()) return;
   frame.clearRun();
-  std::size_t end = first;
-  for (; end < children.size(); ++end) {
-    prefetchAhead(children, end);
-    const DisplayObject& object = *children[end];
-    if (object.kind() != ObjectKind::Text) break;
-    const auto& text = static_cast<const Text&>(object);
-    if (end > first && !drawnAlike(lead, text)) break;
-    addGlyphs(cr, text, visible, frame);
-  }
-  showGlyphs(cr, lead, frame);
-  return end;
+  for (const PlacedText& placed : texts) addGlyphs(placed, frame);
+  showGlyphs(cr, *texts.front().text, frame);
 }
 
-void TextPainter::draw(cairo_t* cr, const Text& text, const Box& visible, Frame& frame) const {
-  frame.clearRun();
-  frame.drawn.clear();
-  addGlyphs(cr, text, visible, frame);
-  showGlyphs(cr, text, frame);
-}
-
-void TextPainter::addGlyphs(cairo_t* cr, const Text& text, const Box& visible, Frame& frame) const {
-  if (!allFinite(text.x, text.y, text.anchorX, text.anchorY, text.alpha)) return;
-  if (!(text.alpha > 0)) return;
-  const std::string_view chars = text.text();
-  const double size = text.fontSize();
-  if (chars.empty() || !allFinite(size) || !(size > 0) || !isFinite(text.fill)) return;
-  const Box box = text.localBox();
-  if (!isFinite(box)) return;
-  // Glyph ink may overhang the advances a little; a font size of margin covers it.
-  if (!overlaps(grown(box, size), visible)) return;
-  if (frame.packedOnto(cr, text, box)) return;
-
+void TextPainter::addGlyphs(const PlacedText& placed, Frame& frame) const {
   // The same shaping as measured the text, so the glyphs end where the measured box does.
+  const Text& text = *placed.text;
+  const double size = text.fontSize();
   const FontKind font = text.font();
-  const double baseline = box.yMin + fonts_.ascent(font) * size;
-  for (const ShapedGlyph& g : fonts_.shape(chars, font).glyphs) {
-    frame.add(g.face, {g.index, box.xMin + g.x * size, baseline + g.y * size});
+  const double baseline = placed.box.yMin + fonts_.ascent(font) * size;
+  for (const ShapedGlyph& g : fonts_.shape(text.text(), font).glyphs) {
+    frame.add(g.face, {g.index, placed.box.xMin + g.x * size, baseline + g.y * size});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "fonts/font_set.h"
 #include "platform/display.h"
 #include "render/cairo/cairo_handles.h"
+#include "render/canvas.h"
 
 namespace chartview {
 
@@ -23,7 +24,6 @@ class TextPainter {
     void operator()(Frame* frame) const;
   };
   using FrameHandle = std::unique_ptr<Frame, FrameRelease>;
-  using Children = std::span<const std::unique_ptr<DisplayObject>>;
 
   // `fonts` must outlive the painter.
   explicit TextPainter(const FontSet& fonts);
@@ -32,21 +32,13 @@ class TextPainter {
   TextPainter& operator=(const TextPainter&) = delete;
 
   FrameHandle startFrame() const;
-  // A stretch of sibling texts begins. Within it, a text that would start less than a device
-  // pixel across and down from the last one drawn in the same font, size and colour is left
-  // out: labels packed denser than the pixels only redraw the band they blur into. The first
-  // of a stretch, and texts a pixel or more apart, are all drawn.
-  static void startStretch(Frame& frame);
-  // Draws the run of texts among `children` that starts at `first` with one glyph call per
-  // face; returns where the run ends. `visible` is the part of user space Cairo may show.
-  std::size_t drawRun(cairo_t* cr, Children children, std::size_t first, const Box& visible,
-                      Frame& frame) const;
-  // A text on its own, always drawn.
-  void draw(cairo_t* cr, const Text& text, const Box& visible, Frame& frame) const;
+  // Draws texts of one font, size and colour with one glyph call per face: where their
+  // glyphs overlap, the overlap is covered once.
+  void drawRun(cairo_t* cr, std::span<const PlacedText> texts, Frame& frame) const;
 
  private:
   struct Faces;
-  void addGlyphs(cairo_t* cr, const Text& text, const Box& visible, Frame& frame) const;
+  void addGlyphs(const PlacedText& placed, Frame& frame) const;
   void showGlyphs(cairo_t* cr, const Text& style, Frame& frame) const;
 
   const FontSet& fonts_;

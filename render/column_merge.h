@@ -9,8 +9,6 @@
 // of the column's width they cover. The cost then follows the width of the picture, not
 // the number of bars.
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,15 +19,16 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "render/cairo/device_mapping.h"
+#include "render/canvas.h"
+#include "render/device_mapping.h"
 
 namespace chartview {
 
 class ColumnMerge {
  public:
-  // Ready to merge rectangles given in the context's current user space, within its
+  // Ready to merge rectangles given in the canvas's current user space, within its
   // current clip; none when that space is rotated or skewed against the pixel grid.
-  static std::optional<ColumnMerge> under(cairo_t* cr);
+  static std::optional<ColumnMerge> under(const Canvas& canvas);
 
   // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
   // that merging loses nothing of it. The rectangle's values must be finite.
@@ -42,13 +41,10 @@ class ColumnMerge {
   // Adds the strip's rectangles from `first` on while they are thin with finite numbers (the
   // strip's own numbers must be finite); returns the index of the first it did not add.
   std::size_t addThinRun(const RectStrip& strip, std::size_t first, double opacity);
-  // Fills the merged columns into the context and starts over.
-  void draw(cairo_t* cr);
+  // Fills the merged columns onto the canvas and starts over.
+  void draw(Canvas& canvas);
 
  private:
-  struct Rgba {
-    double red = 0, green = 0, blue = 0, alpha = 0;
-  };
   struct Column {
     // Device rows; they start beyond each other, so that the first rectangle sets both.
     double top = std::numeric_limits<double>::infinity();
@@ -80,8 +76,8 @@ class ColumnMerge {
   // for a paint that draws nothing.
   bool usePaint(const Paint& fill, double opacity);
   static Rgba straightColour(const Column& column);
-  void drawWholeRowsAsImage(cairo_t* cr);
-  // As Cairo takes a source colour: every component brought into 0..1.
+  void drawWholeRowsAsImage(Canvas& canvas);
+  // As a canvas takes a colour: every component brought into 0..1.
   static Rgba premultiplied(const Color& c, double opacity);
 
   DeviceMapping device_;
@@ -94,7 +90,9 @@ class ColumnMerge {
   const Paint* lastFillAt_ = nullptr;
   double lastOpacity_ = -1;
   Rgba lastColour_;
-  std::vector<std::array<double, 3>> ends_;  // reused from one draw to the next
+  // The columns' boxes of one colour, their whole rows and their part-covered end rows apart;
+  // reused from one draw to the next.
+  std::vector<Box> wholeRows_, ends_;
   // The whole rows of each column as drawWholeRowsAsImage lays them out: a pixel for the
   // image's rows `from` up to `to`.
   struct ColumnPixels {

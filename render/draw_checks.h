@@ -2,8 +2,6 @@
 
 // Small checks and conversions every kind of object's drawing shares.
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -20,10 +18,6 @@ bool allFinite(T... values) {
 }
 inline double opacity(float alpha) {
   return std::min(1.0, static_cast<double>(alpha));
-}
-
-inline void setColor(cairo_t* cr, const Color& c, double alpha) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
 }
 
 // A long run of children, each apart on the heap, would otherwise wait for memory one

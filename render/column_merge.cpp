@@ -1,21 +1,19 @@
-#include "render/cairo/column_merge.h"
+#include "render/column_merge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "render/cairo/cairo_handles.h"
-
 namespace chartview {
 
-ColumnMerge::Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
+Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
   const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
   const double alpha = unit(c.a) * opacity;
   return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
 }
 
-std::optional<ColumnMerge> ColumnMerge::under(cairo_t* cr) {
-  const std::optional<DeviceMapping> device = DeviceMapping::of(cr);
+std::optional<ColumnMerge> ColumnMerge::under(const Canvas& canvas) {
+  const std::optional<DeviceMapping> device = canvas.deviceMapping();
   if (!device) return std::nullopt;
   ColumnMerge merge;
   merge.device_ = *device;
@@ -182,33 +180,27 @@ std::uint32_t sourceByte(double v) {
 
 }  // namespace
 
-ColumnMerge::Rgba ColumnMerge::straightColour(const Column& column) {
+Rgba ColumnMerge::straightColour(const Column& column) {
   // The coverage of the width becomes opacity.
   return {column.red / column.alpha, column.green / column.alpha, column.blue / column.alpha,
           column.alpha / column.area * std::min(column.covered, 1.0)};
 }
 
-void ColumnMerge::draw(cairo_t* cr) {
+void ColumnMerge::draw(Canvas& canvas) {
   if (!anything_) return;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  if (cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
-    drawWholeRowsAsImage(cr);
-  }
-  // Neighbouring columns of one colour go to Cairo as one path. The whole rows of a column
-  // go apart from its part-covered end rows: rectangles on the pixel grid take Cairo's fast
-  // path, while a column drawn whole is worked out row by row at the cost of its edges.
-  Rgba pathColour;  // straight, as Cairo takes it
+  if (canvas.holdsPixels()) drawWholeRowsAsImage(canvas);
+  // Neighbouring columns of one colour go to the canvas as one shape. The whole rows of a
+  // column go apart from its part-covered end rows: rectangles on the pixel grid take a
+  // rasteriser's fast path, while a column filled whole is worked out row by row at the cost
+  // of its edges.
+  Rgba pathColour;  // straight, as a canvas takes it
   bool pathOpen = false;
-  std::vector<std::array<double, 3>>& ends = ends_;  // x, top, bottom of the end rows
   const auto fillPath = [&] {
     if (!pathOpen) return;
-    const double a = pathColour.alpha;
-    cairo_set_source_rgba(cr, pathColour.red, pathColour.green, pathColour.blue, a);
-    cairo_fill(cr);
-    for (const auto& [x, top, bottom] : ends) cairo_rectangle(cr, x, top, 1, bottom - top);
-    if (!ends.empty()) cairo_fill(cr);
-    ends.clear();
+    if (!wholeRows_.empty()) canvas.fillDeviceBoxes(wholeRows_, pathColour);
+    if (!ends_.empty()) canvas.fillDeviceBoxes(ends_, pathColour);
+    wholeRows_.clear();
+    ends_.clear();
     pathOpen = false;
   };
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -224,23 +216,22 @@ void ColumnMerge::draw(cairo_t* cr) {
       const double x = static_cast<double>(firstColumn_) + static_cast<double>(i);
       const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
       if (wholeTop < wholeBottom) {
-        if (!column.wholeRowsDrawn) cairo_rectangle(cr, x, wholeTop, 1, wholeBottom - wholeTop);
-        if (column.top < wholeTop) ends.push_back({x, column.top, wholeTop});
-        if (wholeBottom < column.bottom) ends.push_back({x, wholeBottom, column.bottom});
+        if (!column.wholeRowsDrawn) wholeRows_.push_back({x, wholeTop, x + 1, wholeBottom});
+        if (column.top < wholeTop) ends_.push_back({x, column.top, x + 1, wholeTop});
+        if (wholeBottom < column.bottom) ends_.push_back({x, wholeBottom, x + 1, column.bottom});
       } else {
-        ends.push_back({x, column.top, column.bottom});
+        ends_.push_back({x, column.top, x + 1, column.bottom});
       }
     }
     column = Column{};
   }
   fillPath();
-  cairo_restore(cr);
   anything_ = false;
 }
 
-void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
-  // A thousand columns of a pixel's width, each filled on its own, cost Pixman a call per
-  // row of each: the whole rows go into one image instead, each pixel as Cairo would have
+void ColumnMerge::drawWholeRowsAsImage(Canvas& canvas) {
+  // A thousand columns of a pixel's width, each filled on its own, cost a rasteriser a call
+  // per row of each: the whole rows go into one image instead, each pixel as Cairo would have
   // filled it, and that image is laid over the target at once.
   std::size_t first = columns_.size(), last = 0;
   double top = std::numeric_limits<double>::infinity(), bottom = -top;
@@ -257,7 +248,8 @@ void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
   if (first > last) return;
   const std::size_t width = last - first + 1;
   const auto height = static_cast<std::size_t>(bottom - top);
-  // Too large for an image of Cairo's: the columns go as rectangles.
+  // Too large for an image of Cairo's (and so, here, of any canvas): the columns go as
+  // rectangles.
   if (width > 32767 || height > 32767) return;
   // Row by row, so that the image is written in the order it lies in memory.
   columnPixels_.assign(width, ColumnPixels{0, 0, 0});
@@ -287,15 +279,8 @@ void ColumnMerge::drawWholeRowsAsImage(cairo_t* cr) {
       out[i] = row >= c.from && row < c.to ? c.pixel : 0;
     }
   }
-  const SurfaceHandle image(cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(image_.get()), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-      static_cast<int>(height), static_cast<int>(width * 4)));
-  const double x = static_cast<double>(firstColumn_) + static_cast<double>(first);
-  cairo_set_source_surface(cr, image.get(), x, top);
-  cairo_rectangle(cr, x, top, static_cast<double>(width), bottom - top);
-  cairo_fill(cr);
-  // The context lets go of the pixels before they are freed.
-  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  canvas.drawDeviceImage({image_.get(), static_cast<int>(width), static_cast<int>(height), width,
+                          static_cast<double>(firstColumn_) + static_cast<double>(first), top});
 }
 
 }  // namespace chartview

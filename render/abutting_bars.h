@@ -3,33 +3,32 @@
 // Rectangles of a pixel or wider drawn side by side, so that where two of them meet inside
 // a pixel column their coverage adds up.
 //
-// Cairo antialiases each fill on its own: a column that two neighbours share is covered in
+// A rasteriser antialiases each fill on its own: a column that two neighbours share is covered in
 // part by the first, blended over what lies beneath, and in part by the second, blended over
 // that, so some of the background shows through. A row of bars of one colour then comes out
 // with lighter columns wherever an edge falls between pixels. Within one fill, though, Cairo
 // adds up what every rectangle of the path covers: neighbours of one paint are filled as one
 // path. The columns that rectangles of different paints share are worked out here instead,
 // each pixel as the sum of what each rectangle covers of it, in that rectangle's colour; the
-// rest of every rectangle goes to Cairo as before. Rectangles that meet no other inside a
+// rest of every rectangle goes to the canvas as before. Rectangles that meet no other inside a
 // column come out exactly as drawn one by one.
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/display.h"
-#include "render/cairo/device_mapping.h"
+#include "render/canvas.h"
+#include "render/device_mapping.h"
 
 namespace chartview {
 
 class AbuttingBars {
  public:
-  // Ready to draw rectangles given in the context's current user space, where `visible` is
+  // Ready to draw rectangles given in the canvas's current user space, where `visible` is
   // the part of it that can show; none when that space is rotated or skewed against the
   // pixel grid.
-  static std::optional<AbuttingBars> under(cairo_t* cr, const Box& visible);
+  static std::optional<AbuttingBars> under(const Canvas& canvas, const Box& visible);
 
   // Whether the rectangle is at least a device pixel wide and has nothing but a fill. Its
   // values must be finite.
@@ -37,12 +36,9 @@ class AbuttingBars {
   // Adds a rectangle it takes, drawn at the given opacity, to those drawn next.
   void add(const RectShape& rect, double opacity);
   // Draws the rectangles added since the last draw, in the order added, and starts over.
-  void draw(cairo_t* cr);
+  void draw(Canvas& canvas);
 
  private:
-  struct Rgba {
-    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied
-  };
   // A rectangle as it will be drawn.
   struct Placed {
     Box shown;  // user space: its box cut to the visible part, as a lone rectangle is filled
@@ -57,7 +53,8 @@ class AbuttingBars {
     std::int64_t column;
     double width;                        // of the column, 0..1
     double top, bottom;                  // device rows
-    Rgba topColour, bottomColour;        // at the ends of the gradient; the same for a solid
+    Rgba topColour, bottomColour;        // premultiplied, at the ends of the gradient; the same
+                                         // for a solid
     double gradientTop, gradientBottom;  // device rows where those colours are
   };
 
@@ -74,15 +71,15 @@ class AbuttingBars {
   void claim(std::int64_t column, std::uint32_t run);
   bool shared(std::int64_t column);
   bool meets(std::int64_t column);
-  // The part of the rectangle that Cairo fills: all of its shown part but the columns it
+  // The part of the rectangle that the canvas fills: all of its shown part but the columns it
   // shares with another run. Adds the pieces of those columns to pieces_. False when
   // nothing is left.
-  bool cairoPart(const Placed& p, Box& part);
+  bool canvasPart(const Placed& p, Box& part);
   // Adds the part to the run's path, split at the clip's border pixels where needed (below).
   void addToPaths(const Placed& p, const Box& part);
-  void fillRuns(cairo_t* cr);
-  void fillRun(cairo_t* cr, const Placed& lead);
-  void composeSharedColumns(cairo_t* cr);
+  void fillRuns(Canvas& canvas);
+  void fillRun(Canvas& canvas, const Placed& lead);
+  void composeSharedColumns(Canvas& canvas);
   static Rgba premultiplied(const Color& c, double opacity);
 
   DeviceMapping device_;
@@ -97,7 +94,7 @@ class AbuttingBars {
   std::vector<Piece> pieces_;
   // The current run's rectangles: those inside inner_, and those that reach beyond it.
   std::vector<Box> innerPath_, borderPath_;
-  std::vector<Rgba> rows_;
+  std::vector<Rgba> rows_;  // premultiplied
   std::vector<std::uint32_t> pixels_;
 };
 

@@ -1,9 +1,7 @@
-#include "render/cairo/abutting_bars.h"
+#include "render/abutting_bars.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "render/cairo/cairo_handles.h"
 
 namespace chartview {
 
@@ -20,21 +18,21 @@ std::uint32_t toByte(double v) {
 
 }  // namespace
 
-AbuttingBars::Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
+Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
   const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
   const double alpha = unit(c.a) * opacity;
   return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
 }
 
-std::optional<AbuttingBars> AbuttingBars::under(cairo_t* cr, const Box& visible) {
-  const std::optional<DeviceMapping> device = DeviceMapping::of(cr);
+std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box& visible) {
+  const std::optional<DeviceMapping> device = canvas.deviceMapping();
   if (!device) return std::nullopt;
   AbuttingBars bars;
   bars.device_ = *device;
   bars.visible_ = visible;
   // A vector target gets each run as one path too, but no pixels of ours: its viewer
   // rasterises the shared columns.
-  bars.exact_ = cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  bars.exact_ = canvas.holdsPixels();
   const double x0 = device->clip.xMin, y0 = device->clip.yMin, x1 = device->clip.xMax,
                y1 = device->clip.yMax;
   const auto userX = [&](double x) { return (x - device->offsetX) / device->scaleX; };
@@ -118,7 +116,7 @@ bool AbuttingBars::meets(std::int64_t column) {
   return edges && edges->count > 1;
 }
 
-void AbuttingBars::draw(cairo_t* cr) {
+void AbuttingBars::draw(Canvas& canvas) {
   if (placed_.empty()) return;
   if (exact_) {
     // Device coordinates stay far inside the range of a 64-bit integer: Cairo's own
@@ -129,14 +127,14 @@ void AbuttingBars::draw(cairo_t* cr) {
       if (p.right > rightColumn) claim(static_cast<std::int64_t>(rightColumn), p.run);
     }
   }
-  fillRuns(cr);
-  if (!pieces_.empty()) composeSharedColumns(cr);
+  fillRuns(canvas);
+  if (!pieces_.empty()) composeSharedColumns(canvas);
   placed_.clear();
   pieces_.clear();
   std::fill(columns_.begin(), columns_.end(), ColumnEdges{kNoRun, 0});
 }
 
-bool AbuttingBars::cairoPart(const Placed& p, Box& part) {
+bool AbuttingBars::canvasPart(const Placed& p, Box& part) {
   part = p.shown;
   const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
   const bool cutLeft = p.left > leftColumn && shared(static_cast<std::int64_t>(leftColumn));
@@ -156,7 +154,7 @@ bool AbuttingBars::cairoPart(const Placed& p, Box& part) {
   };
   if (cutLeft) piece(leftColumn, std::min(p.right, leftColumn + 1) - p.left);
   if (cutRight && rightColumn != leftColumn) piece(rightColumn, p.right - rightColumn);
-  // The rest goes to Cairo, from and to whole pixel columns where cut.
+  // The rest goes to the canvas, from and to whole pixel columns where cut.
   const double from = cutLeft ? leftColumn + 1 : p.left;
   const double to = cutRight ? rightColumn : p.right;
   if (!(to > from)) return false;
@@ -219,7 +217,7 @@ void AbuttingBars::addToPaths(const Placed& p, const Box& part) {
   }
 }
 
-void AbuttingBars::fillRuns(cairo_t* cr) {
+void AbuttingBars::fillRuns(Canvas& canvas) {
   const std::size_t count = placed_.size();
   for (std::size_t first = 0; first < count;) {
     const Placed& lead = placed_[first];
@@ -227,7 +225,7 @@ void AbuttingBars::fillRuns(cairo_t* cr) {
     for (; end < count && placed_[end].run == lead.run; ++end) {
       const Placed& p = placed_[end];
       Box part;
-      if (!cairoPart(p, part)) continue;
+      if (!canvasPart(p, part)) continue;
       // A neighbour's edge worked out from its own position may miss this one's by a
       // rounding error, which Cairo's fixed-point coordinates can turn into a 256th of a
       // pixel of gap: the two take the same number.
@@ -242,48 +240,24 @@ void AbuttingBars::fillRuns(cairo_t* cr) {
       }
       addToPaths(p, part);
     }
-    fillRun(cr, lead);
+    fillRun(canvas, lead);
     first = end;
   }
 }
 
-void AbuttingBars::fillRun(cairo_t* cr, const Placed& lead) {
+void AbuttingBars::fillRun(Canvas& canvas, const Placed& lead) {
+  // A gradient is placed as a lone rectangle places it: from the corner of its shown part.
+  const Fill fill{lead.fill, lead.opacity, lead.box, lead.shown};
   for (std::vector<Box>* path : {&innerPath_, &borderPath_}) {
     if (path->empty()) continue;
-    for (const Box& b : *path) cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+    canvas.fillBoxes(*path, fill);
     path->clear();
-    const Paint& fill = *lead.fill;
-    const double alpha = lead.opacity;
-    if (fill.kind == Paint::Kind::Solid) {
-      cairo_set_source_rgba(cr, fill.top.r, fill.top.g, fill.top.b,
-                            std::clamp(static_cast<double>(fill.top.a), 0.0, 1.0) * alpha);
-      cairo_fill(cr);
-      continue;
-    }
-    // As a lone rectangle places its gradient: from the corner of its shown part, so that
-    // Pixman's offsets stay small however far off the rectangle reaches.
-    const Box& box = lead.box;
-    const Box& shown = lead.shown;
-    const PatternHandle gradient(
-        cairo_pattern_create_linear(0, box.yMin - shown.yMin, 0, box.yMax - shown.yMin));
-    cairo_matrix_t fromUser;
-    cairo_matrix_init_translate(&fromUser, -shown.xMin, -shown.yMin);
-    cairo_pattern_set_matrix(gradient.get(), &fromUser);
-    for (const auto& [offset, c] : {std::pair{0.0, fill.top}, std::pair{1.0, fill.bottom}}) {
-      cairo_pattern_add_color_stop_rgba(gradient.get(), offset, c.r, c.g, c.b,
-                                        std::clamp(static_cast<double>(c.a), 0.0, 1.0) * alpha);
-    }
-    cairo_set_source(cr, gradient.get());
-    cairo_fill(cr);
   }
 }
 
-void AbuttingBars::composeSharedColumns(cairo_t* cr) {
+void AbuttingBars::composeSharedColumns(Canvas& canvas) {
   std::stable_sort(pieces_.begin(), pieces_.end(),
                    [](const Piece& a, const Piece& b) { return a.column < b.column; });
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, 1);
   for (std::size_t first = 0; first < pieces_.size();) {
     const std::int64_t column = pieces_[first].column;
     std::size_t end = first;
@@ -323,18 +297,10 @@ void AbuttingBars::composeSharedColumns(cairo_t* cr) {
       pixels_[r] = alpha << 24 | std::min(toByte(c.red), alpha) << 16 |
                    std::min(toByte(c.green), alpha) << 8 | std::min(toByte(c.blue), alpha);
     }
-    const SurfaceHandle image(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, 1,
-        static_cast<int>(rows), stride));
-    const double x = static_cast<double>(column);
-    cairo_set_source_surface(cr, image.get(), x, firstRow);
-    cairo_rectangle(cr, x, firstRow, 1, static_cast<double>(rows));
-    cairo_fill(cr);
-    // The pixels are overwritten for the next column: the context lets go of them first.
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    canvas.drawDeviceImage(
+        {pixels_.data(), 1, static_cast<int>(rows), 1, static_cast<double>(column), firstRow});
     first = end;
   }
-  cairo_restore(cr);
 }
 
 }  // namespace chartview
