@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "abi/host_canvas.h"
 #include "app/accessible_screen.h"
 #include "app/app.h"
 #include "app/chart_layer.h"
@@ -29,6 +30,7 @@
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
+#include "render/walk.h"
 
 struct chartview_view {
   explicit chartview_view(const chartview::Environment& env)
@@ -48,7 +50,8 @@ struct chartview_view {
   chartview_log_callback rejectionCallback = nullptr;
   void* rejectionUser = nullptr;
   bool started = false;
-  bool busy = false;  // a call on this view is running, its callbacks included
+  bool busy = false;     // a call on this view is running, its callbacks included
+  bool drawing = false;  // chartview_view_draw is calling the host's canvas
   // Sends, touches and calls made from inside a callback, to run once the running call's own
   // work is done.
   std::deque<std::function<chartview_result(chartview_view&)>> queued;
@@ -100,6 +103,8 @@ template <class Body>
 chartview_result onViewOrQueued(chartview_view* view, Body body) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   if (!view->busy) return onView(view, std::move(body));
+  // A canvas draws what the view shows: nothing it does may change that mid-frame.
+  if (view->drawing) return CHARTVIEW_ERROR_INVALID_STATE;
   try {
     view->queued.emplace_back(std::move(body));
   } catch (const std::bad_alloc&) {
@@ -353,6 +358,51 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
     v.renderedRevision = v.app.platform().stage.revision();
     cairo_surface_flush(surface.get());
     reorderPixels(bytes, width, height, stride, format);
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_draw(chartview_view* view, int width, int height,
+                                     const chartview_canvas* canvas, void* user) {
+  if (!canvas) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    if (width < 1 || height < 1 || width > kMaxPixelSize || height > kMaxPixelSize) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    chartview::Platform& platform = v.app.platform();
+    // The view's "letterBox" scale mode, as chartview_view_render fits it.
+    const chartview::Letterbox fit = chartview::fitLetterbox(
+        platform.env.contentWidth, platform.env.contentHeight, width, height);
+    const chartview::ImageSheets& sheets = v.renderer.sheets();
+    chartview::HostCanvas host(
+        *canvas, user, fit.scale, fit.offsetX, fit.offsetY, width, height,
+        [&sheets](std::string_view name) -> std::optional<chartview::SheetPixels> {
+          cairo_surface_t* sheet = sheets.find(name);
+          if (!sheet) return std::nullopt;
+          cairo_surface_flush(sheet);
+          return chartview::SheetPixels{
+              reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sheet)),
+              cairo_image_surface_get_width(sheet), cairo_image_surface_get_height(sheet),
+              static_cast<std::size_t>(cairo_image_surface_get_stride(sheet)) / 4};
+        });
+    const chartview::Stage& stage = platform.stage;
+    const double now = platform.timers.now();
+    const std::size_t layerEnd = std::min(v.layer.end(), stage.size());
+    const chartview::DrawingWalk walk;
+    struct Drawing {
+      bool& flag;
+      explicit Drawing(bool& f) : flag(f) { flag = true; }
+      ~Drawing() { flag = false; }
+      Drawing(const Drawing&) = delete;
+      Drawing& operator=(const Drawing&) = delete;
+    } drawing(v.drawing);
+    host.beginLayer(0, v.layer.revision());
+    walk.draw(host, stage, 0, layerEnd, now);
+    host.endLayer(0);
+    host.beginLayer(1, stage.revision());
+    walk.draw(host, stage, layerEnd, stage.size(), now);
+    host.endLayer(1);
+    v.renderedRevision = stage.revision();
     return CHARTVIEW_OK;
   });
 }

@@ -33,6 +33,7 @@ std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box&
   // A vector target gets each run as one path too, but no pixels of ours: its viewer
   // rasterises the shared columns.
   bars.exact_ = canvas.holdsPixels();
+  bars.oneShape_ = canvas.fillsBoxesAsOneShape();
   const double x0 = device->clip.xMin, y0 = device->clip.yMin, x1 = device->clip.xMax,
                y1 = device->clip.yMax;
   const auto userX = [&](double x) { return (x - device->offsetX) / device->scaleX; };
@@ -53,6 +54,7 @@ bool AbuttingBars::takes(const RectShape& rect) const {
 }
 
 bool AbuttingBars::sameRun(const Placed& a, const Placed& b) const {
+  if (!oneShape_) return false;
   if (a.opacity != b.opacity || !(*a.fill == *b.fill)) return false;
   // A gradient spans its own rectangle: one pattern serves rectangles of one height only.
   return a.fill->kind == Paint::Kind::Solid ||

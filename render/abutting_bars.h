@@ -87,7 +87,8 @@ class AbuttingBars {
   // In user space, the clip's box less its outermost pixels, which the clip may cover in
   // part only: see addToPaths.
   Box inner_;
-  bool exact_ = false;  // the target holds pixels, which the shared columns are worked out in
+  bool oneShape_ = true;  // a run's rectangles are filled as one shape (else each is a run)
+  bool exact_ = false;    // the target holds pixels, which the shared columns are worked out in
   std::int64_t firstColumn_ = 0;
   std::vector<Placed> placed_;
   std::vector<ColumnEdges> columns_;

@@ -47,6 +47,14 @@ struct DeviceImage {
   double left, top;    // device pixels
 };
 
+// An image sheet's pixels as DeviceImage holds them, for canvases that take sprites' frames
+// as images.
+struct SheetPixels {
+  const std::uint32_t* pixels;
+  int width, height;
+  std::size_t stride;  // in pixels
+};
+
 // A stretch of a polyline: `count` points from `first`, joined; stretches are not joined to
 // each other.
 struct PolylinePiece {
@@ -74,6 +82,10 @@ class Canvas {
   // Whether the target keeps pixels, so that the walk may work out shared pixel columns
   // itself; a vector target leaves that to its viewer.
   virtual bool holdsPixels() const = 0;
+  // Whether the boxes of one fillBoxes call are filled as one shape, their coverage added up
+  // where they share a pixel; where not, the walk works out every pixel column that two
+  // rectangles share itself (on a canvas that holds pixels).
+  virtual bool fillsBoxesAsOneShape() const { return true; }
 
   // Everything drawn until the matching endFade shows at `opacity` (below 1) as one layer.
   virtual void beginFade(double opacity) = 0;

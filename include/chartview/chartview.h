@@ -44,6 +44,16 @@
 extern "C" {
 #endif
 
+/* long long and unsigned long long themselves, spelled so that the header still compiles as
+   C89 (which lacks them) under GCC and clang. */
+#if defined(__GNUC__)
+__extension__ typedef long long chartview_long_long;
+__extension__ typedef unsigned long long chartview_unsigned_long_long;
+#else
+typedef long long chartview_long_long;
+typedef unsigned long long chartview_unsigned_long_long;
+#endif
+
 /* A view: one running chart app with its own display, clock, event bus and callbacks. */
 typedef struct chartview_view chartview_view;
 
@@ -167,6 +177,80 @@ CHARTVIEW_API chartview_result chartview_view_advance(chartview_view* view, doub
 CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void* pixels, int width,
                                                      int height, size_t stride, int format);
 
+/* A host's own canvas: chartview_view_draw says what a frame shows as calls on it, so that a
+   host draws with its platform's canvas (fonts, font scale, GPU, caching) instead of taking
+   pixels.
+
+   Coordinates are in the buffer's pixels, after the same fit into width x height as
+   chartview_view_render (the content scaled by one factor and centred). Colours are straight
+   (not premultiplied) RGBA, each component 0..1. Every call of one frame, in order, says
+   everything that frame shows, over a transparent target: a host that replays them into
+   Cairo with the plain Cairo calls named below gets chartview_view_render's pixels, text
+   aside.
+     save, restore      push and pop the clip (cairo_save, cairo_restore); they nest.
+     clip_rect          intersects the clip with the rectangle (cairo_rectangle, cairo_clip).
+     fill_rect          fills the rectangle, antialiased at edges between pixels
+                        (cairo_rectangle, cairo_set_source_rgba, cairo_fill).
+     fill_rect_gradient as fill_rect, with a vertical gradient from top_rgba at the
+                        rectangle's top edge to bottom_rgba at its bottom edge, linear in the
+                        straight components (a linear cairo pattern with stops 0 and 1).
+     stroke_line        a segment of that width centred on it, with butt ends.
+     stroke_polyline    `points` points, xy[2 i] and xy[2 i + 1], joined by mitred joins
+                        (mitre limit 10) with butt ends.
+     draw_text          see below.
+     draw_image         premultiplied RGBA8888 pixels (bytes r, g, b, a, `stride` bytes a row),
+                        valid during the call only, drawn into the rectangle x, y, width,
+                        height (always whole pixels, image pixel for buffer pixel): the
+                        loading indicator's frame, and the columns of bars thinner than a
+                        pixel merged into one image.
+     begin_layer,       opened and closed around what changes together: layer 0, the chart
+     end_layer          and what lies under it, and layer 1, what is drawn over it (the
+                        pointer line that follows a finger). While a layer's `revision` is
+                        unchanged it shows the same, so a host may replay a layer it recorded
+                        (a Picture, a RenderNode, a CGLayer) instead of the calls between.
+   Opacity that a group of the display passes on is folded into the colours and images of
+   what it holds. Bars thinner than a device pixel reach the canvas merged: a chart of a
+   million bars is a few calls per device column, never a call per bar; where bars meet
+   inside a pixel column, the column comes as an image, so a host's separate fills leave no
+   seam. Each callback may be NULL: what it would draw is then skipped. */
+typedef struct chartview_canvas {
+  void (*save)(void* user);
+  void (*restore)(void* user);
+  void (*clip_rect)(void* user, double x, double y, double width, double height);
+  void (*fill_rect)(void* user, double x, double y, double width, double height,
+                    const float rgba[4]);
+  void (*fill_rect_gradient)(void* user, double x, double y, double width, double height,
+                             const float top_rgba[4], const float bottom_rgba[4]);
+  void (*stroke_line)(void* user, double x1, double y1, double x2, double y2, double width,
+                      const float rgba[4]);
+  void (*stroke_polyline)(void* user, const double* xy, size_t points, double width,
+                          const float rgba[4]);
+  /* The text's anchor point, its anchor fractions (0 left/top, 1 right/bottom), its size in
+     pixels, bold or not; the host measures and places it with its own font: its box, as wide
+     as the host measures the text and as tall as its ascent plus descent, has the anchor
+     fractions of its width and height at x, y, and its baseline lies the ascent below the
+     box's top. */
+  void (*draw_text)(void* user, const char* utf8, size_t length, double x, double y,
+                    double anchor_x, double anchor_y, double size, int bold, const float rgba[4]);
+  /* Premultiplied RGBA8888 pixels, valid during the call: the loading indicator's frame and
+     the merged columns of bars thinner than a pixel. */
+  void (*draw_image)(void* user, const unsigned char* rgba, int image_width, int image_height,
+                     size_t stride, double x, double y, double width, double height);
+  /* Opened and closed around what changes together, so a host can keep a layer it has
+     recorded (a Picture, a RenderNode, a CGLayer) while `revision` is unchanged. */
+  void (*begin_layer)(void* user, int layer, chartview_unsigned_long_long revision);
+  void (*end_layer)(void* user, int layer);
+} chartview_canvas;
+
+/* Draws the view as it is at its current time as calls on `canvas`, with `user` passed to
+   each, for a target of width x height pixels (each 1 to 32767): the frame that
+   chartview_view_render would give, as drawing calls. Drawing changes nothing in the view: it
+   counts as a render for chartview_view_needs_render (0 after it, as after a render). The
+   callbacks may not call back into the view: any call on it from inside them gives
+   CHARTVIEW_ERROR_INVALID_STATE (sends, touches and operations are not queued here). */
+CHARTVIEW_API chartview_result chartview_view_draw(chartview_view* view, int width, int height,
+                                                   const chartview_canvas* canvas, void* user);
+
 /* Sets the time zone whose clock the view's times of day show (a sleep chart's time labels),
    by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC".
    A view starts in the zone that the process's TZ names when the view is created (the
@@ -264,13 +348,6 @@ CHARTVIEW_API chartview_result chartview_view_select_bar(chartview_view* view, s
    once (with a finger still down, its gesture sends it when the finger lifts). Nothing is
    sent when nothing is selected. CHARTVIEW_ERROR_INVALID_STATE as for select_bar. */
 CHARTVIEW_API chartview_result chartview_view_clear_selection(chartview_view* view);
-/* long long itself, spelled so that the header still compiles as C89 (which lacks it) under
-   GCC and clang. */
-#if defined(__GNUC__)
-__extension__ typedef long long chartview_long_long;
-#else
-typedef long long chartview_long_long;
-#endif
 /* The selected bar's index, or -1. */
 CHARTVIEW_API chartview_result chartview_view_selected_bar(chartview_view* view,
                                                            chartview_long_long* out_index);
