@@ -1,0 +1,84 @@
+// A million-bar sleep chart's frame through the C interface, 1080 x 1920: drawn as calls on a
+// host's canvas that only counts them, against rendered into pixels.
+
+#include <benchmark/benchmark.h>
+#include <chartview/chartview.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/sleep_event.h"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+struct CView {
+  chartview_view* view = nullptr;
+  explicit CView(int bars) {
+    chartview_view_create(kWidth, kHeight, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 1417794600, &view);
+    chartview_view_start(view);
+    chartview_view_send_event(view, "barChartSetData", chartview::sleepStagesEvent(bars).c_str());
+    chartview_view_advance(view, 300);
+  }
+  ~CView() { chartview_view_destroy(view); }
+  CView(const CView&) = delete;
+  CView& operator=(const CView&) = delete;
+};
+
+chartview_canvas countingCanvas() {
+  chartview_canvas c{};
+  c.save = [](void* u) { ++*static_cast<long*>(u); };
+  c.restore = [](void* u) { ++*static_cast<long*>(u); };
+  c.clip_rect = [](void* u, double, double, double, double) { ++*static_cast<long*>(u); };
+  c.fill_rect = [](void* u, double, double, double, double, const float*) {
+    ++*static_cast<long*>(u);
+  };
+  c.fill_rect_gradient = [](void* u, double, double, double, double, const float*,
+                            const float*) { ++*static_cast<long*>(u); };
+  c.stroke_line = [](void* u, double, double, double, double, double, const float*) {
+    ++*static_cast<long*>(u);
+  };
+  c.stroke_polyline = [](void* u, const double*, size_t, double, const float*) {
+    ++*static_cast<long*>(u);
+  };
+  c.draw_text = [](void* u, const char*, size_t, double, double, double, double, double, int,
+                   const float*) { ++*static_cast<long*>(u); };
+  c.draw_image = [](void* u, const unsigned char*, int, int, size_t, double, double, double,
+                    double) { ++*static_cast<long*>(u); };
+  return c;
+}
+
+void BM_DrawSleepChartOnCountingCanvas(benchmark::State& state) {
+  const CView v(static_cast<int>(state.range(0)));
+  const chartview_canvas canvas = countingCanvas();
+  long calls = 0;
+  for (auto _ : state) {
+    calls = 0;
+    chartview_view_draw(v.view, kWidth, kHeight, &canvas, &calls);
+    benchmark::DoNotOptimize(calls);
+  }
+  state.counters["calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_DrawSleepChartOnCountingCanvas)->Arg(144)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
+  const CView v(static_cast<int>(state.range(0)));
+  std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+  for (auto _ : state) {
+    // A frame drawn whole each time, as a draw is: the view's kept layer is let go by a
+    // buffer of another size in between.
+    chartview_view_render(v.view, pixels.data(), kWidth, kHeight, kWidth * 4,
+                          CHARTVIEW_PIXEL_BGRA8888);
+    benchmark::DoNotOptimize(pixels.data());
+    state.PauseTiming();
+    chartview_view_render(v.view, pixels.data(), 1, 1, 4, CHARTVIEW_PIXEL_BGRA8888);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RenderSleepChartThroughCInterface)
+    ->Arg(144)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
