@@ -13,7 +13,8 @@ import java.util.Set;
  *
  * <p>The host creates a view of its content size, sets its listeners, starts it, sends it
  * runtime events as JSON text, hands it touches in content coordinates and the passing of time,
- * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels.
+ * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels, or in
+ * place into a direct {@link ByteBuffer} of premultiplied RGBA or BGRA bytes.
  *
  * <p>Threads: a view is meant to be used from one thread at a time; calls from several threads
  * are serialised, never run at once. Listeners run on the calling thread, inside the call that
