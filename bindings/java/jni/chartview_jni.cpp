@@ -21,8 +21,8 @@
 
 namespace {
 
-// Looked up once when the library loads; a method ID stays valid while its class is loaded, and
-// the class holds this library.
+// Looked up once when the library loads; a method or field ID stays valid while its class is
+// loaded, and the class holds this library.
 struct Deliveries {
   jmethodID hostEvent = nullptr;
   jmethodID log = nullptr;
@@ -30,6 +30,13 @@ struct Deliveries {
   jmethodID hold = nullptr;
 };
 Deliveries deliveries;
+
+// Where a ChartView keeps its native view: ChartView.nativeView.address.
+struct Handle {
+  jfieldID nativeView = nullptr;
+  jfieldID address = nullptr;
+};
+Handle handle;
 
 // What ChartView.java asks setCallback to set.
 enum Callback : jint { kHostEvents = 0, kLog = 1, kRejections = 2 };
@@ -87,11 +94,25 @@ class CallScope {
   jthrowable outerUndelivered_;
 };
 
-// Runs one call of the C interface on the view at `address`, with this Java call as the target
-// of its callbacks, and gives its result once what a callback could not hand over is thrown.
+// The native view of the ChartView `self`, read from it inside the native method: `self` is a
+// local reference until the method returns, so the Java side's collector cannot free the view
+// while the call runs (see ChartView.NativeView). Null once closed.
+JavaView* javaViewOf(JNIEnv* env, jobject self) {
+  jobject nativeView = env->GetObjectField(self, handle.nativeView);
+  if (!nativeView) return nullptr;
+  const jlong address = env->GetLongField(nativeView, handle.address);
+  env->DeleteLocalRef(nativeView);
+  return javaView(address);
+}
+
+// Runs one call of the C interface on the view of `self`, with this Java call as the target of
+// its callbacks, and gives its result once what a callback could not hand over is thrown.
 template <class Body>
-jint onView(JNIEnv* env, jobject self, jlong address, Body body) {
-  JavaView& view = *javaView(address);
+jint onView(JNIEnv* env, jobject self, Body body) {
+  JavaView* found = javaViewOf(env, self);
+  // The Java side refuses a call on a closed view before it gets here.
+  if (!found) return CHARTVIEW_ERROR_INVALID_STATE;
+  JavaView& view = *found;
   CallScope scope(view, env, self);
   return scope.finish(body(view));
 }
@@ -246,20 +267,28 @@ std::uint32_t argbOf(const unsigned char* rgba) {
 
 extern "C" {
 
+// JNI 1.6: the newest version Android's runtime knows; the library needs nothing later.
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   JNIEnv* env = nullptr;
-  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK) return JNI_ERR;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
   jclass chartView = env->FindClass("org/chartview/ChartView");
   if (!chartView) return JNI_ERR;
   deliveries.hostEvent = env->GetMethodID(chartView, "deliverHostEvent", "([B)V");
   deliveries.log = env->GetMethodID(chartView, "deliverLog", "([B)V");
   deliveries.rejection = env->GetMethodID(chartView, "deliverRejection", "([B)V");
   deliveries.hold = env->GetMethodID(chartView, "hold", "(Ljava/lang/Throwable;)V");
+  handle.nativeView =
+      env->GetFieldID(chartView, "nativeView", "Lorg/chartview/ChartView$NativeView;");
   env->DeleteLocalRef(chartView);
-  if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.hold) {
+  jclass nativeView = env->FindClass("org/chartview/ChartView$NativeView");
+  if (!nativeView) return JNI_ERR;
+  handle.address = env->GetFieldID(nativeView, "address", "J");
+  env->DeleteLocalRef(nativeView);
+  if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.hold ||
+      !handle.nativeView || !handle.address) {
     return JNI_ERR;
   }
-  return JNI_VERSION_10;
+  return JNI_VERSION_1_6;
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCreate(
@@ -296,9 +325,8 @@ JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeResultText(JNIEn
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* env, jobject self,
-                                                                      jlong address, jint which,
-                                                                      jboolean on) {
-  return onView(env, self, address, [&](JavaView& view) {
+                                                                      jint which, jboolean on) {
+  return onView(env, self, [&](JavaView& view) {
     void* user = on ? &view : nullptr;
     switch (which) {
       case kHostEvents:
@@ -314,65 +342,67 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* en
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZone(JNIEnv* env, jobject self,
-                                                                      jlong address,
                                                                       jbyteArray ianaName) {
   const Utf8Argument name(env, ianaName);
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_set_time_zone(view.view, name.get());
   });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetFonts(JNIEnv* env, jobject self,
-                                                                   jlong address,
                                                                    jbyteArray regularPath,
                                                                    jbyteArray boldPath) {
   const Utf8Argument regular(env, regularPath), bold(env, boldPath);
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_set_fonts(view.view, regular.get(), bold.get());
   });
 }
 
-JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeStart(JNIEnv* env, jobject self,
-                                                                jlong address) {
-  return onView(env, self, address, [](JavaView& view) { return chartview_view_start(view.view); });
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAddFallbackFont(JNIEnv* env, jobject self,
+                                                                          jbyteArray path) {
+  const Utf8Argument pathText(env, path);
+  return onView(env, self, [&](JavaView& view) {
+    return chartview_view_add_fallback_font(view.view, pathText.get());
+  });
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeStart(JNIEnv* env, jobject self) {
+  return onView(env, self, [](JavaView& view) { return chartview_view_start(view.view); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSendEvent(JNIEnv* env, jobject self,
-                                                                    jlong address, jbyteArray name,
+                                                                    jbyteArray name,
                                                                     jbyteArray fieldsJson) {
   const Utf8Argument nameText(env, name), fields(env, fieldsJson);
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_send_event(view.view, nameText.get(), fields.get());
   });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouch(JNIEnv* env, jobject self,
-                                                                jlong address, jint phase,
-                                                                jdouble x, jdouble y) {
-  return onView(env, self, address,
+                                                                jint phase, jdouble x, jdouble y) {
+  return onView(env, self,
                 [&](JavaView& view) { return chartview_view_touch(view.view, phase, x, y); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCall(JNIEnv* env, jobject self,
-                                                               jlong address, jbyteArray operation,
+                                                               jbyteArray operation,
                                                                jbyteArray argsJson) {
   const Utf8Argument operationText(env, operation), args(env, argsJson);
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_call(view.view, operationText.get(), args.get());
   });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAdvance(JNIEnv* env, jobject self,
-                                                                  jlong address,
                                                                   jdouble milliseconds) {
-  return onView(env, self, address,
+  return onView(env, self,
                 [&](JavaView& view) { return chartview_view_advance(view.view, milliseconds); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNextDeadline(JNIEnv* env, jobject self,
-                                                                       jlong address,
                                                                        jdoubleArray deadline) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     double ms = -1;
     const chartview_result result = chartview_view_next_deadline(view.view, &ms);
     if (result == CHARTVIEW_OK) env->SetDoubleArrayRegion(deadline, 0, 1, &ms);
@@ -381,9 +411,8 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNextDeadline(JNIEnv* e
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNeedsRender(JNIEnv* env, jobject self,
-                                                                      jlong address,
                                                                       jintArray needs) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     int answer = 0;
     const chartview_result result = chartview_view_needs_render(view.view, &answer);
     return result == CHARTVIEW_OK ? giveInt(env, needs, answer) : result;
@@ -391,18 +420,17 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeNeedsRender(JNIEnv* en
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeResize(JNIEnv* env, jobject self,
-                                                                 jlong address,
                                                                  jdouble contentWidth,
                                                                  jdouble contentHeight) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_resize(view.view, contentWidth, contentHeight);
   });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jobject self,
-                                                                 jlong address, jintArray argb,
-                                                                 jint width, jint height) {
-  return onView(env, self, address, [&](JavaView& view) {
+                                                                 jintArray argb, jint width,
+                                                                 jint height) {
+  return onView(env, self, [&](JavaView& view) {
     // The Java side checked that the array holds width x height; the C interface checks the
     // rest once there is a buffer to give it.
     if (width < 1 || height < 1) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -425,11 +453,29 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jo
   });
 }
 
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRenderInto(JNIEnv* env, jobject self,
+                                                                     jobject pixels, jint width,
+                                                                     jint height, jint stride,
+                                                                     jint format) {
+  return onView(env, self, [&](JavaView& view) {
+    // The Java side checked the buffer; what it holds is checked again here, where writing
+    // past its end would be the fault. The C interface checks the rest.
+    void* address = env->GetDirectBufferAddress(pixels);
+    const jlong capacity = env->GetDirectBufferCapacity(pixels);
+    if (!address) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+    if (width < 1 || height < 1 || stride < 1 ||
+        capacity < static_cast<jlong>(stride) * static_cast<jlong>(height)) {
+      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    }
+    return chartview_view_render(view.view, address, width, height,
+                                 static_cast<std::size_t>(stride), format);
+  });
+}
+
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleSummary(JNIEnv* env,
                                                                             jobject self,
-                                                                            jlong address,
                                                                             jobjectArray summary) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return giveText(env, summary, [&](chartview_log_callback collect, void* user) {
       return chartview_view_accessible_summary(view.view, collect, user);
     });
@@ -437,9 +483,8 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleSummary(JNIE
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleCount(JNIEnv* env, jobject self,
-                                                                          jlong address,
                                                                           jintArray count) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     std::size_t nodes = 0;
     const chartview_result result = chartview_view_accessible_count(view.view, &nodes);
     return result == CHARTVIEW_OK ? giveIndex(env, count, nodes) : result;
@@ -447,9 +492,9 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleCount(JNIEnv
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleNode(JNIEnv* env, jobject self,
-                                                                         jlong address, jint index,
+                                                                         jint index,
                                                                          jobjectArray node) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     return giveText(env, node, [&](chartview_log_callback collect, void* user) {
       return chartview_view_accessible_node(view.view, sizeIndexOf(index), collect, user);
     });
@@ -457,9 +502,9 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleNode(JNIEnv*
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleAt(JNIEnv* env, jobject self,
-                                                                       jlong address, jdouble x,
-                                                                       jdouble y, jintArray index) {
-  return onView(env, self, address, [&](JavaView& view) {
+                                                                       jdouble x, jdouble y,
+                                                                       jintArray index) {
+  return onView(env, self, [&](JavaView& view) {
     std::size_t found = 0;
     const chartview_result result = chartview_view_accessible_at(view.view, x, y, &found);
     return result == CHARTVIEW_OK ? giveIndex(env, index, found) : result;
@@ -467,22 +512,21 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeAccessibleAt(JNIEnv* e
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectBar(JNIEnv* env, jobject self,
-                                                                    jlong address, jint index) {
-  return onView(env, self, address, [&](JavaView& view) {
+                                                                    jint index) {
+  return onView(env, self, [&](JavaView& view) {
     return chartview_view_select_bar(view.view, sizeIndexOf(index));
   });
 }
 
-JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeClearSelection(JNIEnv* env, jobject self,
-                                                                         jlong address) {
-  return onView(env, self, address,
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeClearSelection(JNIEnv* env,
+                                                                         jobject self) {
+  return onView(env, self,
                 [](JavaView& view) { return chartview_view_clear_selection(view.view); });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectedBar(JNIEnv* env, jobject self,
-                                                                      jlong address,
                                                                       jintArray index) {
-  return onView(env, self, address, [&](JavaView& view) {
+  return onView(env, self, [&](JavaView& view) {
     chartview_long_long selected = -1;
     const chartview_result result = chartview_view_selected_bar(view.view, &selected);
     if (result != CHARTVIEW_OK) return result;

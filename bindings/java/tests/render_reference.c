@@ -1,8 +1,9 @@
 /*
  * Draws a session through the C host interface and writes the buffer as it came: premultiplied
- * RGBA bytes, row after row. The Java binding's pixels for the same session must be these.
+ * bytes in FORMAT's order (a chartview_pixel_format, RGBA when it is left out), row after row.
+ * The Java binding's pixels for the same session must be these.
  *
- *   render_reference CONTENT_W CONTENT_H FIELDS_FILE TOUCH_X TOUCH_Y WIDTH HEIGHT OUT
+ *   render_reference CONTENT_W CONTENT_H FIELDS_FILE TOUCH_X TOUCH_Y WIDTH HEIGHT OUT [FORMAT]
  *
  * The session: start, the "barChartSetData" event with the file's fields, 250 ms, a touch that
  * begins at TOUCH_X, TOUCH_Y, then the render.
@@ -24,14 +25,15 @@ int main(int argc, char** argv) {
   chartview_view* view = NULL;
   char* fields;
   uint32_t* pixels;
-  int width, height, ok;
+  int width, height, format, ok;
   FILE* out;
-  if (argc != 9) {
+  if (argc != 9 && argc != 10) {
     fprintf(stderr,
             "usage: render_reference CONTENT_W CONTENT_H FIELDS_FILE TOUCH_X TOUCH_Y WIDTH "
-            "HEIGHT OUT\n");
+            "HEIGHT OUT [FORMAT]\n");
     return 2;
   }
+  format = argc == 10 ? atoi(argv[9]) : CHARTVIEW_PIXEL_RGBA8888;
   width = atoi(argv[6]);
   height = atoi(argv[7]);
   fields = read_file(argv[3]);
@@ -48,8 +50,7 @@ int main(int argc, char** argv) {
        check(chartview_view_advance(view, 250), "advance") &&
        check(chartview_view_touch(view, CHARTVIEW_TOUCH_BEGAN, atof(argv[4]), atof(argv[5])),
              "touch") &&
-       check(chartview_view_render(view, pixels, width, height, (size_t)width * 4,
-                                   CHARTVIEW_PIXEL_RGBA8888),
+       check(chartview_view_render(view, pixels, width, height, (size_t)width * 4, format),
              "render");
   if (view) chartview_view_destroy(view);
   if (ok) {

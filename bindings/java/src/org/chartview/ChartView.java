@@ -1,15 +1,20 @@
 package org.chartview;
 
-import java.lang.ref.Cleaner;
-import java.lang.ref.Reference;
+import java.lang.ref.PhantomReference;
+import java.lang.ref.ReferenceQueue;
+import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
+import java.util.Collections;
+import java.util.HashSet;
+import java.util.Set;
 
 /**
  * One chart view: the bar chart a host app embeds, over the C host interface of libchartview.
  *
  * <p>The host creates a view of its content size, sets its listeners, starts it, sends it
  * runtime events as JSON text, hands it touches in content coordinates and the passing of time,
- * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels.
+ * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels, or in
+ * place into a direct {@link ByteBuffer} of premultiplied RGBA or BGRA bytes.
  *
  * <p>Threads: a view is meant to be used from one thread at a time; calls from several threads
  * are serialised, never run at once. Listeners run on the calling thread, inside the call that
@@ -32,11 +37,20 @@ import java.nio.charset.StandardCharsets;
  * does, with the same host-bound events.
  *
  * <p>A view holds native memory, over a megabyte: close it when done. One that is never closed
- * is freed by a {@link Cleaner} once the garbage collector finds it unreachable, which native
- * memory does not hasten.
+ * is freed by a daemon thread of the binding once the garbage collector finds it unreachable,
+ * which native memory does not hasten.
+ *
+ * <p>The binding is Java 8 and uses only what Android has from API level 24 on.
  */
 public final class ChartView implements AutoCloseable {
   public static final int TOUCH_BEGAN = 0, TOUCH_MOVED = 1, TOUCH_ENDED = 2, TOUCH_CANCELED = 3;
+
+  /**
+   * The byte order of a pixel that {@link #render(ByteBuffer, int, int, int, int)} writes, in
+   * memory: R, G, B, A (an ARGB_8888 android.graphics.Bitmap's) or B, G, R, A; colours
+   * premultiplied by alpha.
+   */
+  public static final int PIXEL_RGBA8888 = 0, PIXEL_BGRA8888 = 1;
 
   /** Receives a host-bound event: the JSON text of a record such as {"message":"touch-up"}. */
   public interface HostEventListener {
@@ -60,13 +74,13 @@ public final class ChartView implements AutoCloseable {
 
   private static final int ENVIRONMENT_DEVICE = 0, ENVIRONMENT_SIMULATOR = 1;
 
-  // One thread frees every view that was dropped without close().
-  private static final Cleaner CLEANER = Cleaner.create();
+  static {
+    System.loadLibrary("chartview_jni");
+    NativeView.startFreeingDropped();
+  }
 
-  static { System.loadLibrary("chartview_jni"); }
-
+  // Read by the native library, inside each native call of this view: see NativeView.
   private final NativeView nativeView;
-  private final Cleaner.Cleanable cleanable;
   private HostEventListener hostEventListener;
   private TextListener logListener;
   private TextListener rejectionListener;
@@ -88,8 +102,7 @@ public final class ChartView implements AutoCloseable {
     long[] created = new long[1];
     check(nativeCreate(contentWidth, contentHeight,
         simulator ? ENVIRONMENT_SIMULATOR : ENVIRONMENT_DEVICE, densityDpi, epochSeconds, created));
-    nativeView = new NativeView(created[0]);
-    cleanable = CLEANER.register(this, nativeView);
+    nativeView = new NativeView(this, created[0]);
   }
 
   /** The library's version, "MAJOR.MINOR.PATCH". */
@@ -116,17 +129,31 @@ public final class ChartView implements AutoCloseable {
   /** Sets the view's IANA time zone, such as "Europe/Berlin", from the next build of a chart. */
   public synchronized void setTimeZone(String ianaName) {
     byte[] name = utf8(ianaName);
-    run(view -> nativeSetTimeZone(view, name));
+    run(() -> nativeSetTimeZone(name));
   }
 
   /** Replaces the built-in font faces by font files, before {@link #start}; null keeps one. */
   public synchronized void setFonts(String regularPath, String boldPath) {
     byte[] regular = utf8(regularPath), bold = utf8(boldPath);
-    run(view -> nativeSetFonts(view, regular, bold));
+    run(() -> nativeSetFonts(regular, bold));
+  }
+
+  /**
+   * Adds the font file at {@code path} as a fallback face, before {@link #start}: characters the
+   * view's faces lack are taken from the fallback faces in the order they were added, then from
+   * those the desktop's font configuration finds, where there is one. A phone has none: there
+   * the labels in scripts such as Arabic, Hebrew or Chinese, or emoji, need this.
+   *
+   * @throws IllegalArgumentException for null, or a file that is not a usable font
+   * @throws IllegalStateException after {@link #start}
+   */
+  public synchronized void addFallbackFont(String path) {
+    byte[] pathBytes = utf8(path);
+    run(() -> nativeAddFallbackFont(pathBytes));
   }
 
   /** Runs the app's start-up once; it ends by sending {"message":"chart-initialized"}. */
-  public synchronized void start() { run(view -> nativeStart(view)); }
+  public synchronized void start() { run(() -> nativeStart()); }
 
   /**
    * Sends the runtime event {@code name} with the JSON text of its fields, such as
@@ -135,12 +162,12 @@ public final class ChartView implements AutoCloseable {
    */
   public synchronized void sendEvent(String name, String fieldsJson) {
     byte[] nameBytes = utf8(name), fields = utf8(fieldsJson);
-    run(view -> nativeSendEvent(view, nameBytes, fields));
+    run(() -> nativeSendEvent(nameBytes, fields));
   }
 
   /** Delivers a touch in {@code phase} (one of the TOUCH_ constants) at content x, y. */
   public synchronized void touch(int phase, double x, double y) {
-    run(view -> nativeTouch(view, phase, x, y));
+    run(() -> nativeTouch(phase, x, y));
   }
 
   /**
@@ -150,23 +177,21 @@ public final class ChartView implements AutoCloseable {
    */
   public synchronized void call(String operation, String argsJson) {
     byte[] operationBytes = utf8(operation), args = utf8(argsJson);
-    run(view -> nativeCall(view, operationBytes, args));
+    run(() -> nativeCall(operationBytes, args));
   }
 
   /** Moves the view's clock forward, running every timer that falls due on the way. */
-  public synchronized void advance(double milliseconds) {
-    run(view -> nativeAdvance(view, milliseconds));
-  }
+  public synchronized void advance(double milliseconds) { run(() -> nativeAdvance(milliseconds)); }
 
   /** The view time at which something next happens by itself, or -1 when nothing is pending. */
   public synchronized double nextDeadline() {
-    run(view -> nativeNextDeadline(view, doubleResult));
+    run(() -> nativeNextDeadline(doubleResult));
     return doubleResult[0];
   }
 
   /** Whether a render now would draw something else than the last render did. */
   public synchronized boolean needsRender() {
-    run(view -> nativeNeedsRender(view, intResult));
+    run(() -> nativeNeedsRender(intResult));
     return intResult[0] != 0;
   }
 
@@ -183,12 +208,38 @@ public final class ChartView implements AutoCloseable {
       throw new IllegalArgumentException("render needs an int[] of exactly width x height (" + width
           + " x " + height + ") pixels, got " + (argb == null ? "null" : argb.length + ""));
     }
-    run(view -> nativeRender(view, argb, width, height));
+    run(() -> nativeRender(argb, width, height));
+  }
+
+  /**
+   * Draws the view in place into the direct buffer {@code pixels}, with no copy on the way:
+   * width x height pixels from the buffer's first byte (its position and limit are neither
+   * read nor changed), {@code stride} bytes from one row to the next (a multiple of 4, at least
+   * 4 x width), each in {@code format} ({@link #PIXEL_RGBA8888} or {@link #PIXEL_BGRA8888}),
+   * premultiplied: what android.graphics.Bitmap.copyPixelsFromBuffer takes. The content is
+   * scaled and centred as by {@link #render(int[], int, int)}.
+   *
+   * @throws IllegalArgumentException for a buffer that is null, not direct, read-only or of
+   *     fewer than stride x height bytes, or for a size, stride or format out of range
+   */
+  public synchronized void render(
+      ByteBuffer pixels, int width, int height, int stride, int format) {
+    if (pixels == null || !pixels.isDirect() || pixels.isReadOnly()) {
+      throw new IllegalArgumentException("render needs a direct, writable ByteBuffer, got "
+          + (pixels == null           ? "null"
+                  : pixels.isDirect() ? "a read-only one"
+                                      : "a heap buffer"));
+    }
+    if ((long) stride * height > pixels.capacity()) {
+      throw new IllegalArgumentException("render needs stride x height (" + stride + " x " + height
+          + ") bytes, the buffer holds " + pixels.capacity());
+    }
+    run(() -> nativeRenderInto(pixels, width, height, stride, format));
   }
 
   /** Sets a new content size; the chart on screen is built again for it, at its zoom. */
   public synchronized void resize(double contentWidth, double contentHeight) {
-    run(view -> nativeResize(view, contentWidth, contentHeight));
+    run(() -> nativeResize(contentWidth, contentHeight));
   }
 
   /**
@@ -200,13 +251,13 @@ public final class ChartView implements AutoCloseable {
    * is 0, chartType "none" and the label "No chart is shown".
    */
   public synchronized String accessibleSummary() {
-    run(view -> nativeAccessibleSummary(view, textResult));
+    run(() -> nativeAccessibleSummary(textResult));
     return takeText();
   }
 
   /** The number of nodes: one per bar of the chart on screen, 0 before the first chart. */
   public synchronized int accessibleCount() {
-    run(view -> nativeAccessibleCount(view, intResult));
+    run(() -> nativeAccessibleCount(intResult));
     return intResult[0];
   }
 
@@ -217,7 +268,7 @@ public final class ChartView implements AutoCloseable {
    * @throws IllegalArgumentException for an index that is negative or from the count on
    */
   public synchronized AccessibleNode accessibleNode(int index) {
-    run(view -> nativeAccessibleNode(view, index, textResult));
+    run(() -> nativeAccessibleNode(index, textResult));
     return AccessibleNode.fromJson(takeText());
   }
 
@@ -229,8 +280,8 @@ public final class ChartView implements AutoCloseable {
    * @throws IllegalArgumentException for a coordinate that is not finite
    */
   public synchronized int accessibleAt(double x, double y) {
-    run(view -> {
-      int result = nativeAccessibleAt(view, x, y, intResult);
+    run(() -> {
+      int result = nativeAccessibleAt(x, y, intResult);
       if (result == INVALID_ARGUMENT && Double.isFinite(x) && Double.isFinite(y)) {
         intResult[0] = -1;
         return OK;
@@ -250,7 +301,7 @@ public final class ChartView implements AutoCloseable {
    *     or from inside a listener
    * @throws IllegalArgumentException for an index that is negative or from the bar count on
    */
-  public synchronized void selectBar(int index) { run(view -> nativeSelectBar(view, index)); }
+  public synchronized void selectBar(int index) { run(() -> nativeSelectBar(index)); }
 
   /**
    * Ends the selection made by {@link #selectBar} or a touch: the pointer removed and
@@ -258,11 +309,11 @@ public final class ChartView implements AutoCloseable {
    *
    * @throws IllegalStateException as for selectBar
    */
-  public synchronized void clearSelection() { run(view -> nativeClearSelection(view)); }
+  public synchronized void clearSelection() { run(() -> nativeClearSelection()); }
 
   /** The index of the selected bar, or -1 when none is. */
   public synchronized int selectedBar() {
-    run(view -> nativeSelectedBar(view, intResult));
+    run(() -> nativeSelectedBar(intResult));
     return intResult[0];
   }
 
@@ -273,71 +324,117 @@ public final class ChartView implements AutoCloseable {
    */
   @Override
   public synchronized void close() {
-    long view = nativeView.address;
-    if (view == 0) {
+    if (nativeView.address == 0) {
       return;
     }
-    check(NativeView.nativeDestroy(view));
-    nativeView.address = 0;
-    cleanable.clean();
+    check(nativeView.destroy());
+    nativeView.forget();
   }
 
-  // What the Cleaner holds: the native view alone, never the ChartView or its listeners, which
-  // would keep the ChartView reachable for ever.
-  private static final class NativeView implements Runnable {
-    volatile long address;
+  /**
+   * The native view's address, and the phantom reference by which a ChartView dropped without
+   * close() is freed: it holds the address alone, never the ChartView or its listeners, which
+   * would keep the ChartView reachable for ever.
+   *
+   * <p>Why a view is never freed under a running call: the address is not passed to the native
+   * methods but read inside JNI, from the ChartView the method was called on. A native method's
+   * receiver is a JNI local reference until the method returns, and every listener runs inside
+   * that method, so the ChartView stays strongly reachable for the whole call, whatever the
+   * compiler makes of the Java code around it: the collector cannot enqueue this reference
+   * before every call on the view has returned, and none can be made after.
+   */
+  private static final class NativeView extends PhantomReference<ChartView> {
+    private static final ReferenceQueue<ChartView> DROPPED = new ReferenceQueue<ChartView>();
+    // A phantom reference is enqueued only while it is itself reachable: here until freed.
+    private static final Set<NativeView> UNFREED =
+        Collections.synchronizedSet(new HashSet<NativeView>());
 
-    NativeView(long address) { this.address = address; }
+    // 0 once freed. Set to 0 only under this reference's lock, so that close() and the thread
+    // that frees dropped views never both free it, and that thread sees what close() did.
+    // Read unlocked by the methods of the ChartView, under its lock, and by its native methods
+    // in the same calls: the freeing thread never runs while one of those can.
+    private long address;
 
-    @Override
-    public void run() {
-      long view = address;
-      address = 0;
-      // Only ever reached once nothing can call the view: no listener of it is running.
-      if (view != 0) {
-        nativeDestroy(view);
-      }
+    NativeView(ChartView view, long address) {
+      super(view, DROPPED);
+      this.address = address;
+      UNFREED.add(this);
     }
 
-    static native int nativeDestroy(long view);
+    synchronized int destroy() {
+      if (address == 0) {
+        return OK;
+      }
+      int result = nativeDestroy(address);
+      if (result == OK) {
+        address = 0;
+      }
+      return result;
+    }
+
+    // After close(): a cleared reference is not enqueued. If the collector is quicker, the
+    // freeing thread finds the view freed already.
+    void forget() {
+      clear();
+      UNFREED.remove(this);
+    }
+
+    static void startFreeingDropped() {
+      Thread freer = new Thread(new Runnable() {
+        @Override
+        public void run() {
+          for (;;) {
+            try {
+              ((NativeView) DROPPED.remove()).free();
+            } catch (InterruptedException ignored) {
+              // Not a request to stop: dropped views are still to be freed.
+            }
+          }
+        }
+      }, "chartview-free-dropped");
+      freer.setDaemon(true);
+      freer.start();
+    }
+
+    private void free() {
+      destroy();
+      UNFREED.remove(this);
+    }
+
+    private static native int nativeDestroy(long view);
   }
 
-  private long open() {
-    long view = nativeView.address;
-    if (view == 0) {
+  private void open() {
+    if (nativeView.address == 0) {
       throw new IllegalStateException("the view is closed");
     }
-    return view;
   }
 
-  private void setCallback(int which, boolean on) {
-    run(view -> nativeSetCallback(view, which, on));
-  }
+  private void setCallback(int which, boolean on) { run(() -> nativeSetCallback(which, on)); }
 
+  // One native method of this view: it reads the native view's address itself (see
+  // NativeView), and gives the C interface's result.
   @FunctionalInterface
   private interface NativeCall {
-    int run(long view);
+    int run();
   }
 
   // Runs one call of the C interface and throws what it gave: a listener's failure first, else
   // the result's. A call made from inside a listener has failures of its own: the running
   // call's are put aside until it is done.
   private void run(NativeCall body) {
-    long view = open();
+    open();
     Throwable outer = listenerFailure;
     listenerFailure = null;
     int result = OK;
     try {
-      result = body.run(view);
+      result = body.run();
     } catch (Throwable undelivered) {
       // A listener failure that the native side could not hand over (out of memory).
       hold(undelivered);
     }
     Throwable failure = listenerFailure;
     listenerFailure = outer;
-    // The native call had `this` for its listeners; it must stay reachable until here, or the
-    // Cleaner could free the view under a running call.
-    Reference.reachabilityFence(this);
     if (failure != null) {
       if (result != OK) {
         failure.addSuppressed(failureOf(result));
@@ -452,41 +549,46 @@ public final class ChartView implements AutoCloseable {
 
   private static native byte[] nativeResultText(int result);
 
-  private native int nativeSetCallback(long view, int which, boolean on);
+  private native int nativeSetCallback(int which, boolean on);
 
-  private native int nativeSetTimeZone(long view, byte[] ianaName);
+  private native int nativeSetTimeZone(byte[] ianaName);
 
-  private native int nativeSetFonts(long view, byte[] regularPath, byte[] boldPath);
+  private native int nativeSetFonts(byte[] regularPath, byte[] boldPath);
 
-  private native int nativeStart(long view);
+  private native int nativeAddFallbackFont(byte[] path);
 
-  private native int nativeSendEvent(long view, byte[] name, byte[] fieldsJson);
+  private native int nativeStart();
 
-  private native int nativeTouch(long view, int phase, double x, double y);
+  private native int nativeSendEvent(byte[] name, byte[] fieldsJson);
 
-  private native int nativeCall(long view, byte[] operation, byte[] argsJson);
+  private native int nativeTouch(int phase, double x, double y);
 
-  private native int nativeAdvance(long view, double milliseconds);
+  private native int nativeCall(byte[] operation, byte[] argsJson);
 
-  private native int nativeNextDeadline(long view, double[] deadline);
+  private native int nativeAdvance(double milliseconds);
 
-  private native int nativeNeedsRender(long view, int[] needs);
+  private native int nativeNextDeadline(double[] deadline);
 
-  private native int nativeRender(long view, int[] argb, int width, int height);
+  private native int nativeNeedsRender(int[] needs);
 
-  private native int nativeResize(long view, double contentWidth, double contentHeight);
+  private native int nativeRender(int[] argb, int width, int height);
 
-  private native int nativeAccessibleSummary(long view, byte[][] summary);
+  private native int nativeRenderInto(
+      ByteBuffer pixels, int width, int height, int stride, int format);
 
-  private native int nativeAccessibleCount(long view, int[] count);
+  private native int nativeResize(double contentWidth, double contentHeight);
 
-  private native int nativeAccessibleNode(long view, int index, byte[][] node);
+  private native int nativeAccessibleSummary(byte[][] summary);
 
-  private native int nativeAccessibleAt(long view, double x, double y, int[] index);
+  private native int nativeAccessibleCount(int[] count);
 
-  private native int nativeSelectBar(long view, int index);
+  private native int nativeAccessibleNode(int index, byte[][] node);
 
-  private native int nativeClearSelection(long view);
+  private native int nativeAccessibleAt(double x, double y, int[] index);
 
-  private native int nativeSelectedBar(long view, int[] index);
+  private native int nativeSelectBar(int index);
+
+  private native int nativeClearSelection();
+
+  private native int nativeSelectedBar(int[] index);
 }

@@ -1,6 +1,8 @@
 package org.chartview;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -11,6 +13,7 @@ import java.time.Instant;
 import java.time.ZoneId;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
 import java.util.concurrent.Callable;
@@ -125,6 +128,48 @@ class ChartViewSettingsTest {
       view.sendEvent("barChartSetData", ChartViewSessionTest.CHART);
       view.advance(250);
       assertTrue(recorder.logged("first call to chart"));
+    }
+  }
+
+  // Eight bars labelled in Arabic, which the built-in faces lack, drawn with `face` added as the
+  // fallback.
+  static int[] arabicLabelsDrawnWith(String face) {
+    StringBuilder bars = new StringBuilder();
+    for (int i = 0; i < 8; ++i) {
+      bars.append(i == 0 ? "" : ",").append("{\"xLabel\":\"\u0633\u0644\u0627\u0645\",\"y\":5}");
+    }
+    int[] argb = new int[300 * 200];
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      view.addFallbackFont(face);
+      view.start();
+      view.sendEvent(
+          "barChartSetData", "{\"otherKey\":{\"chartType\":\"usual\",\"bars\":[" + bars + "]}}");
+      view.advance(250);
+      view.render(argb, 300, 200);
+    }
+    return argb;
+  }
+
+  @Test
+  void aFallbackFontDrawsWhatTheViewsFacesLack(@TempDir Path dir) throws Exception {
+    // Two Arabic faces give two pictures; the same face twice the same: what is drawn is the
+    // face the host added, before any the desktop would find.
+    String noto = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+    String kacst = "/usr/share/fonts/truetype/kacst/KacstBook.ttf";
+    int[] withNoto = arabicLabelsDrawnWith(noto);
+    assertArrayEquals(withNoto, arabicLabelsDrawnWith(noto));
+    assertFalse(Arrays.equals(withNoto, arabicLabelsDrawnWith(kacst)));
+
+    Path notAFont = dir.resolve("n\u00e3o \u00e9 fonte.ttf");
+    Files.writeString(notAFont, "not a font");
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      for (String refused :
+          new String[] {null, notAFont.toString(), dir.resolve("none.ttf").toString()}) {
+        assertThrows(IllegalArgumentException.class,
+            () -> view.addFallbackFont(refused), String.valueOf(refused));
+      }
+      view.start();
+      assertThrows(IllegalStateException.class, () -> view.addFallbackFont(noto));
     }
   }
 
