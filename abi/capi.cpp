@@ -21,28 +21,19 @@
 #include "abi/host_canvas.h"
 #include "app/accessible_screen.h"
 #include "app/app.h"
-#include "app/chart_layer.h"
 #include "app/component_calls.h"
 #include "app/host_records.h"
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"
 #include "render/cairo/cairo_handles.h"
-#include "render/cairo/layered_frame.h"
-#include "render/cairo/renderer.h"
-#include "render/walk.h"
+#include "view/view_runtime.h"
 
 struct chartview_view {
-  explicit chartview_view(const chartview::Environment& env)
-      : app(env), renderer(app.fonts()), layer(app), frame(renderer) {}
+  explicit chartview_view(const chartview::Environment& env) : runtime(env), app(runtime.app()) {}
 
-  chartview::App app;
-  chartview::CairoRenderer renderer;
-  // Frames after a touch on the chart compose the kept chart layer with the pointer line.
-  chartview::ChartLayer layer;
-  chartview::LayeredFrame frame;
-  // The stage's revision at the last render, none before the first.
-  std::optional<std::uint64_t> renderedRevision;
+  chartview::ViewRuntime runtime;
+  chartview::App& app;
   chartview_host_event_callback hostCallback = nullptr;
   void* hostUser = nullptr;
   chartview_log_callback logCallback = nullptr;
@@ -349,13 +340,12 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
           chartview::fitLetterbox(env.contentWidth, env.contentHeight, width, height);
       cairo_translate(cr.get(), fit.offsetX, fit.offsetY);
       cairo_scale(cr.get(), fit.scale, fit.scale);
-      v.frame.draw(cr.get(), v.app.platform().stage, v.app.platform().timers.now(),
-                   v.layer.revision(), v.layer.end());
+      v.runtime.drawFrame(cr.get());
       if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
+        v.runtime.forgetFrame();
         return r;
       }
     }
-    v.renderedRevision = v.app.platform().stage.revision();
     cairo_surface_flush(surface.get());
     reorderPixels(bytes, width, height, stride, format);
     return CHARTVIEW_OK;
@@ -373,7 +363,7 @@ chartview_result chartview_view_draw(chartview_view* view, int width, int height
     // The view's "letterBox" scale mode, as chartview_view_render fits it.
     const chartview::Letterbox fit = chartview::fitLetterbox(
         platform.env.contentWidth, platform.env.contentHeight, width, height);
-    const chartview::ImageSheets& sheets = v.renderer.sheets();
+    const chartview::ImageSheets& sheets = v.runtime.renderer().sheets();
     chartview::HostCanvas host(
         *canvas, user, fit.scale, fit.offsetX, fit.offsetY, width, height,
         [&sheets](std::string_view name) -> std::optional<chartview::SheetPixels> {
@@ -385,10 +375,6 @@ chartview_result chartview_view_draw(chartview_view* view, int width, int height
               cairo_image_surface_get_width(sheet), cairo_image_surface_get_height(sheet),
               static_cast<std::size_t>(cairo_image_surface_get_stride(sheet)) / 4};
         });
-    const chartview::Stage& stage = platform.stage;
-    const double now = platform.timers.now();
-    const std::size_t layerEnd = std::min(v.layer.end(), stage.size());
-    const chartview::DrawingWalk walk;
     struct Drawing {
       bool& flag;
       explicit Drawing(bool& f) : flag(f) { flag = true; }
@@ -396,13 +382,7 @@ chartview_result chartview_view_draw(chartview_view* view, int width, int height
       Drawing(const Drawing&) = delete;
       Drawing& operator=(const Drawing&) = delete;
     } drawing(v.drawing);
-    host.beginLayer(0, v.layer.revision());
-    walk.draw(host, stage, 0, layerEnd, now);
-    host.endLayer(0);
-    host.beginLayer(1, stage.revision());
-    walk.draw(host, stage, layerEnd, stage.size(), now);
-    host.endLayer(1);
-    v.renderedRevision = stage.revision();
+    v.runtime.drawFrame(host);
     return CHARTVIEW_OK;
   });
 }
@@ -439,7 +419,7 @@ chartview_result chartview_view_next_deadline(chartview_view* view, double* out_
 chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs) {
   if (!out_needs) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   return onView(view, [&](chartview_view& v) {
-    *out_needs = v.renderedRevision != v.app.platform().stage.revision() ? 1 : 0;
+    *out_needs = v.runtime.frameDue() ? 1 : 0;
     return CHARTVIEW_OK;
   });
 }

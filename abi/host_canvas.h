@@ -22,9 +22,6 @@ class HostCanvas final : public Canvas {
   HostCanvas(const chartview_canvas& host, void* user, double scale, double offsetX, double offsetY,
              int width, int height, FindSheet findSheet);
 
-  void beginLayer(int layer, std::uint64_t revision);
-  void endLayer(int layer);
-
   void save() override;
   void restore() override;
   void translate(double x, double y) override;
@@ -44,6 +41,8 @@ class HostCanvas final : public Canvas {
   void drawTexts(std::span<const PlacedText> texts) override;
   void drawSpriteFrame(std::string_view sheet, int frame, double frameWidth, double frameHeight,
                        const Box& box, double opacity) override;
+  void beginLayer(int layer, std::uint64_t revision) override;
+  void endLayer(int layer) override;
 
  private:
   struct State {

@@ -37,8 +37,8 @@ ComponentCalls callsOnScreen(App& app, const std::string& scene) {
 
 Session::Session(const SessionOptions& options, std::ostream* log, OutputFile* hostOut)
     : options_(options),
-      app_(options.env),
-      renderer_(app_.fonts()),
+      runtime_(options.env),
+      app_(runtime_.app()),
       log_(log),
       hostOut_(hostOut),
       calls_(callsOnScreen(app_, options.scene)) {
@@ -97,7 +97,7 @@ void Session::perform(ScriptEntry& entry) {
       break;
     case ScriptEntry::Kind::Snapshot: {
       OutputFile file = OutputFile::openUnder(options_.outDir, entry.name);
-      writeImage(renderer_, platform.stage, platform.timers.now(),
+      writeImage(runtime_.renderer(), platform.stage, platform.timers.now(),
                  static_cast<int>(platform.env.contentWidth),
                  static_cast<int>(platform.env.contentHeight), file.stream(), file.name());
       file.close();

@@ -14,6 +14,7 @@
 #include "cli/output_files.h"
 #include "cli/script.h"
 #include "render/cairo/renderer.h"
+#include "view/view_runtime.h"
 
 namespace chartview {
 
@@ -53,14 +54,15 @@ class Session {
 
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }
-  const CairoRenderer& renderer() const { return renderer_; }
+  const CairoRenderer& renderer() const { return runtime_.renderer(); }
+  ViewRuntime& runtime() { return runtime_; }
 
  private:
   void writeHostEvent(std::string_view event);
 
   SessionOptions options_;
-  App app_;
-  CairoRenderer renderer_;
+  ViewRuntime runtime_;
+  App& app_;
   std::ostream* log_;
   OutputFile* hostOut_;
   std::optional<std::string> hostOutFailure_;

@@ -8,11 +8,10 @@
 #include <iostream>
 #include <optional>
 
-#include "app/chart_layer.h"
 #include "app/config.h"
 #include "cli/session_command.h"
-#include "render/cairo/layered_frame.h"
 #include "render/sdl/sdl_window.h"
+#include "view/view_runtime.h"
 
 namespace chartview {
 
@@ -88,12 +87,10 @@ int windowCommand(const std::vector<std::string>& args, const StandardStreams& s
         // Frames after a touch on the chart take the chart from the kept layer and draw only the
         // pointer line anew. The stage tells what changed: a frame is drawn only then, or when
         // the window needs its pixels again.
-        ChartLayer layer(session.app());
-        LayeredFrame frame(session.renderer());
+        ViewRuntime& runtime = session.runtime();
 
         // The script is read as it arrives: the next entry waits here until it is due.
         std::optional<ScriptEntry> next;
-        std::optional<std::uint64_t> shown;  // the stage's revision in the window
         bool exposed = true;
         double lastFrame = -kFrameMs;
         for (;;) {
@@ -111,22 +108,18 @@ int windowCommand(const std::vector<std::string>& args, const StandardStreams& s
           }
           platform.advanceTo(now);
           session.checkOutputs();
-          const bool pending = exposed || shown != platform.stage.revision();
+          const bool pending = exposed || runtime.frameDue();
           if (pending && now - lastFrame >= kFrameMs) {
-            window.present([&](cairo_t* cr) {
-              frame.draw(cr, platform.stage, now, layer.revision(), layer.end());
-            });
+            window.present([&](cairo_t* cr) { runtime.drawFrame(cr); });
             std::cout.flush();
             session.checkOutputs();
-            shown = platform.stage.revision();
             exposed = false;
             lastFrame = now;
           }
           // Sleep until the next frame that is owed, timer, animation frame or script entry,
           // whichever comes first.
           double wake = now + 250;
-          if (exposed || shown != platform.stage.revision())
-            wake = std::min(wake, lastFrame + kFrameMs);
+          if (exposed || runtime.frameDue()) wake = std::min(wake, lastFrame + kFrameMs);
           if (const auto due = platform.nextDeadline()) wake = std::min(wake, *due);
           if (next) {
             wake = std::min(wake, std::max(next->at, now + 1));

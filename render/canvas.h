@@ -107,6 +107,11 @@ class Canvas {
   // one row, into `box`; a frame the sheet does not hold is left out.
   virtual void drawSpriteFrame(std::string_view sheet, int frame, double frameWidth,
                                double frameHeight, const Box& box, double opacity) = 0;
+
+  // Around what changes together: a canvas that records may keep a layer while its
+  // revision is unchanged.
+  virtual void beginLayer(int /*layer*/, std::uint64_t /*revision*/) {}
+  virtual void endLayer(int /*layer*/) {}
 };
 
 }  // namespace chartview
