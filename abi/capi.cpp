@@ -47,6 +47,8 @@ struct chartview_view {
   void* logUser = nullptr;
   chartview_log_callback rejectionCallback = nullptr;
   void* rejectionUser = nullptr;
+  chartview_build_callback buildCallback = nullptr;
+  void* buildUser = nullptr;
   bool started = false;
   bool busy = false;  // a call on this view is running, its callbacks included
   // Sends, touches and calls made from inside a callback, to run once the running call's own
@@ -106,6 +108,15 @@ chartview_result onViewOrQueued(chartview_view* view, Body body) {
     return CHARTVIEW_ERROR_OUT_OF_MEMORY;
   }
   return CHARTVIEW_OK;
+}
+
+// A read changes nothing in the view: from inside one of its callbacks it answers at once,
+// from what the view holds at that moment, instead of refusing or waiting in the queue.
+template <class Body>
+chartview_result onViewReading(chartview_view* view, Body&& body) {
+  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  if (!view->busy) return onView(view, std::forward<Body>(body));
+  return guarded(*view, std::forward<Body>(body));
 }
 
 bool contentSizeFits(double width, double height) {
@@ -291,12 +302,18 @@ chartview_result chartview_view_send_event(chartview_view* view, const char* nam
 }
 
 chartview_result chartview_view_touch(chartview_view* view, int phase, double x, double y) {
+  return chartview_view_touch_pointer(view, 0, phase, x, y);
+}
+
+chartview_result chartview_view_touch_pointer(chartview_view* view, chartview_long_long pointer_id,
+                                              int phase, double x, double y) {
   const std::optional<TouchPhase> touchPhase = touchPhaseOf(phase);
   if (view && (!touchPhase || !std::isfinite(x) || !std::isfinite(y))) {
     return CHARTVIEW_ERROR_INVALID_ARGUMENT;
   }
-  return onViewOrQueued(view, [touchPhase, x, y](chartview_view& v) {
-    v.app.platform().touch(*touchPhase, Point{x, y});
+  const auto pointer = static_cast<chartview::TouchInput::PointerId>(pointer_id);
+  return onViewOrQueued(view, [pointer, touchPhase, x, y](chartview_view& v) {
+    v.app.platform().touch(pointer, *touchPhase, Point{x, y});
     return CHARTVIEW_OK;
   });
 }
@@ -433,6 +450,23 @@ chartview_result chartview_view_set_rejection_callback(chartview_view* view,
   });
 }
 
+chartview_result chartview_view_set_build_callback(chartview_view* view,
+                                                   chartview_build_callback built, void* user) {
+  return onView(view, [&](chartview_view& v) {
+    v.buildCallback = built;
+    v.buildUser = user;
+    if (!built) {
+      v.app.setBuildListener(nullptr);
+    } else {
+      v.app.setBuildListener([&v] {
+        deliver(v.buildCallback, v.buildUser,
+                chartview::AccessibleScreen::of(v.app.barChart()).summaryJson());
+      });
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
 chartview_result chartview_view_resize(chartview_view* view, double content_width,
                                        double content_height) {
   return onView(view, [&](chartview_view& v) {
@@ -445,7 +479,7 @@ chartview_result chartview_view_resize(chartview_view* view, double content_widt
 chartview_result chartview_view_accessible_summary(chartview_view* view,
                                                    chartview_log_callback callback, void* user) {
   if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     deliver(callback, user, chartview::AccessibleScreen::of(v.app.barChart()).summaryJson());
     return CHARTVIEW_OK;
   });
@@ -453,7 +487,7 @@ chartview_result chartview_view_accessible_summary(chartview_view* view,
 
 chartview_result chartview_view_accessible_count(chartview_view* view, size_t* out_count) {
   if (!out_count) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     *out_count = chartview::AccessibleScreen::of(v.app.barChart()).count();
     return CHARTVIEW_OK;
   });
@@ -462,7 +496,7 @@ chartview_result chartview_view_accessible_count(chartview_view* view, size_t* o
 chartview_result chartview_view_accessible_node(chartview_view* view, size_t index,
                                                 chartview_log_callback callback, void* user) {
   if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::string> node =
         chartview::AccessibleScreen::of(v.app.barChart()).nodeJson(index);
     if (!node) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -474,7 +508,7 @@ chartview_result chartview_view_accessible_node(chartview_view* view, size_t ind
 chartview_result chartview_view_accessible_at(chartview_view* view, double x, double y,
                                               size_t* out_index) {
   if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::size_t> index =
         chartview::AccessibleScreen::of(v.app.barChart()).nodeAt(Point{x, y});
     if (!index) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -511,7 +545,7 @@ chartview_result chartview_view_clear_selection(chartview_view* view) {
 
 chartview_result chartview_view_selected_bar(chartview_view* view, long long* out_index) {
   if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::size_t> selected = v.app.barChart().selectedBar();
     *out_index = selected ? static_cast<long long>(*selected) : -1;
     return CHARTVIEW_OK;

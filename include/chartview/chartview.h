@@ -15,13 +15,17 @@
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
  *
- * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch
- * and chartview_view_call made from inside a callback of the same view check their
- * arguments, are queued and return CHARTVIEW_OK; they run in the order they were made as
- * soon as the running call's own work is done, before that call returns to the host. What
- * they send in turn queues behind them. The running call's result is its own, or the first
- * failure among the queued calls when it succeeded itself. Every other function given the
- * view from inside one of its callbacks returns CHARTVIEW_ERROR_INVALID_STATE.
+ * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch,
+ * chartview_view_touch_pointer and chartview_view_call made from inside a callback of the
+ * same view check their arguments, are queued and return CHARTVIEW_OK; they run in the order
+ * they were made as soon as the running call's own work is done, before that call returns to
+ * the host. What they send in turn queues behind them. The running call's result is its own,
+ * or the first failure among the queued calls when it succeeded itself. The reads, which
+ * change nothing (chartview_view_selected_bar, chartview_view_accessible_summary, _count,
+ * _node and _at), answer at once from inside a callback too, from the view as it is at that
+ * moment: inside the host-event callback of a bar's record, selected_bar gives that bar's
+ * index. Every other function given the view from inside one of its callbacks returns
+ * CHARTVIEW_ERROR_INVALID_STATE.
  */
 #ifndef CHARTVIEW_CHARTVIEW_H
 #define CHARTVIEW_CHARTVIEW_H
@@ -274,6 +278,28 @@ typedef long long chartview_long_long;
 /* The selected bar's index, or -1. */
 CHARTVIEW_API chartview_result chartview_view_selected_bar(chartview_view* view,
                                                            chartview_long_long* out_index);
+
+/* As chartview_view_touch, for the finger `pointer_id` (any number the host keeps for one
+   finger while it is down; chartview_view_touch is pointer 0). The first finger down owns the
+   gesture until it ends or is cancelled; a finger that comes down while another owns it is
+   ignored until it lifts: it selects nothing and its end sends no "touch-up". Outside a
+   gesture, a move or an end of pointer 0 is taken as chartview_view_touch has always taken
+   it, and one of any other pointer is ignored. */
+CHARTVIEW_API chartview_result chartview_view_touch_pointer(chartview_view* view,
+                                                            chartview_long_long pointer_id,
+                                                            int phase, double x, double y);
+
+/* Called after every build of a chart, the first and each one again (new data, a resize,
+   an appended bar), once the chart built is the one shown, with what
+   chartview_view_accessible_summary gives for it then: its JSON, NUL-terminated, `length`
+   bytes without the NUL. A screen reader is told to refresh from here. A refused record
+   builds nothing and calls nothing. */
+typedef void (*chartview_build_callback)(const char* summary_json, size_t length, void* user);
+
+/* Sets the function called after every build, with `user` passed back to it; NULL stops it. */
+CHARTVIEW_API chartview_result chartview_view_set_build_callback(chartview_view* view,
+                                                                 chartview_build_callback built,
+                                                                 void* user);
 
 #ifdef __cplusplus
 }
