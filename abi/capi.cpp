@@ -32,13 +32,17 @@
 
 struct chartview_view {
   explicit chartview_view(const chartview::Environment& env)
-      : app(env), renderer(app.fonts()), layer(app), frame(renderer) {}
+      : app(env), renderer(app.fonts()), layer(app), frame(renderer), namedZone(env.timeZone) {}
 
   chartview::App app;
   chartview::CairoRenderer renderer;
   // Frames after a touch on the chart compose the kept chart layer with the pointer line.
   chartview::ChartLayer layer;
   chartview::LayeredFrame frame;
+  // The zone of the last name set (or TZ's at creation): the host's offsets, while set, take
+  // its place.
+  chartview::TimeZone namedZone;
+  bool hostOffsets = false;
   // The stage's revision at the last render, none before the first.
   std::optional<std::uint64_t> renderedRevision;
   chartview_host_event_callback hostCallback = nullptr;
@@ -380,7 +384,32 @@ chartview_result chartview_view_set_time_zone(chartview_view* view, const char* 
     std::optional<chartview::TimeZone> zone = chartview::TimeZone::named(iana_name);
     if (!zone) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     // The chart on screen keeps its labels; the next build reads the zone.
-    v.app.platform().env.timeZone = std::move(*zone);
+    v.namedZone = std::move(*zone);
+    if (!v.hostOffsets) v.app.platform().env.timeZone = v.namedZone;
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_set_time_zone_offsets(chartview_view* view,
+                                                      chartview_zone_offset_callback offset,
+                                                      void* user) {
+  return onView(view, [&](chartview_view& v) {
+    chartview::TimeZone& zone = v.app.platform().env.timeZone;
+    v.hostOffsets = offset != nullptr;
+    if (!offset) {
+      zone = v.namedZone;
+      return CHARTVIEW_OK;
+    }
+    // Each zone keeps the callback it was made with: a chart built with it reads its clock
+    // texts (for the screen reader) from it until the next build.
+    const chartview::Log& log = v.app.platform().log;
+    zone = chartview::TimeZone::fromOffsets(
+        [offset, user](double utcMs) -> std::optional<double> {
+          double seconds = 0;
+          if (offset(utcMs, &seconds, user) != 0) return std::nullopt;
+          return seconds;
+        },
+        [&log](const std::string& line) { log.writeText(line); });
     return CHARTVIEW_OK;
   });
 }

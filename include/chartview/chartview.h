@@ -172,12 +172,16 @@ CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void*
                                                      int height, size_t stride, int format);
 
 /* Sets the time zone whose clock the view's times of day show (a sleep chart's time labels),
-   by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC".
+   by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC",
+   or by a POSIX TZ rule such as "IST-5:30" or "CET-1CEST,M3.5.0,M10.5.0/3" (a summer time
+   with the rule of its dates; a name the database has wins over the rule of the same text).
+   TZ may hold such a rule too.
    A view starts in the zone that the process's TZ names when the view is created (the
    system's own zone when TZ is unset, UTC when TZ names no zone); the library reads TZ at no
    other time and never sets it. The zone takes effect from the next build of a chart: the
-   chart on screen keeps its labels until then. A name the zone database does not have, or a
-   path, gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. Before or after
+   chart on screen keeps its labels until then. A name the zone database does not have that
+   is no valid POSIX rule, or a path, gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes
+   nothing: no file outside the zone database is opened for it. Before or after
    chartview_view_start. */
 CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
                                                             const char* iana_name);
@@ -300,6 +304,24 @@ typedef void (*chartview_build_callback)(const char* summary_json, size_t length
 CHARTVIEW_API chartview_result chartview_view_set_build_callback(chartview_view* view,
                                                                  chartview_build_callback built,
                                                                  void* user);
+
+/* The host's own account of its time zone: sets *offset_seconds to the offset east of UTC,
+   in seconds, in force at the moment `utc_ms` (ms since 1970 UTC), as a phone's own zone
+   API gives it, and returns 0; anything else says that the host cannot tell. */
+typedef int (*chartview_zone_offset_callback)(double utc_ms, double* offset_seconds, void* user);
+
+/* Takes the view's clock times (a sleep chart's time labels) from `offset`, with `user` passed
+   back to it, instead of the named zone (TZ's, or chartview_view_set_time_zone's), from the
+   next build of a chart, as that function's zone does; for a system without a zone database.
+   NULL returns to the named zone from the next build. While a callback is set,
+   chartview_view_set_time_zone still checks and keeps its name, for when it is cleared. The
+   callback runs inside the view's calls (builds, and the accessibility reads of a chart built
+   with it), on their thread; a chart built with it keeps calling it until the next build, so
+   `user` must stay valid until then, or until the view is destroyed. A moment it fails for,
+   or gives an offset for that is not finite or is a day (86400 s) or more from UTC, shows in
+   UTC, with one log line for each such moment. Offsets are rounded to whole seconds. */
+CHARTVIEW_API chartview_result chartview_view_set_time_zone_offsets(
+    chartview_view* view, chartview_zone_offset_callback offset, void* user);
 
 #ifdef __cplusplus
 }
