@@ -30,16 +30,23 @@
 #include "view/view_runtime.h"
 
 struct chartview_view {
-  explicit chartview_view(const chartview::Environment& env) : runtime(env), app(runtime.app()) {}
+  explicit chartview_view(const chartview::Environment& env)
+      : runtime(env), app(runtime.app()), namedZone(env.timeZone) {}
 
   chartview::ViewRuntime runtime;
   chartview::App& app;
+  // The zone of the last name set (or TZ's at creation): the host's offsets, while set, take
+  // its place.
+  chartview::TimeZone namedZone;
+  bool hostOffsets = false;
   chartview_host_event_callback hostCallback = nullptr;
   void* hostUser = nullptr;
   chartview_log_callback logCallback = nullptr;
   void* logUser = nullptr;
   chartview_log_callback rejectionCallback = nullptr;
   void* rejectionUser = nullptr;
+  chartview_build_callback buildCallback = nullptr;
+  void* buildUser = nullptr;
   bool started = false;
   bool busy = false;     // a call on this view is running, its callbacks included
   bool drawing = false;  // chartview_view_draw is calling the host's canvas
@@ -102,6 +109,15 @@ chartview_result onViewOrQueued(chartview_view* view, Body body) {
     return CHARTVIEW_ERROR_OUT_OF_MEMORY;
   }
   return CHARTVIEW_OK;
+}
+
+// A read changes nothing in the view: from inside one of its callbacks it answers at once,
+// from what the view holds at that moment, instead of refusing or waiting in the queue.
+template <class Body>
+chartview_result onViewReading(chartview_view* view, Body&& body) {
+  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  if (!view->busy) return onView(view, std::forward<Body>(body));
+  return guarded(*view, std::forward<Body>(body));
 }
 
 bool contentSizeFits(double width, double height) {
@@ -287,12 +303,18 @@ chartview_result chartview_view_send_event(chartview_view* view, const char* nam
 }
 
 chartview_result chartview_view_touch(chartview_view* view, int phase, double x, double y) {
+  return chartview_view_touch_pointer(view, 0, phase, x, y);
+}
+
+chartview_result chartview_view_touch_pointer(chartview_view* view, chartview_long_long pointer_id,
+                                              int phase, double x, double y) {
   const std::optional<TouchPhase> touchPhase = touchPhaseOf(phase);
   if (view && (!touchPhase || !std::isfinite(x) || !std::isfinite(y))) {
     return CHARTVIEW_ERROR_INVALID_ARGUMENT;
   }
-  return onViewOrQueued(view, [touchPhase, x, y](chartview_view& v) {
-    v.app.platform().touch(*touchPhase, Point{x, y});
+  const auto pointer = static_cast<chartview::TouchInput::PointerId>(pointer_id);
+  return onViewOrQueued(view, [pointer, touchPhase, x, y](chartview_view& v) {
+    v.app.platform().touch(pointer, *touchPhase, Point{x, y});
     return CHARTVIEW_OK;
   });
 }
@@ -393,7 +415,32 @@ chartview_result chartview_view_set_time_zone(chartview_view* view, const char* 
     std::optional<chartview::TimeZone> zone = chartview::TimeZone::named(iana_name);
     if (!zone) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     // The chart on screen keeps its labels; the next build reads the zone.
-    v.app.platform().env.timeZone = std::move(*zone);
+    v.namedZone = std::move(*zone);
+    if (!v.hostOffsets) v.app.platform().env.timeZone = v.namedZone;
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_set_time_zone_offsets(chartview_view* view,
+                                                      chartview_zone_offset_callback offset,
+                                                      void* user) {
+  return onView(view, [&](chartview_view& v) {
+    chartview::TimeZone& zone = v.app.platform().env.timeZone;
+    v.hostOffsets = offset != nullptr;
+    if (!offset) {
+      zone = v.namedZone;
+      return CHARTVIEW_OK;
+    }
+    // Each zone keeps the callback it was made with: a chart built with it reads its clock
+    // texts (for the screen reader) from it until the next build.
+    const chartview::Log& log = v.app.platform().log;
+    zone = chartview::TimeZone::fromOffsets(
+        [offset, user](double utcMs) -> std::optional<double> {
+          double seconds = 0;
+          if (offset(utcMs, &seconds, user) != 0) return std::nullopt;
+          return seconds;
+        },
+        [&log](const std::string& line) { log.writeText(line); });
     return CHARTVIEW_OK;
   });
 }
@@ -463,6 +510,23 @@ chartview_result chartview_view_set_rejection_callback(chartview_view* view,
   });
 }
 
+chartview_result chartview_view_set_build_callback(chartview_view* view,
+                                                   chartview_build_callback built, void* user) {
+  return onView(view, [&](chartview_view& v) {
+    v.buildCallback = built;
+    v.buildUser = user;
+    if (!built) {
+      v.app.setBuildListener(nullptr);
+    } else {
+      v.app.setBuildListener([&v] {
+        deliver(v.buildCallback, v.buildUser,
+                chartview::AccessibleScreen::of(v.app.barChart()).summaryJson());
+      });
+    }
+    return CHARTVIEW_OK;
+  });
+}
+
 chartview_result chartview_view_resize(chartview_view* view, double content_width,
                                        double content_height) {
   return onView(view, [&](chartview_view& v) {
@@ -475,7 +539,7 @@ chartview_result chartview_view_resize(chartview_view* view, double content_widt
 chartview_result chartview_view_accessible_summary(chartview_view* view,
                                                    chartview_log_callback callback, void* user) {
   if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     deliver(callback, user, chartview::AccessibleScreen::of(v.app.barChart()).summaryJson());
     return CHARTVIEW_OK;
   });
@@ -483,7 +547,7 @@ chartview_result chartview_view_accessible_summary(chartview_view* view,
 
 chartview_result chartview_view_accessible_count(chartview_view* view, size_t* out_count) {
   if (!out_count) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     *out_count = chartview::AccessibleScreen::of(v.app.barChart()).count();
     return CHARTVIEW_OK;
   });
@@ -492,7 +556,7 @@ chartview_result chartview_view_accessible_count(chartview_view* view, size_t* o
 chartview_result chartview_view_accessible_node(chartview_view* view, size_t index,
                                                 chartview_log_callback callback, void* user) {
   if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::string> node =
         chartview::AccessibleScreen::of(v.app.barChart()).nodeJson(index);
     if (!node) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -504,7 +568,7 @@ chartview_result chartview_view_accessible_node(chartview_view* view, size_t ind
 chartview_result chartview_view_accessible_at(chartview_view* view, double x, double y,
                                               size_t* out_index) {
   if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::size_t> index =
         chartview::AccessibleScreen::of(v.app.barChart()).nodeAt(Point{x, y});
     if (!index) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
@@ -541,7 +605,7 @@ chartview_result chartview_view_clear_selection(chartview_view* view) {
 
 chartview_result chartview_view_selected_bar(chartview_view* view, long long* out_index) {
   if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
+  return onViewReading(view, [&](chartview_view& v) {
     const std::optional<std::size_t> selected = v.app.barChart().selectedBar();
     *out_index = selected ? static_cast<long long>(*selected) : -1;
     return CHARTVIEW_OK;

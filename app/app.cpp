@@ -9,6 +9,9 @@ App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGr
   barChart_.setEventListener([this](const BarChartEvent& event) {
     platform_.host.send(hostRecordOf(event, *barChart_.state().bars));
   });
+  barChart_.setBuiltInPlaceListener([this] {
+    if (onBuild_) onBuild_();
+  });
 }
 
 bool App::setFonts(const char* regularPath, const char* boldPath) {
@@ -104,7 +107,9 @@ void App::handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFi
 
 void App::showChart(std::unique_ptr<Container> built) {
   // Nothing comes back while the chart shown stands on the stage: the build took its place.
-  if (built) platform_.stage.insert(std::move(built));
+  if (!built) return;
+  platform_.stage.insert(std::move(built));
+  if (onBuild_) onBuild_();
 }
 
 std::optional<std::string> App::resize(double contentWidth, double contentHeight) {

@@ -37,6 +37,11 @@ class App {
   using RejectionListener = std::function<void(const std::string& reason)>;
   void setRejectionListener(RejectionListener listener) { onRejection_ = std::move(listener); }
 
+  // Called after each build of the bar chart, first or again (new data, a resize, an
+  // appended bar), once the chart built stands on the stage; a refused build calls nothing.
+  using BuildListener = std::function<void()>;
+  void setBuildListener(BuildListener listener) { onBuild_ = std::move(listener); }
+
   // A new content size. The start-up screen is laid out again, and the chart on screen is
   // built again from the record it was last built from, at its zoom. When the chart cannot
   // be laid out at that size, nothing changes and the reason comes back (and is logged).
@@ -67,6 +72,7 @@ class App {
   LineGraph lineGraph_;
   HostRecordReader records_;
   RejectionListener onRejection_;
+  BuildListener onBuild_;
   std::shared_ptr<const HostFields> handedReading_;  // during dispatchRead only
   bool isFirst_ = true;
   Rect* background_ = nullptr;    // owned by the stage

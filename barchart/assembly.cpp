@@ -114,6 +114,7 @@ std::unique_ptr<Container> BarChart::build() {
     container_ = fresh.get();
   }
   watchContainer();
+  if (!fresh && builtInPlace_) builtInPlace_();
   return fresh;
 }
 

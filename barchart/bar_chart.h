@@ -57,6 +57,12 @@ class BarChart {
   // The one listener to the chart's events; a bar's is heard before the label-touch
   // listeners hear its text.
   void setEventListener(EventListener listener) { eventListener_ = std::move(listener); }
+  // Called at the end of each build whose chart already stands where the last one stood; a
+  // build that hands its container back to the caller is the caller's to announce once the
+  // container stands on the stage.
+  void setBuiltInPlaceListener(std::function<void()> listener) {
+    builtInPlace_ = std::move(listener);
+  }
   // Streams one more bar onto the chart shown (append.cpp).
   void appendData(double value);
 
@@ -167,6 +173,7 @@ class BarChart {
   TimeZone builtZone_;
   Listeners<const std::string&> labelTouchListeners_;
   EventListener eventListener_;
+  std::function<void()> builtInPlace_;
 };
 
 }  // namespace chartview

@@ -106,9 +106,11 @@ void BarChart::containerTouch(const TouchEvent& event) {
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
       gestureOpen_ = false;
-      raiseGestureEnded();
       pointer_ = nullptr;
+      // Ended before it is told: a host reading the selection as it hears of the end finds
+      // none.
       pointerBarIndex_.reset();
+      raiseGestureEnded();
       break;
   }
 }

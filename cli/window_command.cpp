@@ -133,7 +133,7 @@ int windowCommand(const std::vector<std::string>& args, const StandardStreams& s
                 return std::nullopt;
               case WindowInput::Kind::Touch:
                 platform.advanceTo(window.nowMs());
-                platform.touch(input.phase, input.at);
+                platform.touch(input.pointer, input.phase, input.at);
                 break;
               case WindowInput::Kind::Exposed:
                 exposed = true;

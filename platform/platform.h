@@ -33,6 +33,9 @@ struct Platform {
   Scenes scenes{stage, log};
 
   void touch(TouchPhase phase, Point at) { touchInput.dispatch(stage, phase, at); }
+  void touch(TouchInput::PointerId pointer, TouchPhase phase, Point at) {
+    touchInput.dispatch(stage, pointer, phase, at);
+  }
   // Moves the clock as Timers::advanceTo does, and counts the frames that playing sprites
   // moved on to as changes of the stage. Returns how many timers ran.
   std::size_t advanceTo(double timeMs);

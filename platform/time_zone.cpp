@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/magnitude_limit.h"
+#include "platform/number_text.h"
 
 namespace chartview {
 
@@ -34,28 +36,88 @@ bool looksLikeZoneName(std::string_view name) {
 
 }  // namespace
 
-TimeZone::TimeZone() : zone_(cctz::utc_time_zone()), name_("UTC") {}
+// A text that may be a POSIX rule rather than a file's name: only those that could be a name
+// are looked up in the database first (where "EST5EDT" is a file).
+std::optional<TimeZone::Rule> TimeZone::ruleOf(std::string_view text) {
+  if (looksLikeZoneName(text)) {
+    cctz::time_zone zone;
+    if (cctz::load_time_zone(std::string(text), &zone)) return zone;
+  }
+  if (std::optional<PosixZone> rule = PosixZone::parse(text)) return *rule;
+  return std::nullopt;
+}
+
+TimeZone::TimeZone() : rule_(cctz::utc_time_zone()), name_("UTC") {}
 
 TimeZone TimeZone::processDefault() {
+  // A leading colon leaves the rest to the C library's own reading: cctz's.
+  const char* tz = std::getenv("TZ");
+  if (tz && *tz && *tz != ':' && !looksLikeZoneName(tz)) {
+    if (std::optional<PosixZone> rule = PosixZone::parse(tz)) return TimeZone(*rule, tz);
+  }
   const cctz::time_zone zone = cctz::local_time_zone();
+  // A database without the name (none on a phone) leaves a rule such as "EST5EDT4,M3.2.0,
+  // M11.1.0" to be worked out from the text.
+  if (tz && *tz && *tz != ':' && zone == cctz::utc_time_zone()) {
+    if (std::optional<PosixZone> rule = PosixZone::parse(tz)) return TimeZone(*rule, tz);
+  }
   return TimeZone(zone, zone.name());
 }
 
 std::optional<TimeZone> TimeZone::named(std::string_view name) {
-  if (!looksLikeZoneName(name)) return std::nullopt;
-  std::string text(name);
-  cctz::time_zone zone;
-  if (!cctz::load_time_zone(text, &zone)) return std::nullopt;
-  return TimeZone(zone, std::move(text));
+  std::optional<Rule> rule = ruleOf(name);
+  if (!rule) return std::nullopt;
+  return TimeZone(std::move(*rule), std::string(name));
+}
+
+TimeZone TimeZone::fromOffsets(OffsetSource source, FailureLog log) {
+  return TimeZone(
+      std::make_shared<const HostOffsets>(HostOffsets{std::move(source), std::move(log)}),
+      "host offsets");
+}
+
+std::int64_t TimeZone::hostOffsetAt(const HostOffsets& host, double msSince1970) const {
+  // The widest offsets in use are 12 hours west and 14 east; a day or more is no offset.
+  constexpr double kSecondsPerDay = 86400;
+  const std::optional<double> offset = host.source(msSince1970);
+  if (offset && std::isfinite(*offset) && std::abs(*offset) < kSecondsPerDay) {
+    return static_cast<std::int64_t>(std::llround(*offset));
+  }
+  if (host.log) {
+    std::string line = "time zone offset ";
+    if (!offset) {
+      line += "unavailable";
+    } else {
+      line += "refused: ";
+      appendNumberText(line, *offset);
+      line += " s";
+    }
+    line += " at ";
+    appendNumberText(line, msSince1970);
+    line += " ms: the clock shows UTC";
+    host.log(line);
+  }
+  return 0;
 }
 
 std::optional<ClockTime> TimeZone::clockTime(double msSince1970) const {
   if (!std::isfinite(msSince1970)) return std::nullopt;
   const double seconds = std::floor(msSince1970 / 1000);
   if (seconds < -kMaxMagnitude || seconds > kMaxMagnitude) return std::nullopt;
-  const cctz::time_point<cctz::seconds> moment{cctz::seconds(static_cast<std::int64_t>(seconds))};
-  const cctz::civil_second clock = cctz::convert(moment, zone_);
-  return ClockTime{clock.hour(), clock.minute()};
+  const auto utcSeconds = static_cast<std::int64_t>(seconds);
+  const auto breakDown = [](std::int64_t s, const cctz::time_zone& zone) {
+    const cctz::civil_second clock =
+        cctz::convert(cctz::time_point<cctz::seconds>{cctz::seconds(s)}, zone);
+    return ClockTime{clock.hour(), clock.minute()};
+  };
+  if (const auto* zone = std::get_if<cctz::time_zone>(&rule_)) return breakDown(utcSeconds, *zone);
+  std::int64_t offset = 0;
+  if (const auto* rule = std::get_if<PosixZone>(&rule_)) {
+    offset = rule->offsetAt(utcSeconds);
+  } else {
+    offset = hostOffsetAt(*std::get<std::shared_ptr<const HostOffsets>>(rule_), msSince1970);
+  }
+  return breakDown(utcSeconds + offset, cctz::utc_time_zone());
 }
 
 }  // namespace chartview

@@ -1,5 +1,6 @@
 #include "platform/touch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,7 +92,37 @@ void offer(Group& stage, TouchPhase phase, Point at, Point start) {
 
 }  // namespace
 
-void TouchInput::dispatch(Group& stage, TouchPhase phase, Point at) {
+bool TouchInput::takeTouch(PointerId pointer, TouchPhase phase) {
+  constexpr std::size_t kMostPassedOver = 32;
+  const auto passed = std::find(passedOver_.begin(), passedOver_.end(), pointer);
+  const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+  if (phase == TouchPhase::Began) {
+    // A finger that comes down again is a new touch of it.
+    if (passed != passedOver_.end()) passedOver_.erase(passed);
+    if (owner_ && *owner_ != pointer) {
+      if (passedOver_.size() == kMostPassedOver) passedOver_.erase(passedOver_.begin());
+      passedOver_.push_back(pointer);
+      return false;
+    }
+    owner_ = pointer;
+    return true;
+  }
+  if (passed != passedOver_.end()) {
+    if (ends) passedOver_.erase(passed);
+    return false;
+  }
+  if (!owner_) {
+    // Outside a gesture only the single pointer of hosts without ids is taken, as it always
+    // was; another finger that did not come down has nothing to move or end.
+    return pointer == 0;
+  }
+  if (*owner_ != pointer) return false;
+  if (ends) owner_.reset();
+  return true;
+}
+
+void TouchInput::dispatch(Group& stage, PointerId pointer, TouchPhase phase, Point at) {
+  if (!takeTouch(pointer, phase)) return;
   // A point that is not finite lies nowhere on the screen: it touches nothing, and it must
   // not become the start that the gesture's later events report. It still ends a gesture.
   if (std::isfinite(at.x) && std::isfinite(at.y)) {

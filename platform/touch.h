@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,16 +26,32 @@ struct TouchEvent {
 // down, until one reports it handled. Objects with alpha 0 and groups without children take
 // no touches, and a container passes on nothing that lies outside its box. A touch at a
 // point that is not finite is dropped whole.
+//
+// Each touch comes from a finger with an id. The first finger down owns the gesture until
+// it lifts or is cancelled; a finger that comes down while another owns it is passed over
+// whole, down to its lifting, so that a second finger neither moves the selection nor ends
+// the gesture. Outside a gesture, a move or an end is offered only from pointer 0, as hosts
+// of one pointer have always had it: they may send a move with no touch down before it.
 class TouchInput {
  public:
-  void dispatch(Group& stage, TouchPhase phase, Point at);
+  using PointerId = std::int64_t;
+
+  void dispatch(Group& stage, TouchPhase phase, Point at) { dispatch(stage, 0, phase, at); }
+  void dispatch(Group& stage, PointerId pointer, TouchPhase phase, Point at);
   // Runs `task` once, after the next "ended" or "canceled" touch has been offered to the
   // objects under it, whichever took it, if any, and wherever it lies: a listener that saw a
   // gesture begin learns of its end although the finger lifted elsewhere.
   void afterGestureEnds(std::function<void()> task);
 
  private:
+  // Whether the touch belongs to the gesture, keeping track of who owns it.
+  bool takeTouch(PointerId pointer, TouchPhase phase);
+
   Point start_;
+  std::optional<PointerId> owner_;
+  // Fingers down that are not the owner, oldest first; a host that never lifts them cannot
+  // make this grow past a hand's worth of fingers several times over.
+  std::vector<PointerId> passedOver_;
   std::vector<std::function<void()>> atGestureEnd_;
 };
 

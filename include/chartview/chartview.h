@@ -15,13 +15,17 @@
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
  *
- * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch
- * and chartview_view_call made from inside a callback of the same view check their
- * arguments, are queued and return CHARTVIEW_OK; they run in the order they were made as
- * soon as the running call's own work is done, before that call returns to the host. What
- * they send in turn queues behind them. The running call's result is its own, or the first
- * failure among the queued calls when it succeeded itself. Every other function given the
- * view from inside one of its callbacks returns CHARTVIEW_ERROR_INVALID_STATE.
+ * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch,
+ * chartview_view_touch_pointer and chartview_view_call made from inside a callback of the
+ * same view check their arguments, are queued and return CHARTVIEW_OK; they run in the order
+ * they were made as soon as the running call's own work is done, before that call returns to
+ * the host. What they send in turn queues behind them. The running call's result is its own,
+ * or the first failure among the queued calls when it succeeded itself. The reads, which
+ * change nothing (chartview_view_selected_bar, chartview_view_accessible_summary, _count,
+ * _node and _at), answer at once from inside a callback too, from the view as it is at that
+ * moment: inside the host-event callback of a bar's record, selected_bar gives that bar's
+ * index. Every other function given the view from inside one of its callbacks returns
+ * CHARTVIEW_ERROR_INVALID_STATE.
  */
 #ifndef CHARTVIEW_CHARTVIEW_H
 #define CHARTVIEW_CHARTVIEW_H
@@ -252,12 +256,16 @@ CHARTVIEW_API chartview_result chartview_view_draw(chartview_view* view, int wid
                                                    const chartview_canvas* canvas, void* user);
 
 /* Sets the time zone whose clock the view's times of day show (a sleep chart's time labels),
-   by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC".
+   by its name in the IANA zone database, e.g. "Europe/Berlin", "America/New_York" or "UTC",
+   or by a POSIX TZ rule such as "IST-5:30" or "CET-1CEST,M3.5.0,M10.5.0/3" (a summer time
+   with the rule of its dates; a name the database has wins over the rule of the same text).
+   TZ may hold such a rule too.
    A view starts in the zone that the process's TZ names when the view is created (the
    system's own zone when TZ is unset, UTC when TZ names no zone); the library reads TZ at no
    other time and never sets it. The zone takes effect from the next build of a chart: the
-   chart on screen keeps its labels until then. A name the zone database does not have, or a
-   path, gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. Before or after
+   chart on screen keeps its labels until then. A name the zone database does not have that
+   is no valid POSIX rule, or a path, gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes
+   nothing: no file outside the zone database is opened for it. Before or after
    chartview_view_start. */
 CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
                                                             const char* iana_name);
@@ -351,6 +359,46 @@ CHARTVIEW_API chartview_result chartview_view_clear_selection(chartview_view* vi
 /* The selected bar's index, or -1. */
 CHARTVIEW_API chartview_result chartview_view_selected_bar(chartview_view* view,
                                                            chartview_long_long* out_index);
+
+/* As chartview_view_touch, for the finger `pointer_id` (any number the host keeps for one
+   finger while it is down; chartview_view_touch is pointer 0). The first finger down owns the
+   gesture until it ends or is cancelled; a finger that comes down while another owns it is
+   ignored until it lifts: it selects nothing and its end sends no "touch-up". Outside a
+   gesture, a move or an end of pointer 0 is taken as chartview_view_touch has always taken
+   it, and one of any other pointer is ignored. */
+CHARTVIEW_API chartview_result chartview_view_touch_pointer(chartview_view* view,
+                                                            chartview_long_long pointer_id,
+                                                            int phase, double x, double y);
+
+/* Called after every build of a chart, the first and each one again (new data, a resize,
+   an appended bar), once the chart built is the one shown, with what
+   chartview_view_accessible_summary gives for it then: its JSON, NUL-terminated, `length`
+   bytes without the NUL. A screen reader is told to refresh from here. A refused record
+   builds nothing and calls nothing. */
+typedef void (*chartview_build_callback)(const char* summary_json, size_t length, void* user);
+
+/* Sets the function called after every build, with `user` passed back to it; NULL stops it. */
+CHARTVIEW_API chartview_result chartview_view_set_build_callback(chartview_view* view,
+                                                                 chartview_build_callback built,
+                                                                 void* user);
+
+/* The host's own account of its time zone: sets *offset_seconds to the offset east of UTC,
+   in seconds, in force at the moment `utc_ms` (ms since 1970 UTC), as a phone's own zone
+   API gives it, and returns 0; anything else says that the host cannot tell. */
+typedef int (*chartview_zone_offset_callback)(double utc_ms, double* offset_seconds, void* user);
+
+/* Takes the view's clock times (a sleep chart's time labels) from `offset`, with `user` passed
+   back to it, instead of the named zone (TZ's, or chartview_view_set_time_zone's), from the
+   next build of a chart, as that function's zone does; for a system without a zone database.
+   NULL returns to the named zone from the next build. While a callback is set,
+   chartview_view_set_time_zone still checks and keeps its name, for when it is cleared. The
+   callback runs inside the view's calls (builds, and the accessibility reads of a chart built
+   with it), on their thread; a chart built with it keeps calling it until the next build, so
+   `user` must stay valid until then, or until the view is destroyed. A moment it fails for,
+   or gives an offset for that is not finite or is a day (86400 s) or more from UTC, shows in
+   UTC, with one log line for each such moment. Offsets are rounded to whole seconds. */
+CHARTVIEW_API chartview_result chartview_view_set_time_zone_offsets(
+    chartview_view* view, chartview_zone_offset_callback offset, void* user);
 
 #ifdef __cplusplus
 }

@@ -4,9 +4,12 @@ namespace chartview {
 
 void SdlInput::translate(const SDL_Event& e, int windowWidth, int windowHeight,
                          const Letterbox& fit, std::vector<WindowInput>& out) {
-  const auto touch = [&](TouchPhase phase, double x, double y) {
-    out.push_back({WindowInput::Kind::Touch, phase, windowToContent(fit, {x, y})});
+  const auto touch = [&](TouchPhase phase, double x, double y, TouchInput::PointerId pointer) {
+    WindowInput input{WindowInput::Kind::Touch, phase, windowToContent(fit, {x, y})};
+    input.pointer = pointer;
+    out.push_back(input);
   };
+  constexpr TouchInput::PointerId kMouse = 0;
   switch (e.type) {
     case SDL_QUIT:
       out.push_back({WindowInput::Kind::Quit, {}, {}});
@@ -43,33 +46,29 @@ void SdlInput::translate(const SDL_Event& e, int windowWidth, int windowHeight,
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       mouseDown_ = true;
-      touch(TouchPhase::Began, e.button.x, e.button.y);
+      touch(TouchPhase::Began, e.button.x, e.button.y, kMouse);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      touch(TouchPhase::Moved, e.motion.x, e.motion.y);
+      touch(TouchPhase::Moved, e.motion.x, e.motion.y, kMouse);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (!mouseDown_) break;
       mouseDown_ = false;
-      touch(TouchPhase::Ended, e.button.x, e.button.y);
+      touch(TouchPhase::Ended, e.button.x, e.button.y, kMouse);
       break;
     case SDL_FINGERDOWN:
-      // One finger is the pointer; others are ignored until it lifts.
-      if (fingerDown_) break;
-      fingerDown_ = true;
-      finger_ = e.tfinger.fingerId;
-      touch(TouchPhase::Began, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      touch(TouchPhase::Began, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight,
+            e.tfinger.fingerId);
       break;
     case SDL_FINGERMOTION:
-      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
-      touch(TouchPhase::Moved, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      touch(TouchPhase::Moved, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight,
+            e.tfinger.fingerId);
       break;
     case SDL_FINGERUP:
-      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
-      fingerDown_ = false;
-      touch(TouchPhase::Ended, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight);
+      touch(TouchPhase::Ended, e.tfinger.x * windowWidth, e.tfinger.y * windowHeight,
+            e.tfinger.fingerId);
       break;
     default:
       break;

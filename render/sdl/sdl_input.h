@@ -1,9 +1,9 @@
 #pragma once
 
-// SDL's input as the view takes it: the left mouse button, or one finger on a touch screen,
-// is the finger, in content coordinates; the keys that move a selection; the end of the
-// session. SDL also makes mouse events of touches, and a second finger may come down while
-// the first is held: neither may start a gesture of its own.
+// SDL's input as the view takes it: the left mouse button (pointer 0) and each finger on a
+// touch screen (by SDL's id for it) touch, in content coordinates; the keys that move a
+// selection; the end of the session. SDL also makes mouse events of touches: those may not
+// start a gesture of their own. Which finger owns a gesture the view decides.
 
 #include <SDL.h>
 
@@ -24,8 +24,6 @@ class SdlInput {
 
  private:
   bool mouseDown_ = false;
-  bool fingerDown_ = false;
-  SDL_FingerID finger_ = 0;  // the finger that is the pointer, while one is down
 };
 
 }  // namespace chartview

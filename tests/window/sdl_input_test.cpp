@@ -1,11 +1,13 @@
-// The window's input, from SDL's events as SDL makes them: the left mouse button and one
-// finger are the finger, mapped through the letterbox onto the content; the mouse events SDL
-// makes of touches and a second finger are passed over.
+// The window's input, from SDL's events as SDL makes them: the left mouse button (pointer 0)
+// and each finger (by SDL's id) touch, mapped through the letterbox onto the content; the
+// mouse events SDL makes of touches are passed over, and the view passes over a second
+// finger.
 
 #include "render/sdl/sdl_input.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace chartview {
@@ -44,6 +46,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 struct Touch {
   TouchPhase phase;
   double x, y;
+  TouchInput::PointerId pointer = 0;
 };
 
 std::vector<Touch> touchesOf(const std::vector<SDL_Event>& events) {
@@ -53,7 +56,7 @@ std::vector<Touch> touchesOf(const std::vector<SDL_Event>& events) {
   std::vector<Touch> touches;
   for (const WindowInput& in : out) {
     EXPECT_EQ(in.kind, WindowInput::Kind::Touch);
-    touches.push_back({in.phase, in.at.x, in.at.y});
+    touches.push_back({in.phase, in.at.x, in.at.y, in.pointer});
   }
   return touches;
 }
@@ -64,6 +67,7 @@ void expectTouches(const std::vector<Touch>& got, const std::vector<Touch>& want
     EXPECT_EQ(got[i].phase, want[i].phase) << i;
     EXPECT_DOUBLE_EQ(got[i].x, want[i].x) << i;
     EXPECT_DOUBLE_EQ(got[i].y, want[i].y) << i;
+    EXPECT_EQ(got[i].pointer, want[i].pointer) << i;
   }
 }
 
@@ -95,28 +99,43 @@ TEST(SdlInput, MouseEventsMadeOfTouchesArePassedOver) {
                     finger(SDL_FINGERUP, 7, 0.375f, 0.25f),
                     button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 480, 240),
                 }),
-                {{TouchPhase::Began, 320, 480},
-                 {TouchPhase::Moved, 160, 240},
-                 {TouchPhase::Ended, 160, 240}});
+                {{TouchPhase::Began, 320, 480, 7},
+                 {TouchPhase::Moved, 160, 240, 7},
+                 {TouchPhase::Ended, 160, 240, 7}});
 }
 
 TEST(SdlInput, ASecondFingerIsPassedOverUntilTheFirstLifts) {
-  expectTouches(touchesOf({
-                    finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),
-                    finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f),
-                    finger(SDL_FINGERMOTION, 2, 0.75f, 0.25f),
-                    finger(SDL_FINGERUP, 2, 0.75f, 0.25f),
-                    finger(SDL_FINGERMOTION, 1, 0.5f, 0.25f),
-                    finger(SDL_FINGERUP, 1, 0.5f, 0.25f),
-                    finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f),  // none down: nothing
-                    finger(SDL_FINGERDOWN, 2, 0.25f, 0.5f),   // now it is the finger
-                    finger(SDL_FINGERUP, 2, 0.25f, 0.5f),
-                }),
-                {{TouchPhase::Began, 320, 480},
-                 {TouchPhase::Moved, 320, 240},
-                 {TouchPhase::Ended, 320, 240},
-                 {TouchPhase::Began, 0, 480},
-                 {TouchPhase::Ended, 0, 480}});
+  const std::vector<SDL_Event> events = {
+      finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),     finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f),
+      finger(SDL_FINGERMOTION, 2, 0.75f, 0.25f), finger(SDL_FINGERUP, 2, 0.75f, 0.25f),
+      finger(SDL_FINGERMOTION, 1, 0.5f, 0.25f),  finger(SDL_FINGERUP, 1, 0.5f, 0.25f),
+      finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f),  // none down: nothing
+      finger(SDL_FINGERDOWN, 2, 0.25f, 0.5f),   // now it is the finger
+      finger(SDL_FINGERUP, 2, 0.25f, 0.5f),
+  };
+  // The window hands on every finger with its id...
+  const std::vector<Touch> handed = touchesOf(events);
+  ASSERT_EQ(handed.size(), events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(handed[i].pointer, events[i].tfinger.fingerId) << i;
+  }
+  // ...and the view takes the first finger's gesture, then the next one's.
+  Group stage;
+  auto area = std::make_unique<Rect>(640, 960);
+  area->setAnchorX(0);
+  area->setAnchorY(0);
+  std::vector<Touch> taken;
+  stage.insert(std::move(area)).setTouchListener([&](const TouchEvent& e) {
+    taken.push_back({e.phase, e.x, e.y});
+    return false;
+  });
+  TouchInput view;
+  for (const Touch& t : handed) view.dispatch(stage, t.pointer, t.phase, {t.x, t.y});
+  expectTouches(taken, {{TouchPhase::Began, 320, 480},
+                        {TouchPhase::Moved, 320, 240},
+                        {TouchPhase::Ended, 320, 240},
+                        {TouchPhase::Began, 0, 480},
+                        {TouchPhase::Ended, 0, 480}});
 }
 
 TEST(SdlInput, KeysAndTheEnd) {

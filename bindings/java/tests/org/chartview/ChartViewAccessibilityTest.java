@@ -119,25 +119,30 @@ class ChartViewAccessibilityTest {
       }
       assertEquals(-1, view.selectedBar(), "a refused selection selects nothing");
 
-      // From inside a listener the selection and the model are not the listener's to use: the
-      // view says so and stays usable.
+      // From inside a listener the selection is not the listener's to change: the view says
+      // so and stays usable. The reads answer there, with the bar the event is about.
       Map<String, Executable> refused =
           Map.ofEntries(Map.entry("selectBar", () -> view.selectBar(0)),
-              Map.entry("clearSelection", view::clearSelection),
-              Map.entry("accessibleSummary", view::accessibleSummary),
-              Map.entry("accessibleNode", () -> view.accessibleNode(0)));
+              Map.entry("clearSelection", view::clearSelection));
       List<String> inside = new ArrayList<>();
+      List<AccessibleNode> readInside = new ArrayList<>();
       view.setHostEventListener(event -> {
         recorder.hostEvents.add(event);
         refused.forEach((name, call) -> {
           assertThrows(IllegalStateException.class, call, name);
           inside.add(name);
         });
+        int selected = view.selectedBar();
+        if (selected >= 0) {
+          readInside.add(view.accessibleNode(selected));
+        }
       });
       view.selectBar(2);
       inside.sort(null);
-      assertEquals(
-          List.of("accessibleNode", "accessibleSummary", "clearSelection", "selectBar"), inside);
+      assertEquals(List.of("clearSelection", "selectBar"), inside);
+      assertEquals(1, readInside.size());
+      assertEquals(2, readInside.get(0).index());
+      assertTrue(readInside.get(0).selected());
       assertEquals(2, view.selectedBar());
 
       // A sleep chart takes no selection; its build ends the one shown with touch-up.
