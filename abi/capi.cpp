@@ -2,7 +2,9 @@
 // headless runner, and turns every C++ failure into a result code. No behaviour of the view
 // lives here.
 
+#if CHARTVIEW_HAS_RENDERER
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -26,19 +28,29 @@
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"
+#if CHARTVIEW_HAS_RENDERER
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
+#endif
 
 struct chartview_view {
+#if CHARTVIEW_HAS_RENDERER
   explicit chartview_view(const chartview::Environment& env)
       : app(env), renderer(app.fonts()), layer(app), frame(renderer) {}
+#else
+  explicit chartview_view(const chartview::Environment& env) : app(env), layer(app) {}
+#endif
 
   chartview::App app;
+#if CHARTVIEW_HAS_RENDERER
   chartview::CairoRenderer renderer;
+#endif
   // Frames after a touch on the chart compose the kept chart layer with the pointer line.
   chartview::ChartLayer layer;
+#if CHARTVIEW_HAS_RENDERER
   chartview::LayeredFrame frame;
+#endif
   // The stage's revision at the last render, none before the first.
   std::optional<std::uint64_t> renderedRevision;
   chartview_host_event_callback hostCallback = nullptr;
@@ -47,6 +59,8 @@ struct chartview_view {
   void* logUser = nullptr;
   chartview_log_callback rejectionCallback = nullptr;
   void* rejectionUser = nullptr;
+  chartview_measure_callback measureCallback = nullptr;
+  void* measureUser = nullptr;
   bool started = false;
   bool busy = false;  // a call on this view is running, its callbacks included
   // Sends, touches and calls made from inside a callback, to run once the running call's own
@@ -134,6 +148,7 @@ void deliver(Callback callback, void* user, std::string_view text) {
   callback(copy.c_str(), copy.size(), user);
 }
 
+#if CHARTVIEW_HAS_RENDERER
 chartview_result fromCairo(cairo_status_t status) {
   if (status == CAIRO_STATUS_SUCCESS) return CHARTVIEW_OK;
   return status == CAIRO_STATUS_NO_MEMORY ? CHARTVIEW_ERROR_OUT_OF_MEMORY
@@ -160,6 +175,7 @@ void reorderPixels(unsigned char* pixels, int width, int height, std::size_t str
     }
   }
 }
+#endif
 
 }  // namespace
 
@@ -179,6 +195,8 @@ const char* chartview_result_text(int result) {
       return "out of memory";
     case CHARTVIEW_ERROR_INTERNAL:
       return "internal error";
+    case CHARTVIEW_ERROR_UNSUPPORTED:
+      return "this build of the library cannot do this";
     default:
       return "unknown result code";
   }
@@ -257,11 +275,41 @@ chartview_result chartview_view_add_fallback_font(chartview_view* view, const ch
   return onView(view, [&](chartview_view& v) {
     // Texts are measured when they are made: the faces change only before any is made.
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+#if CHARTVIEW_HAS_RENDERER
     try {
       v.app.fonts().addFallback(path);
     } catch (const chartview::FontError&) {
       return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     }
+    return CHARTVIEW_OK;
+#else
+    return CHARTVIEW_ERROR_UNSUPPORTED;
+#endif
+  });
+}
+
+chartview_result chartview_view_set_text_measurer(chartview_view* view,
+                                                  chartview_measure_callback measure, void* user) {
+  return onView(view, [&](chartview_view& v) {
+    // Texts are measured when they are made: the measuring changes only before any is made.
+    if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+    v.measureCallback = measure;
+    v.measureUser = user;
+    if (!measure) {
+      v.app.setHostTextMeasure(nullptr);
+      return CHARTVIEW_OK;
+    }
+    v.app.setHostTextMeasure([&v](std::string_view text, chartview::FontKind font, double size)
+                                 -> std::optional<chartview::HostTextMetrics> {
+      const std::string copy(text);
+      chartview::HostTextMetrics metrics;
+      if (v.measureCallback(copy.c_str(), copy.size(), size, font == chartview::FontKind::Bold,
+                            &metrics.width, &metrics.ascent, &metrics.descent,
+                            v.measureUser) != 0) {
+        return std::nullopt;
+      }
+      return metrics;
+    });
     return CHARTVIEW_OK;
   });
 }
@@ -316,6 +364,12 @@ chartview_result chartview_view_advance(chartview_view* view, double millisecond
 
 chartview_result chartview_view_render(chartview_view* view, void* pixels, int width, int height,
                                        size_t stride, int format) {
+#if !CHARTVIEW_HAS_RENDERER
+  // Built without the renderer: nothing draws.
+  static_cast<void>(pixels), static_cast<void>(width), static_cast<void>(height);
+  static_cast<void>(stride), static_cast<void>(format);
+  return view ? CHARTVIEW_ERROR_UNSUPPORTED : CHARTVIEW_ERROR_NULL_ARGUMENT;
+#else
   if (!pixels) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   return onView(view, [&](chartview_view& v) {
     const bool knownFormat =
@@ -355,6 +409,7 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
     reorderPixels(bytes, width, height, stride, format);
     return CHARTVIEW_OK;
   });
+#endif
 }
 
 chartview_result chartview_view_set_time_zone(chartview_view* view, const char* iana_name) {
@@ -373,8 +428,13 @@ chartview_result chartview_view_set_fonts(chartview_view* view, const char* regu
   return onView(view, [&](chartview_view& v) {
     // Texts are measured when they are made: the faces change only before any is made.
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+#if CHARTVIEW_HAS_RENDERER
     return v.app.setFonts(regular_path, bold_path) ? CHARTVIEW_OK
                                                    : CHARTVIEW_ERROR_INVALID_ARGUMENT;
+#else
+    static_cast<void>(regular_path), static_cast<void>(bold_path);
+    return CHARTVIEW_ERROR_UNSUPPORTED;
+#endif
   });
 }
 
