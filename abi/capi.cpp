@@ -299,8 +299,8 @@ chartview_result chartview_view_set_text_measurer(chartview_view* view,
       v.app.setHostTextMeasure(nullptr);
       return CHARTVIEW_OK;
     }
-    v.app.setHostTextMeasure([&v](std::string_view text, chartview::FontKind font, double size)
-                                 -> std::optional<chartview::HostTextMetrics> {
+    v.app.setHostTextMeasure([&v](std::string_view text, chartview::FontKind font,
+                                  double size) -> std::optional<chartview::HostTextMetrics> {
       const std::string copy(text);
       chartview::HostTextMetrics metrics;
       if (v.measureCallback(copy.c_str(), copy.size(), size, font == chartview::FontKind::Bold,

@@ -50,17 +50,17 @@ class App {
   // Measures every text with the host's measuring from now on, or with the built-in one again
   // when `measure` is empty. Meant for before start(), while no text is on the stage.
   void setHostTextMeasure(HostTextMeasure measure) { text_.setHostMeasure(std::move(measure)); }
+  BarChart& barChart() { return barChart_; }
+  LineGraph& lineGraph() { return lineGraph_; }
+  const BarChart& barChart() const { return barChart_; }
+  const LineGraph& lineGraph() const { return lineGraph_; }
+  bool waitingForData() const { return isFirst_; }
 #if CHARTVIEW_HAS_RENDERER
   // Measures and draws with the fonts of these files from now on; a null path keeps that
   // face. A file that is not a usable font gets a log line naming it, and both faces stay as
   // they were: false then. Meant for before start(), while no text is on the stage.
   bool setFonts(const char* regularPath, const char* boldPath);
 #endif
-  BarChart& barChart() { return barChart_; }
-  LineGraph& lineGraph() { return lineGraph_; }
-  const BarChart& barChart() const { return barChart_; }
-  const LineGraph& lineGraph() const { return lineGraph_; }
-  bool waitingForData() const { return isFirst_; }
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
