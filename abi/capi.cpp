@@ -2,7 +2,9 @@
 // headless runner, and turns every C++ failure into a result code. No behaviour of the view
 // lives here.
 
+#if CHARTVIEW_HAS_RENDERER
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -26,7 +28,9 @@
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"
+#if CHARTVIEW_HAS_RENDERER
 #include "render/cairo/cairo_handles.h"
+#endif
 #include "view/view_runtime.h"
 
 struct chartview_view {
@@ -47,6 +51,8 @@ struct chartview_view {
   void* rejectionUser = nullptr;
   chartview_build_callback buildCallback = nullptr;
   void* buildUser = nullptr;
+  chartview_measure_callback measureCallback = nullptr;
+  void* measureUser = nullptr;
   bool started = false;
   bool busy = false;     // a call on this view is running, its callbacks included
   bool drawing = false;  // chartview_view_draw is calling the host's canvas
@@ -146,6 +152,7 @@ void deliver(Callback callback, void* user, std::string_view text) {
   callback(copy.c_str(), copy.size(), user);
 }
 
+#if CHARTVIEW_HAS_RENDERER
 chartview_result fromCairo(cairo_status_t status) {
   if (status == CAIRO_STATUS_SUCCESS) return CHARTVIEW_OK;
   return status == CAIRO_STATUS_NO_MEMORY ? CHARTVIEW_ERROR_OUT_OF_MEMORY
@@ -172,6 +179,7 @@ void reorderPixels(unsigned char* pixels, int width, int height, std::size_t str
     }
   }
 }
+#endif
 
 }  // namespace
 
@@ -191,6 +199,8 @@ const char* chartview_result_text(int result) {
       return "out of memory";
     case CHARTVIEW_ERROR_INTERNAL:
       return "internal error";
+    case CHARTVIEW_ERROR_UNSUPPORTED:
+      return "this build of the library cannot do this";
     default:
       return "unknown result code";
   }
@@ -269,11 +279,41 @@ chartview_result chartview_view_add_fallback_font(chartview_view* view, const ch
   return onView(view, [&](chartview_view& v) {
     // Texts are measured when they are made: the faces change only before any is made.
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+#if CHARTVIEW_HAS_RENDERER
     try {
       v.app.fonts().addFallback(path);
     } catch (const chartview::FontError&) {
       return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     }
+    return CHARTVIEW_OK;
+#else
+    return CHARTVIEW_ERROR_UNSUPPORTED;
+#endif
+  });
+}
+
+chartview_result chartview_view_set_text_measurer(chartview_view* view,
+                                                  chartview_measure_callback measure, void* user) {
+  return onView(view, [&](chartview_view& v) {
+    // Texts are measured when they are made: the measuring changes only before any is made.
+    if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+    v.measureCallback = measure;
+    v.measureUser = user;
+    if (!measure) {
+      v.app.setHostTextMeasure(nullptr);
+      return CHARTVIEW_OK;
+    }
+    v.app.setHostTextMeasure([&v](std::string_view text, chartview::FontKind font,
+                                  double size) -> std::optional<chartview::HostTextMetrics> {
+      const std::string copy(text);
+      chartview::HostTextMetrics metrics;
+      if (v.measureCallback(copy.c_str(), copy.size(), size, font == chartview::FontKind::Bold,
+                            &metrics.width, &metrics.ascent, &metrics.descent,
+                            v.measureUser) != 0) {
+        return std::nullopt;
+      }
+      return metrics;
+    });
     return CHARTVIEW_OK;
   });
 }
@@ -334,6 +374,12 @@ chartview_result chartview_view_advance(chartview_view* view, double millisecond
 
 chartview_result chartview_view_render(chartview_view* view, void* pixels, int width, int height,
                                        size_t stride, int format) {
+#if !CHARTVIEW_HAS_RENDERER
+  // Built without the renderer: nothing draws.
+  static_cast<void>(pixels), static_cast<void>(width), static_cast<void>(height);
+  static_cast<void>(stride), static_cast<void>(format);
+  return view ? CHARTVIEW_ERROR_UNSUPPORTED : CHARTVIEW_ERROR_NULL_ARGUMENT;
+#else
   if (!pixels) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   return onView(view, [&](chartview_view& v) {
     const bool knownFormat =
@@ -372,6 +418,7 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
     reorderPixels(bytes, width, height, stride, format);
     return CHARTVIEW_OK;
   });
+#endif
 }
 
 chartview_result chartview_view_draw(chartview_view* view, int width, int height,
@@ -385,18 +432,8 @@ chartview_result chartview_view_draw(chartview_view* view, int width, int height
     // The view's "letterBox" scale mode, as chartview_view_render fits it.
     const chartview::Letterbox fit = chartview::fitLetterbox(
         platform.env.contentWidth, platform.env.contentHeight, width, height);
-    const chartview::ImageSheets& sheets = v.runtime.renderer().sheets();
-    chartview::HostCanvas host(
-        *canvas, user, fit.scale, fit.offsetX, fit.offsetY, width, height,
-        [&sheets](std::string_view name) -> std::optional<chartview::SheetPixels> {
-          cairo_surface_t* sheet = sheets.find(name);
-          if (!sheet) return std::nullopt;
-          cairo_surface_flush(sheet);
-          return chartview::SheetPixels{
-              reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sheet)),
-              cairo_image_surface_get_width(sheet), cairo_image_surface_get_height(sheet),
-              static_cast<std::size_t>(cairo_image_surface_get_stride(sheet)) / 4};
-        });
+    chartview::HostCanvas host(*canvas, user, fit.scale, fit.offsetX, fit.offsetY, width, height,
+                               v.runtime.sheetPixels());
     struct Drawing {
       bool& flag;
       explicit Drawing(bool& f) : flag(f) { flag = true; }
@@ -450,8 +487,13 @@ chartview_result chartview_view_set_fonts(chartview_view* view, const char* regu
   return onView(view, [&](chartview_view& v) {
     // Texts are measured when they are made: the faces change only before any is made.
     if (v.started) return CHARTVIEW_ERROR_INVALID_STATE;
+#if CHARTVIEW_HAS_RENDERER
     return v.app.setFonts(regular_path, bold_path) ? CHARTVIEW_OK
                                                    : CHARTVIEW_ERROR_INVALID_ARGUMENT;
+#else
+    static_cast<void>(regular_path), static_cast<void>(bold_path);
+    return CHARTVIEW_ERROR_UNSUPPORTED;
+#endif
   });
 }
 

@@ -5,7 +5,8 @@
 
 namespace chartview {
 
-App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGraph_(platform_) {
+App::App(Environment env) : platform_(env, text_), barChart_(platform_), lineGraph_(platform_) {
+  text_.setLog(&platform_.log);
   barChart_.setEventListener([this](const BarChartEvent& event) {
     platform_.host.send(hostRecordOf(event, *barChart_.state().bars));
   });
@@ -14,6 +15,7 @@ App::App(Environment env) : platform_(env, fonts_), barChart_(platform_), lineGr
   });
 }
 
+#if CHARTVIEW_HAS_RENDERER
 bool App::setFonts(const char* regularPath, const char* boldPath) {
   try {
     fonts_.replace(regularPath, boldPath);
@@ -23,6 +25,7 @@ bool App::setFonts(const char* regularPath, const char* boldPath) {
     return false;
   }
 }
+#endif
 
 void App::start() {
   platform_.log.write("creating purple circle");

@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/built_in_text.h"
 #include "app/host_records.h"
+#include "app/text_measuring.h"
 #include "barchart/bar_chart.h"
-#include "fonts/font_set.h"
 #include "linegraph/line_graph.h"
 #include "platform/platform.h"
 
@@ -48,17 +49,23 @@ class App {
   std::optional<std::string> resize(double contentWidth, double contentHeight);
 
   Platform& platform() { return platform_; }
-  const FontSet& fonts() const { return fonts_; }
-  FontSet& fonts() { return fonts_; }
-  // Measures and draws with the fonts of these files from now on; a null path keeps that
-  // face. A file that is not a usable font gets a log line naming it, and both faces stay as
-  // they were: false then. Meant for before start(), while no text is on the stage.
-  bool setFonts(const char* regularPath, const char* boldPath);
+  // The built-in measuring (and, with the renderer, the faces the renderer draws with).
+  const BuiltInText& fonts() const { return fonts_; }
+  BuiltInText& fonts() { return fonts_; }
+  // Measures every text with the host's measuring from now on, or with the built-in one again
+  // when `measure` is empty. Meant for before start(), while no text is on the stage.
+  void setHostTextMeasure(HostTextMeasure measure) { text_.setHostMeasure(std::move(measure)); }
   BarChart& barChart() { return barChart_; }
   LineGraph& lineGraph() { return lineGraph_; }
   const BarChart& barChart() const { return barChart_; }
   const LineGraph& lineGraph() const { return lineGraph_; }
   bool waitingForData() const { return isFirst_; }
+#if CHARTVIEW_HAS_RENDERER
+  // Measures and draws with the fonts of these files from now on; a null path keeps that
+  // face. A file that is not a usable font gets a log line naming it, and both faces stay as
+  // they were: false then. Meant for before start(), while no text is on the stage.
+  bool setFonts(const char* regularPath, const char* boldPath);
+#endif
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
@@ -66,7 +73,8 @@ class App {
   void runSelfTestFeed();
   void showChart(std::unique_ptr<Container> built);
 
-  FontSet fonts_;
+  BuiltInText fonts_;
+  TextMeasuring text_{fonts_};
   Platform platform_;
   BarChart barChart_;
   LineGraph lineGraph_;

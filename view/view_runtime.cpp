@@ -6,6 +6,7 @@
 
 namespace chartview {
 
+#if CHARTVIEW_HAS_RENDERER
 ViewRuntime::ViewRuntime(Environment env)
     : app_(std::move(env)), renderer_(app_.fonts()), layer_(app_), frame_(renderer_) {}
 
@@ -14,6 +15,24 @@ void ViewRuntime::drawFrame(cairo_t* cr) {
   frame_.draw(cr, stage, app_.platform().timers.now(), layer_.revision(), layer_.end());
   shown_ = stage.revision();
 }
+
+std::function<std::optional<SheetPixels>(std::string_view)> ViewRuntime::sheetPixels() const {
+  return [&sheets = renderer_.sheets()](std::string_view name) -> std::optional<SheetPixels> {
+    cairo_surface_t* sheet = sheets.find(name);
+    if (!sheet) return std::nullopt;
+    cairo_surface_flush(sheet);
+    return SheetPixels{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sheet)),
+                       cairo_image_surface_get_width(sheet), cairo_image_surface_get_height(sheet),
+                       static_cast<std::size_t>(cairo_image_surface_get_stride(sheet)) / 4};
+  };
+}
+#else
+ViewRuntime::ViewRuntime(Environment env) : app_(std::move(env)), layer_(app_) {}
+
+std::function<std::optional<SheetPixels>(std::string_view)> ViewRuntime::sheetPixels() const {
+  return nullptr;
+}
+#endif
 
 void ViewRuntime::drawFrame(Canvas& canvas) {
   const Stage& stage = app_.platform().stage;

@@ -6,17 +6,21 @@
 // asks it whether a frame is due and has it draw the frame, onto Cairo or onto a canvas of
 // its own.
 
-#include <cairo.h>
-
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/chart_layer.h"
 #include "platform/platform.h"
+#include "render/canvas.h"
+#if CHARTVIEW_HAS_RENDERER
+#include <cairo.h>
+
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
-#include "render/canvas.h"
+#endif
 
 namespace chartview {
 
@@ -28,25 +32,36 @@ class ViewRuntime {
 
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }
+#if CHARTVIEW_HAS_RENDERER
   const CairoRenderer& renderer() const { return renderer_; }
+#endif
 
   // Whether the stage shows something else than the last frame drawn (always before the
   // first).
   bool frameDue() { return shown_ != app_.platform().stage.revision(); }
   // Draws the frame at the view's time into the context, content coordinates under its
   // current transform, the chart layer taken from the last frame where nothing in it changed.
+#if CHARTVIEW_HAS_RENDERER
   void drawFrame(cairo_t* cr);
+#endif
   // Draws the frame as calls on the canvas: layer 0 the chart and what lies under it, layer
   // 1 what is drawn over it, each with the revision it shows.
   void drawFrame(Canvas& canvas);
   // The last frame did not reach its target whole: the next one is due.
   void forgetFrame() { shown_.reset(); }
+  // The pixels of the image sheets by name, for canvases that take a sprite's frame as an
+  // image; none in a build without the renderer, which has no image decoder.
+  std::function<std::optional<SheetPixels>(std::string_view name)> sheetPixels() const;
 
  private:
   App app_;
+#if CHARTVIEW_HAS_RENDERER
   CairoRenderer renderer_;
+#endif
   ChartLayer layer_;
+#if CHARTVIEW_HAS_RENDERER
   LayeredFrame frame_;
+#endif
   std::optional<std::uint64_t> shown_;  // the stage's revision at the last frame
 };
 

@@ -73,7 +73,12 @@ typedef enum chartview_result {
   /* Anything else that went wrong inside. After it
      (and after CHARTVIEW_ERROR_OUT_OF_MEMORY) the view may be left part-way through a step;
      destroying it is always safe. */
-  CHARTVIEW_ERROR_INTERNAL = 5
+  CHARTVIEW_ERROR_INTERNAL = 5,
+  /* The library was built without what the call needs: a library built without its
+     renderer (CMake option CHARTVIEW_RENDERER=OFF) draws nothing and has no font files, so
+     chartview_view_render, chartview_view_set_fonts and chartview_view_add_fallback_font
+     give this. */
+  CHARTVIEW_ERROR_UNSUPPORTED = 6
 } chartview_result;
 
 /* Where the view believes it runs. In the simulator the app feeds itself test data. */
@@ -143,9 +148,42 @@ CHARTVIEW_API chartview_result chartview_view_set_log_callback(chartview_view* v
    desktop's font configuration (fontconfig) finds, where there is one. A file that is not a
    usable font gives CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. Before
    chartview_view_start, as chartview_view_set_fonts: texts are measured when they are made,
-   so the faces change only before any is; after it, CHARTVIEW_ERROR_INVALID_STATE. */
+   so the faces change only before any is; after it, CHARTVIEW_ERROR_INVALID_STATE. A library
+   built without its renderer has no faces: CHARTVIEW_ERROR_UNSUPPORTED. */
 CHARTVIEW_API chartview_result chartview_view_add_fallback_font(chartview_view* view,
                                                                 const char* path);
+
+/* Text measuring by the host's fonts, for layout and screen-reader bounds: fills width,
+   ascent and descent in content units for `utf8` at `size` (bold or not). Before start.
+   `utf8` is NUL-terminated, `length` bytes without the NUL; `size` is the font size in
+   content units; `bold` is 1 for the bold system font, else 0. The function returns 0 when
+   it filled the three numbers. */
+typedef int (*chartview_measure_callback)(const char* utf8, size_t length, double size, int bold,
+                                          double* width, double* ascent, double* descent,
+                                          void* user);
+/* Sets the function that measures every text of the view from now on, with `user` passed
+   back to it; NULL returns to the built-in measuring. With a measurer set, a text's box is
+   its width by ascent plus descent, so the host's font lays the chart out: labels are
+   anchored by the host's widths and the accessibility bounds are the host's boxes (the value
+   grid's paddings keep their rule by the number of digits). A call that returns non-zero, or
+   gives a number that is not finite or is negative, has that text measured by the built-in
+   rule and writes one log line, "text measurer failed, measured built in:" with the text as a
+   JSON string, or "text measurer gave no usable size, measured built in:" with the text and
+   its width:, ascent: and descent:, fields separated by tabs. The function is called from
+   inside the view's calls (chartview_view_start, the build that a sent event causes after
+   chartview_view_advance, chartview_view_resize, ...) on their thread, and must not call the
+   view (CHARTVIEW_ERROR_INVALID_STATE).
+   The built-in measuring is the shaped text of the view's fonts, or, in a library built
+   without its renderer, an estimate by the built-in system font's metrics: each printable
+   ASCII character its advance width in that font (Roboto Regular or Bold), control
+   characters a space, combining marks (U+0300 to U+036F) nothing, East Asian wide characters
+   and emoji one em, any other character the mean advance of the font's digits and Latin
+   letters; no kerning. Its height is the font's line height, 1.171875 em.
+   Only before chartview_view_start, as the fonts: texts are measured when they are made;
+   after it, CHARTVIEW_ERROR_INVALID_STATE. */
+CHARTVIEW_API chartview_result chartview_view_set_text_measurer(chartview_view* view,
+                                                                chartview_measure_callback measure,
+                                                                void* user);
 
 /* Runs the app's start-up once: the waiting screen, the data listener and, last, the
    host-bound message "chart-initialized". A second call gives CHARTVIEW_ERROR_INVALID_STATE.
@@ -177,7 +215,8 @@ CHARTVIEW_API chartview_result chartview_view_advance(chartview_view* view, doub
    least 4 x width), in `format` (a chartview_pixel_format). `pixels` must be aligned to 4
    bytes. The content is scaled by one factor to fit the buffer and centred in it; what lies
    outside the content is transparent. A buffer of the content size, for whole content sizes,
-   shows the content pixel for pixel. */
+   shows the content pixel for pixel. A library built without its renderer gives
+   CHARTVIEW_ERROR_UNSUPPORTED and writes nothing. */
 CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void* pixels, int width,
                                                      int height, size_t stride, int format);
 
@@ -277,7 +316,9 @@ CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view
    that cannot be read, or is not a scalable font with a Unicode character map) gives
    CHARTVIEW_ERROR_INVALID_ARGUMENT, one log line naming the file (set the log callback
    first to see it) and no change. The files are read before the call returns. Only before
-   chartview_view_start; after it, CHARTVIEW_ERROR_INVALID_STATE. */
+   chartview_view_start; after it, CHARTVIEW_ERROR_INVALID_STATE. A library built without its
+   renderer has no faces: CHARTVIEW_ERROR_UNSUPPORTED (chartview_view_set_text_measurer gives
+   the host's). */
 CHARTVIEW_API chartview_result chartview_view_set_fonts(chartview_view* view,
                                                         const char* regular_path,
                                                         const char* bold_path);

@@ -227,7 +227,8 @@ TEST(Capi, ResultTextsNameEveryCode) {
                        CHARTVIEW_ERROR_INVALID_ARGUMENT,
                        CHARTVIEW_ERROR_INVALID_STATE,
                        CHARTVIEW_ERROR_OUT_OF_MEMORY,
-                       CHARTVIEW_ERROR_INTERNAL};
+                       CHARTVIEW_ERROR_INTERNAL,
+                       CHARTVIEW_ERROR_UNSUPPORTED};
   std::vector<std::string> texts;
   for (int code : codes) texts.emplace_back(chartview_result_text(code));
   std::vector<std::string> distinct(texts);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
-#include "fonts/font_set.h"
+#include "app/built_in_text.h"
 
 namespace chartview::testing {
 
@@ -105,7 +105,7 @@ class ChartFixture {
     env.contentHeight = env.viewableContentHeight = height;
     return env;
   }
-  FontSet fonts_;
+  BuiltInText fonts_;
   Platform platform_;
   BarChart chart_;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_set.h"
+#include "app/built_in_text.h"
 #include "platform/number_text.h"
 #include "platform/tree_dump.h"
 #include "tests/support/recording_app.h"
@@ -327,7 +327,7 @@ TEST_F(Touch, TapAndSlideSendTheirRecordsAndThePointerIsDrawnLast) {
 
 TEST(TouchAfterTheChart, TheContainerAndTheGestureOutliveTheComponentHarmlessly) {
   // A screen's view may keep the chart's container after the component is gone.
-  FontSet fonts;
+  BuiltInText fonts;
   Platform platform(testing::deviceEnvironment(), fonts);
   std::vector<std::string> log;
   platform.log.setSink([&](std::string_view line) { log.emplace_back(line); });

@@ -183,9 +183,15 @@ TEST(FontSetTest, TheDesktopFontsCoverWhatTheSetLacks) {
   FontSet fonts;
   const ShapedText& shaped = fonts.shape("\xe4\xb8\xad", FontKind::Regular);  // 中
   ASSERT_EQ(shaped.glyphs.size(), 1u);
+#if CHARTVIEW_HAS_FONTCONFIG
   EXPECT_GE(shaped.glyphs[0].face, 2u);
   EXPECT_NE(shaped.glyphs[0].index, 0u);
   EXPECT_TRUE(fonts.face(shaped.glyphs[0].face).covers(U'\u4e2d'));
+#else
+  // Built without fontconfig no installed face is asked: the system font's missing glyph.
+  EXPECT_EQ(shaped.glyphs[0].face, 0u);
+  EXPECT_EQ(shaped.glyphs[0].index, 0u);
+#endif
 }
 
 std::vector<unsigned char> fileBytes(const char* path) {

@@ -100,7 +100,7 @@ TEST(LineGraphMarkerTouch, EveryEventOnAMarkerCallsEachListenerAndMovesNothing) 
 }
 
 TEST(LineGraphMarkerTouch, HandlersOutliveNeitherTheComponentNorItsContainer) {
-  FontSet fonts;
+  BuiltInText fonts;
   Platform platform(Environment{}, fonts);
   {
     LineGraph graph(platform);

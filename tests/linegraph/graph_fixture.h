@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fonts/font_set.h"
+#include "app/built_in_text.h"
 #include "linegraph/line_graph.h"
 #include "platform/tree_dump.h"
 
@@ -49,7 +49,7 @@ class GraphFixture {
     env.contentHeight = env.viewableContentHeight = 960;
     return env;
   }
-  FontSet fonts_;
+  BuiltInText fonts_;
 
  public:
   Platform platform;
