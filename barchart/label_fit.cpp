@@ -124,21 +124,44 @@ bool leavesRoom(const BarChartState& s, const std::array<double, 4>& p, const Te
   return true;
 }
 
-// The smallest whole multiple of `every` bars (at most what leaves one label) whose labels,
-// `step` apart per bar, keep `need` between their centres.
-std::size_t thinnedEvery(std::size_t every, std::size_t count, double step, double need) {
-  const std::size_t most = std::max<std::size_t>(1, count / every);
+// Whether labels `spacing` apart, of these widths, keep apart: every `multiple`th of them,
+// counted from the `multiple`th, and, when given, the one `lead` before the first of those.
+bool keepApart(const std::vector<TextSize>& labels, std::size_t multiple, double spacing,
+               const TextSize* leading = nullptr, double lead = 0) {
+  if (labels.size() < multiple) return true;
+  if (leading && lead < (leading->width + labels[multiple - 1].width) / 2 + kLabelGap) return false;
+  for (std::size_t c = multiple - 1; c + multiple < labels.size(); c += multiple) {
+    if (spacing < (labels[c].width + labels[c + multiple].width) / 2 + kLabelGap) return false;
+  }
+  return true;
+}
+
+// The smallest whole multiple of `every` bars whose labels keep apart, one label under every
+// `every` bars from the `every`th (`labels`, `step` per bar), or the multiple that leaves a
+// single one. A label after the leading one stands `every * multiple * step + leadOffset`
+// from it.
+std::size_t thinnedEvery(std::size_t every, const std::vector<TextSize>& labels, double step,
+                         const TextSize* leading = nullptr, double leadOffset = 0) {
+  const std::size_t most = std::max<std::size_t>(1, labels.size());
   if (!(step > 0) || !std::isfinite(step)) return every * most;
-  const double multiple = std::ceil(need / (static_cast<double>(every) * step));
-  if (!(multiple < static_cast<double>(most))) return every * most;
-  return every * std::max<std::size_t>(1, static_cast<std::size_t>(multiple));
+  // Labels closer than the narrowest two need never be tried.
+  double narrowest = labels.empty() ? 0 : labels.front().width;
+  for (const TextSize& label : labels) narrowest = std::min(narrowest, label.width);
+  const double perMultiple = static_cast<double>(every) * step;
+  const double fewest = std::ceil((narrowest + kLabelGap) / perMultiple);
+  std::size_t multiple = fewest < static_cast<double>(most)
+                             ? std::max<std::size_t>(1, static_cast<std::size_t>(fewest))
+                             : most;
+  for (; multiple < most; ++multiple) {
+    const double spacing = perMultiple * static_cast<double>(multiple);
+    if (keepApart(labels, multiple, spacing, leading, spacing + leadOffset)) break;
+  }
+  return every * multiple;
 }
 
 void placeColumnsAndValues(BarChartState& s, const Measured& m) {
-  const std::size_t count = s.bars->size();
   const double step = s.barWidth + s.barGap;
-  s.labels.columnEvery =
-      thinnedEvery(kBarsPerColumnLabel, count, step, m.columnExtent.widest + kLabelGap);
+  s.labels.columnEvery = thinnedEvery(kBarsPerColumnLabel, m.columns, step);
   // Grid lines stand valueScale * gridStep apart. A label on every line that has room, or
   // none above the "0" where not even the lines' full height has.
   const std::size_t lines = m.values.size() - 1;
@@ -159,8 +182,9 @@ void placeTimes(BarChartState& s, const Measured& m) {
   if (count == 0) return;
   const double step = s.barWidth + s.barGap;
   const std::vector<TimeLabelSlot> slots = timeLabelSlots(count, step);
-  s.labels.timeEvery =
-      thinnedEvery(kBarsPerTimeLabel, count, step, m.timeExtent.widest + kLabelGap);
+  // The loop labels lie between the first and the last; the first stands 4 left of the plot.
+  const std::vector<TextSize> loops(m.times.begin() + 1, m.times.end() - 1);
+  s.labels.timeEvery = thinnedEvery(kBarsPerTimeLabel, loops, step, &m.times.front(), 4);
   // The last label stays: the loop labels too close to it go.
   const TimeLabelSlot& last = slots.back();
   const double lastHalf = m.times.back().width / 2;
