@@ -32,7 +32,7 @@ ChartPalette darkPalette() {
           Color::rgb255(235, 235, 235),
           Color::rgb255(110, 110, 110),
           Color::rgb255(150, 150, 150),
-          Color::rgb255(255, 69, 58),
+          {1, 0, 0, 1},  // the same red: it stands 4.6:1 against the background
           {withAlpha(Color::rgb255(190, 60, 60), kZoneAlpha),
            withAlpha(Color::rgb255(50, 150, 80), kZoneAlpha),
            withAlpha(Color::rgb255(180, 160, 40), kZoneAlpha),
