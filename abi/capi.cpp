@@ -654,4 +654,11 @@ chartview_result chartview_view_selected_bar(chartview_view* view, long long* ou
   });
 }
 
+chartview_result chartview_view_set_style(chartview_view* view, const char* style_json) {
+  if (!style_json) return CHARTVIEW_ERROR_NULL_ARGUMENT;
+  return onView(view, [&](chartview_view& v) {
+    return v.app.setStyle(style_json) ? CHARTVIEW_ERROR_INVALID_ARGUMENT : CHARTVIEW_OK;
+  });
+}
+
 }  // extern "C"

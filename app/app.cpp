@@ -1,7 +1,10 @@
 #include "app/app.h"
 
+#include <variant>
+
 #include "app/host_fields.h"
 #include "app/host_protocol.h"
+#include "app/style_reader.h"
 
 namespace chartview {
 
@@ -34,7 +37,7 @@ void App::start() {
   auto background = std::make_unique<Rect>(W, H);
   background->setX(W / 2);
   background->setY(H / 2);
-  background->setFill(Paint::solid({1, 1, 1, 1}));
+  background->setFill(Paint::solid(barChart_.style().palette.background));
   background_ = &platform_.stage.insert(std::move(background));
 
   // Eight frames of 102 x 102 in one row; the whole turn in 400 ms, without end.
@@ -113,6 +116,20 @@ void App::showChart(std::unique_ptr<Container> built) {
   if (!built) return;
   platform_.stage.insert(std::move(built));
   if (onBuild_) onBuild_();
+}
+
+std::optional<std::string> App::setStyle(std::string_view json) {
+  std::variant<ChartStyle, std::string> reading = readChartStyle(json);
+  std::optional<std::string> reason;
+  if (const std::string* refusal = std::get_if<std::string>(&reading)) {
+    reason = *refusal;
+  } else {
+    const ChartStyle& style = std::get<ChartStyle>(reading);
+    reason = barChart_.setStyle(style);
+    if (!reason && background_) background_->setFill(Paint::solid(style.palette.background));
+  }
+  if (reason) platform_.log.write("style refused: " + *reason);
+  return reason;
 }
 
 std::optional<std::string> App::resize(double contentWidth, double contentHeight) {

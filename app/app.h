@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/built_in_text.h"
 #include "app/host_records.h"
@@ -47,6 +48,12 @@ class App {
   // built again from the record it was last built from, at its zoom. When the chart cannot
   // be laid out at that size, nothing changes and the reason comes back (and is logged).
   std::optional<std::string> resize(double contentWidth, double contentHeight);
+
+  // The style of the charts from now on, from a host's JSON text (app/style_reader.h): the
+  // start-up screen takes its background at once, and a chart shown is built again in it.
+  // A text that is not a style, or a style the chart shown cannot be drawn in, changes
+  // nothing: the reason comes back, after its log line.
+  std::optional<std::string> setStyle(std::string_view json);
 
   Platform& platform() { return platform_; }
   // The built-in measuring (and, with the renderer, the faces the renderer draws with).

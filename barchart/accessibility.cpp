@@ -73,8 +73,9 @@ AccessibleSummary BarChartAccessibility::summary() const {
   appendWithUnit(label, state_.yName);
   if (state_.chartType == ChartType::Sleep) {
     // The first and the last time label, as the axis draws them.
-    summary.timeSpan[0] = clockLabelText(bars[0].xLabel, ClockLabel::HourMinute, zone_);
-    summary.timeSpan[1] = clockLabelText(bars[bars_.count - 1].xLabel, ClockLabel::Closing, zone_);
+    summary.timeSpan[0] = clockLabelText(bars[0].xLabel, ClockLabel::HourMinute, zone_, clock_);
+    summary.timeSpan[1] =
+        clockLabelText(bars[bars_.count - 1].xLabel, ClockLabel::Closing, zone_, clock_);
     label += ", from ";
     label += summary.timeSpan[0];
     label += " to ";
@@ -97,7 +98,7 @@ AccessibleNode BarChartAccessibility::node(std::size_t index) const {
   // it stands: "12 d., 780 km., 3 of 12".
   std::string& label = node.label;
   if (state_.chartType == ChartType::Sleep) {
-    label = clockLabelText(bar.xLabel, ClockLabel::HourMinute, zone_);
+    label = clockLabelText(bar.xLabel, ClockLabel::HourMinute, zone_, clock_);
     label += ", ";
   } else if (bar.xLabel.kind != Scalar::Kind::Absent) {
     label = columnLabelText(bars, bar.xLabel);

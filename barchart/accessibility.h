@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "barchart/chart_state.h"
+#include "barchart/chart_style.h"
 #include "platform/accessible.h"
 #include "platform/time_zone.h"
 
@@ -24,8 +25,9 @@ struct BarsOnScreen {
 class BarChartAccessibility {
  public:
   BarChartAccessibility(const BarChartState& state, BarsOnScreen bars, const TimeZone& zone,
-                        std::optional<std::size_t> selected)
-      : state_(state), bars_(bars), zone_(zone), selected_(selected) {}
+                        std::optional<std::size_t> selected,
+                        ClockFormat clock = ClockFormat::TwelveHour)
+      : state_(state), bars_(bars), zone_(zone), selected_(selected), clock_(clock) {}
 
   AccessibleSummary summary() const;
   std::size_t count() const { return bars_.count; }
@@ -42,6 +44,7 @@ class BarChartAccessibility {
   BarsOnScreen bars_;
   const TimeZone& zone_;
   std::optional<std::size_t> selected_;
+  ClockFormat clock_;  // the clock the chart's time labels were drawn with
 };
 
 }  // namespace chartview

@@ -95,7 +95,7 @@ void BarChart::appendData(double value) {
   record.chartType = state_.chartType;
   record.isColoredBackground = state_.isColoredBackground;
   const BarChartState settled =
-      settleChart(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight);
+      settle(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight, style_);
   if (const auto reason = nonFiniteLayout(settled)) {
     log.write("appendData refused: " + *reason);
     return;

@@ -59,6 +59,7 @@ void BarChart::logBounds() const {
 std::unique_ptr<Container> BarChart::build() {
   endHostSelection();
   builtZone_ = platform_.env.timeZone;
+  builtClock_ = style_.clock;
   platform_.log.write("entering getBarChart");
   const double W = state_.containerWidth, H = state_.containerHeight;
   // A build after a build without setData takes fresh groups: the old ones are drawn.
@@ -72,7 +73,7 @@ std::unique_ptr<Container> BarChart::build() {
   drawBars();
 
   auto background = std::make_unique<Rect>(W, H);
-  background->setFill(Paint::solid({1, 1, 1, 1}));
+  background->setFill(Paint::solid(style_.palette.background));
 
   groups_.bar->setX(-W / 2);
   groups_.bar->setY(0);
@@ -91,9 +92,10 @@ std::unique_ptr<Container> BarChart::build() {
   container.insert(std::move(groups_.ownedEmptyTop));
 
   groups_.all->setX(state_.paddingLeft());
-  groups_.all->setY(H / 2 - 50);
-  groups_.valueGrid->setY(H / 2 - 50);
-  groups_.emptyTop->setY(H / 2 - 50);
+  const double rise = state_.baselineRise;
+  groups_.all->setY(H / 2 - rise);
+  groups_.valueGrid->setY(H / 2 - rise);
+  groups_.emptyTop->setY(H / 2 - rise);
   groups_.columnAxis->setX(-W / 2 + state_.paddingLeft());
   groups_.columnAxis->setY(-H / 2);
 

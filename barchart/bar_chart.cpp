@@ -1,5 +1,6 @@
 #include "barchart/bar_chart.h"
 
+#include "barchart/label_fit.h"
 #include "barchart/scaling.h"
 #include "platform/pretty.h"
 #include "platform/zoom_range.h"
@@ -29,9 +30,23 @@ BarChart::BarChart(Platform& platform) : platform_(platform), groups_(Groups::ma
   state_.containerHeight = platform.env.contentHeight;
 }
 
+BarChartState BarChart::settle(const BarChartState& previous, const ChartParams* record,
+                               double width, double height, const ChartStyle& style) const {
+  BarChartState base = previous;
+  // Fitting grew the paddings of the last build; the next one starts from what it grew.
+  if (base.labels.fitted) base.visiblePadding = base.labels.unfittedPadding;
+  base.labels = {};
+  base.baselineRise = BarChartState{}.baselineRise;
+  BarChartState settled = settleChart(base, record, width, height);
+  if (style.labels == LabelPlacement::Fit && !nonFiniteLayout(settled)) {
+    fitLabels(settled, platform_.text, platform_.env.timeZone, style.clock);
+  }
+  return settled;
+}
+
 std::optional<std::string> BarChart::rejectionOf(const ChartParams* record) const {
   return nonFiniteLayout(
-      settleChart(state_, record, platform_.env.contentWidth, platform_.env.contentHeight));
+      settle(state_, record, platform_.env.contentWidth, platform_.env.contentHeight, style_));
 }
 
 std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
@@ -40,7 +55,7 @@ std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
   if (record) log.write("reading params WOOT");
   if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
   const double width = platform_.env.contentWidth, height = platform_.env.contentHeight;
-  BarChartState settled = settleChart(state_, record, width, height);
+  BarChartState settled = settle(state_, record, width, height, style_);
   // A build without a record shows the bars of the last one as a usual chart, on the usual
   // scale: values that the last chart's type drew finitely may overflow it. The host's
   // records were checked before they came here; this keeps what is shown, or, with nothing
@@ -52,7 +67,7 @@ std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
     BarChartState defaults;
     defaults.containerWidth = width;
     defaults.containerHeight = height;
-    settled = settleChart(defaults, nullptr, width, height);
+    settled = settle(defaults, nullptr, width, height, style_);
   }
   state_ = std::move(settled);
   lastRecord_ = record ? std::optional<ChartParams>(*record) : std::nullopt;
@@ -91,7 +106,7 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
     return std::nullopt;
   }
   resized =
-      settleChart(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth, contentHeight);
+      settle(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth, contentHeight, style_);
   // A record that named a zoom gave it to the first build only; the zoom since stays.
   resized.zoomCoeficient = state_.zoomCoeficient;
   if (auto reason = nonFiniteLayout(resized)) return reason;
@@ -102,6 +117,28 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
     pointer_ = nullptr;
   }
   // The chart shown stands where it is: the build takes its place.
+  (void)build();
+  return std::nullopt;
+}
+
+std::optional<std::string> BarChart::setStyle(const ChartStyle& style) {
+  forgetRemovedContainer();
+  if (!shown()) {
+    // Nothing shown: the next build reads the style.
+    style_ = style;
+    return std::nullopt;
+  }
+  BarChartState restyled = settle(state_, lastRecord_ ? &*lastRecord_ : nullptr,
+                                  state_.containerWidth, state_.containerHeight, style);
+  restyled.zoomCoeficient = state_.zoomCoeficient;
+  if (auto reason = nonFiniteLayout(restyled)) return reason;
+  style_ = style;
+  state_ = restyled;
+  // The pointer stood over the old layout.
+  if (pointer_) {
+    platform_.stage.remove(*pointer_);
+    pointer_ = nullptr;
+  }
   (void)build();
   return std::nullopt;
 }

@@ -16,6 +16,7 @@
 
 #include "barchart/accessibility.h"
 #include "barchart/chart_state.h"
+#include "barchart/chart_style.h"
 #include "platform/listeners.h"
 #include "platform/liveness.h"
 #include "platform/platform.h"
@@ -71,6 +72,12 @@ class BarChart {
   // changes and the reason comes back.
   std::optional<std::string> resize(double contentWidth, double contentHeight);
 
+  // The look of the builds from now on. A chart shown is built again at once from the record
+  // it was last built from, at its zoom, as a resize builds it; when it cannot be drawn in
+  // that style, nothing changes and the reason comes back.
+  std::optional<std::string> setStyle(const ChartStyle& style);
+  const ChartStyle& style() const { return style_; }
+
   // Why the record (or, with none, a rebuild from the state) cannot be drawn, if it cannot;
   // the chart shown stays as it is.
   std::optional<std::string> rejectionOf(const ChartParams* record) const;
@@ -116,6 +123,10 @@ class BarChart {
     static Groups makeEmpty();
   };
 
+  // Reads the record (or none) into a copy of `previous` at the content size, as settleChart
+  // does, then fits the labels when the style asks for it.
+  BarChartState settle(const BarChartState& previous, const ChartParams* record, double width,
+                       double height, const ChartStyle& style) const;
   // Builds from the state; see getBarChart for where the new container goes.
   std::unique_ptr<Container> build();
   // A screen that held the chart may have been removed with all it holds: the chart then
@@ -151,6 +162,7 @@ class BarChart {
   void raiseGestureEnded();
 
   Platform& platform_;
+  ChartStyle style_;
   BarChartState state_;
   // What the chart shown was built from (none for the built-in bars), for a build at a new
   // size.
@@ -171,6 +183,7 @@ class BarChart {
   // The zone the chart shown was built in: its clock texts are that zone's until the next
   // build.
   TimeZone builtZone_;
+  ClockFormat builtClock_ = ClockFormat::TwelveHour;
   Listeners<const std::string&> labelTouchListeners_;
   EventListener eventListener_;
   std::function<void()> builtInPlace_;

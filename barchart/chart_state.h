@@ -12,6 +12,18 @@
 
 namespace chartview {
 
+// Where the labels go: the fixed layout's places, or what fitting them worked out.
+struct LabelLayout {
+  bool fitted = false;
+  double fontSize = 0;  // of every label, when fitted
+  // Column labels under every `columnEvery`th bar, value labels on every `valueEvery`th grid
+  // line, clock labels between the first and last on every `timeEvery`th bar, up to bar
+  // `lastLoopBar` (counted from 1; 0 for none).
+  std::size_t columnEvery = 4, valueEvery = 1, timeEvery = 36, lastLoopBar = 0;
+  // The paddings before fitting grew them, which the next settling starts from.
+  std::array<double, 4> unfittedPadding{};
+};
+
 struct BarChartState {
   double containerWidth = 0, containerHeight = 0;
   std::array<double, 4> visiblePadding{50, 20, 50, 50};  // left, top, right, bottom
@@ -32,11 +44,16 @@ struct BarChartState {
   ChartType chartType = ChartType::Usual;
   bool isColoredBackground = false;
   std::string xName = "d.", yName = "km.";
+  LabelLayout labels;
+  // The baseline's height above the container's bottom edge: fixed, or, with fitted labels,
+  // the bottom padding that holds them.
+  double baselineRise = 50;
 
   double paddingLeft() const { return visiblePadding[0]; }
   double paddingTop() const { return visiblePadding[1]; }
   double paddingRight() const { return visiblePadding[2]; }
   double paddingBottom() const { return visiblePadding[3]; }
+  double labelFontSize() const { return labels.fitted ? labels.fontSize : historyLabelFontSize; }
   double plotHeight() const { return containerHeight - paddingTop() - paddingBottom(); }
   bool takesTouches() const {
     return chartType == ChartType::Usual || chartType == ChartType::Percent;

@@ -47,11 +47,37 @@ std::string closingText(const ClockFields& f) {
   return f.hourMinute();
 }
 
+// "HH:MM" of the 24-hour clock, for the hour and minute given.
+std::string twentyFourHourText(int hour, int minute) {
+  const char text[] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+                       static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
+  return std::string(text, sizeof text);
+}
+
+// The 12-hour labels' rules on the 24-hour clock: an hour without minutes reads as the full
+// hour, and the last label's hours 11 and 5 (of either half of the day) read 11:59 and 6
+// o'clock.
+std::string twentyFourHourLabel(const ClockTime& t, ClockLabel kind) {
+  switch (kind) {
+    case ClockLabel::HourMinute:
+      break;
+    case ClockLabel::Hour:
+      return twentyFourHourText(t.hour, 0);
+    case ClockLabel::Closing:
+      if (t.hour % 12 == 11) return twentyFourHourText(t.hour, 59);
+      if (t.hour % 12 == 5) return twentyFourHourText(t.hour + 1, 0);
+      break;
+  }
+  return twentyFourHourText(t.hour, t.minute);
+}
+
 }  // namespace
 
-std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone) {
+std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone,
+                                     ClockFormat clock) {
   const std::optional<ClockTime> time = zone.clockTime(msSince1970);
   if (!time) return std::nullopt;
+  if (clock == ClockFormat::TwentyFourHour) return twentyFourHourLabel(*time, kind);
   const ClockFields fields(*time);
   switch (kind) {
     case ClockLabel::HourMinute:
@@ -64,9 +90,10 @@ std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const 
   return std::nullopt;
 }
 
-std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone) {
+std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone,
+                           ClockFormat clock) {
   if (xLabel.kind != Scalar::Kind::Number) return kUnknownClockText;
-  return clockText(xLabel.number, kind, zone).value_or(kUnknownClockText);
+  return clockText(xLabel.number, kind, zone, clock).value_or(kUnknownClockText);
 }
 
 }  // namespace chartview

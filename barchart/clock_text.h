@@ -7,6 +7,7 @@
 #include <string>
 
 #include "barchart/bar_data.h"
+#include "barchart/chart_style.h"
 #include "platform/time_zone.h"
 
 namespace chartview {
@@ -15,6 +16,9 @@ namespace chartview {
 // a text or nothing, or a time the platform cannot break down.
 inline constexpr const char* kUnknownClockText = "?";
 
+// The texts below are those of the 12-hour clock. The 24-hour clock always writes two digits
+// of hour and two of minute: HourMinute "18:00", Hour the full hour "18:00", Closing the
+// hours 11 and 23 as "11:59" and "23:59", the hours 5 and 17 as "06:00" and "18:00".
 enum class ClockLabel {
   HourMinute,  // 6:00pm
   Hour,        // 6pm
@@ -27,10 +31,12 @@ enum class ClockLabel {
 std::string normalizedClockText(std::string text);
 
 // The normalised clock text of the moment in the zone, or none when it cannot be broken down.
-std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone);
+std::optional<std::string> clockText(double msSince1970, ClockLabel kind, const TimeZone& zone,
+                                     ClockFormat clock = ClockFormat::TwelveHour);
 
 // The text of a time label for a bar's `xLabel`; kUnknownClockText unless it is a number of
 // milliseconds that the clock can show.
-std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone);
+std::string clockLabelText(const Scalar& xLabel, ClockLabel kind, const TimeZone& zone,
+                           ClockFormat clock = ClockFormat::TwelveHour);
 
 }  // namespace chartview

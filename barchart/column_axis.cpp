@@ -8,6 +8,7 @@
 #include "barchart/clock_text.h"
 #include "barchart/column_layout.h"
 #include "barchart/grid_marks.h"
+#include "barchart/label_fit.h"
 #include "platform/number_text.h"
 
 namespace chartview {
@@ -15,11 +16,11 @@ namespace chartview {
 namespace {
 
 Text& addText(Group& group, const TextMeasurer& measurer, std::string text, FontKind font,
-              double size, Point at) {
+              double size, Point at, Color colour) {
   auto label = std::make_unique<Text>(measurer, std::move(text), font, size);
   label->setX(at.x);
   label->setY(at.y);
-  label->setFill(kBlack);
+  label->setFill(colour);
   return group.insert(std::move(label));
 }
 
@@ -38,30 +39,56 @@ LogField logField(const BarList& bars, const Scalar& value) {
   return Log::Nil{};
 }
 
-void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measurer) {
-  const double H = s.containerHeight, top = s.paddingTop(), bottom = H - 40;
-  const double F = s.historyLabelFontSize;
-  addGreyLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1);
-  addText(axis, measurer, "0", FontKind::Regular, F, {-4, bottom});
+void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
+                 const ChartPalette& palette) {
+  const double H = s.containerHeight, top = s.paddingTop();
+  const double F = s.labelFontSize();
   const BarList& bars = *s.bars;
-  for (const ColumnMark& mark : columnMarks(bars.size(), s.barWidth + s.barGap)) {
-    addGreyLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1);
+  if (!s.labels.fitted) {
+    const double bottom = H - 40;
+    addGreyLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1, palette.axis);
+    addText(axis, measurer, "0", FontKind::Regular, F, {-4, bottom}, palette.text);
+    for (const ColumnMark& mark : columnMarks(bars.size(), s.barWidth + s.barGap)) {
+      addGreyLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1, palette.grid);
+      addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular,
+              F, {mark.x, H - 35}, palette.text);
+    }
+    return;
+  }
+  // Fitted: the lines end 10 below the baseline, as they do in the fixed layout, and the
+  // labels hang below the value grid's "0", the one "0" at the corner.
+  const double baseline = H - s.baselineRise, bottom = baseline + 10;
+  const double zeroHalf = measurer.measure("0", FontKind::Regular, F).height / 2;
+  const double labelTop = baseline + 2 + zeroHalf + kLabelGap;
+  addGreyLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1, palette.axis);
+  for (const ColumnMark& mark :
+       columnMarks(bars.size(), s.barWidth + s.barGap, s.labels.columnEvery)) {
+    addGreyLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1, palette.grid);
     addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular, F,
-            {mark.x, H - 35});
+            {mark.x, labelTop}, palette.text)
+        .setAnchorY(0);
   }
 }
 
 void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
-                    const TimeZone& zone, const Log& log) {
+                    const TimeZone& zone, ClockFormat clock, const ChartPalette& palette,
+                    const Log& log) {
   const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom(), Y = B - 7;
   const float endLineAlpha = s.allZero ? 1.0f : 0.0f;
   const BarList& bars = *s.bars;
   const double step = s.barWidth + s.barGap;
+  const LabelLayout& fit = s.labels;
 
-  addGreyLine(axis, {-4, top}, {-4, B}, 4, 0, 1).setAlpha(endLineAlpha);
-  for (const TimeLabelSlot& slot : timeLabelSlots(bars.size(), step)) {
+  addGreyLine(axis, {-4, top}, {-4, B}, 4, 0, 1, palette.axis).setAlpha(endLineAlpha);
+  for (const TimeLabelSlot& slot :
+       timeLabelSlots(bars.size(), step, palette.text, palette.secondaryText())) {
+    // Fitted, the loop labels thin out and leave the last room; first and last stay.
+    if (fit.fitted && slot.role == TimeLabelRole::Loop &&
+        ((slot.bar - 1) % fit.timeEvery != 0 || slot.bar > fit.lastLoopBar)) {
+      continue;
+    }
     const Bar& bar = bars[slot.bar - 1];
-    std::string text = clockLabelText(bar.xLabel, slot.clock, zone);
+    std::string text = clockLabelText(bar.xLabel, slot.clock, zone, clock);
     if (log.enabled()) {
       const LogField time = logField(bars, bar.time), value = logField(bars, bar.xLabel);
       if (slot.role == TimeLabelRole::First) {
@@ -74,15 +101,15 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
             time, value);
       }
     }
-    Text& label =
-        addText(axis, measurer, std::move(text), slot.font, s.historyLabelFontSize, {slot.x, Y});
+    Text& label = addText(axis, measurer, std::move(text), slot.font, s.labelFontSize(),
+                          {slot.x, Y}, slot.colour);
     label.setAnchorY(0);
-    label.setFill(slot.colour);
   }
   // Without bars the frame closes where the last bar would end: the right edge of the plot.
   const double closingX = bars.size() > 0 ? static_cast<double>(bars.size()) * step
                                           : s.containerWidth - s.paddingLeft() - s.paddingRight();
-  addGreyLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0).setAlpha(endLineAlpha);
+  addGreyLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0, palette.axis)
+      .setAlpha(endLineAlpha);
 }
 
 }  // namespace
@@ -93,10 +120,11 @@ void BarChart::drawColumnAxis() {
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      drawColumns(axis, state_, platform_.text);
+      drawColumns(axis, state_, platform_.text, style_.palette);
       break;
     case ChartType::Sleep:
-      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, platform_.log);
+      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, style_.clock,
+                     style_.palette, platform_.log);
       break;
     case ChartType::None:
       break;

@@ -17,33 +17,34 @@ std::string columnLabelText(const BarList& bars, const Scalar& xLabel) {
   return {};
 }
 
-std::vector<ColumnMark> columnMarks(std::size_t barCount, double step) {
+std::vector<ColumnMark> columnMarks(std::size_t barCount, double step, std::size_t every) {
   std::vector<ColumnMark> marks;
-  marks.reserve(barCount / 4);
-  for (std::size_t i = 4; i <= barCount; i += 4) {
+  marks.reserve(barCount / every);
+  for (std::size_t i = every; i <= barCount; i += every) {
     marks.push_back({i, step * (static_cast<double>(i) - 0.5)});
   }
   return marks;
 }
 
-std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step) {
+std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step, Color main,
+                                          Color between) {
   std::vector<TimeLabelSlot> slots;
   if (barCount == 0) return slots;
   const std::size_t loopCount = (barCount - 1) / kBarsPerTimeLabel;
   slots.reserve(loopCount + 2);
-  slots.push_back({TimeLabelRole::First, 1, -4, ClockLabel::HourMinute, FontKind::Bold, kBlack});
+  slots.push_back({TimeLabelRole::First, 1, -4, ClockLabel::HourMinute, FontKind::Bold, main});
   for (std::size_t k = 1; k <= loopCount; ++k) {
     const bool odd = k % 2 == 1;
     slots.push_back({TimeLabelRole::Loop, kBarsPerTimeLabel * k + 1,
                      static_cast<double>(kBarsPerTimeLabel * k) * step,
                      odd ? ClockLabel::Hour : ClockLabel::HourMinute,
-                     odd ? FontKind::Regular : FontKind::Bold, odd ? kLabelGrey : kBlack});
+                     odd ? FontKind::Regular : FontKind::Bold, odd ? between : main});
   }
   // The last label pairs font and colour the other way round from the ones before it.
   const bool oddCount = loopCount % 2 == 1;
   slots.push_back({TimeLabelRole::Last, barCount, static_cast<double>(barCount) * step,
                    ClockLabel::Closing, oddCount ? FontKind::Regular : FontKind::Bold,
-                   oddCount ? kBlack : kLabelGrey});
+                   oddCount ? main : between});
   return slots;
 }
 

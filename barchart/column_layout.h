@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "barchart/clock_text.h"
+#include "barchart/grid_marks.h"
 #include "platform/color.h"
 #include "platform/display.h"
 
@@ -17,13 +18,17 @@ namespace chartview {
 // text as sent. A bar without `xLabel` gets an empty label (its column line still shows).
 std::string columnLabelText(const BarList& bars, const Scalar& xLabel);
 
-// A column line with its label under bar `bar` (counted from 1): every fourth bar.
+// A column line with its label under bar `bar` (counted from 1): every fourth bar, or every
+// `every`th where the labels are thinned out to fit.
+inline constexpr std::size_t kBarsPerColumnLabel = 4;
+
 struct ColumnMark {
   std::size_t bar;
   double x;  // between the bar and the gap that follows it
 };
 
-std::vector<ColumnMark> columnMarks(std::size_t barCount, double step);
+std::vector<ColumnMark> columnMarks(std::size_t barCount, double step,
+                                    std::size_t every = kBarsPerColumnLabel);
 
 // A sleep chart's time labels: the first bar, every 36th bar after it, and the last bar.
 inline constexpr std::size_t kBarsPerTimeLabel = 36;
@@ -39,7 +44,9 @@ struct TimeLabelSlot {
   Color colour;
 };
 
-// Empty without bars: there is no moment to show.
-std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step);
+// Empty without bars: there is no moment to show. The main labels take `main`, those between
+// them `between`.
+std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step, Color main = kBlack,
+                                          Color between = kLabelGrey);
 
 }  // namespace chartview

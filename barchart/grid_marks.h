@@ -14,13 +14,14 @@ inline constexpr Color kLineGrey = Color::grey(0.7f);   // grid lines, axis and 
 inline constexpr Color kBlack{0, 0, 0, 1};              // value, column and main clock labels
 inline constexpr Color kLabelGrey = Color::grey(0.5f);  // the clock labels between those
 
-// A grey line of `width` from `from` to `to`, added to `group`; the anchor places the line's
-// box about its position as for any display object.
+// A line of `width` from `from` to `to` in `colour` (the grey of the light palette unless a
+// style says otherwise), added to `group`; the anchor places the line's box about its
+// position as for any display object.
 inline Line& addGreyLine(Group& group, Point from, Point to, float width, float anchorX = 0.5f,
-                         float anchorY = 0.5f) {
+                         float anchorY = 0.5f, Color colour = kLineGrey) {
   auto line = std::make_unique<Line>(from, to);
   line->setStrokeWidth(width);
-  line->setStrokeColor(kLineGrey);
+  line->setStrokeColor(colour);
   line->setAnchorX(anchorX);
   line->setAnchorY(anchorY);
   return group.insert(std::move(line));

@@ -59,8 +59,25 @@ void findMaximum(BarChartState& s) {
   s.topValue = s.bars->extent().highest;
 }
 
-void scale(BarChartState& s) {
+// Content units per value unit for the plot's height; a chart of no type keeps its scale.
+double valueScaleOf(const BarChartState& s) {
   const double plot = s.plotHeight();
+  switch (s.chartType) {
+    case ChartType::Usual:
+      return plot / s.topValue;
+    case ChartType::Sleep:
+      // With no value above 0 there is no scale; a zero scale keeps every bar at the
+      // baseline, so the chart shows its empty frame.
+      return s.topValue > 0 ? plot / s.topValue : 0;
+    case ChartType::Percent:
+      return plot / 100;
+    case ChartType::None:
+      break;
+  }
+  return s.valueScale;
+}
+
+void scale(BarChartState& s) {
   switch (s.chartType) {
     case ChartType::Usual:
       if (s.topValue <= 10) {
@@ -72,22 +89,17 @@ void scale(BarChartState& s) {
         s.visiblePadding[0] = digits >= 3 ? digits * 23 : 50;
         s.gridStep = std::ceil(std::floor(s.topValue) / 10);
       }
-      s.valueScale = plot / s.topValue;
-      break;
-    case ChartType::Sleep:
-      // With no value above 0 there is no scale; a zero scale keeps every bar at the
-      // baseline, so the chart shows its empty frame.
-      s.valueScale = s.topValue > 0 ? plot / s.topValue : 0;
       break;
     case ChartType::Percent:
       s.topValue = 100;
       s.visiblePadding[0] = 70;
       s.gridStep = 10;
-      s.valueScale = plot / 100;
       break;
+    case ChartType::Sleep:
     case ChartType::None:
       break;
   }
+  s.valueScale = valueScaleOf(s);
 }
 
 // Every bar carries its gap, so with more bars than about half the plot width the usual
@@ -124,6 +136,12 @@ BarChartState settleChart(const BarChartState& previous, const ChartParams* reco
   scale(s);
   settleBarWidth(s);
   return s;
+}
+
+void settlePlot(BarChartState& s) {
+  s.barGap = s.typeGap;
+  s.valueScale = valueScaleOf(s);
+  settleBarWidth(s);
 }
 
 std::optional<std::string> nonFiniteLayout(const BarChartState& s) {

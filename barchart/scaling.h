@@ -19,6 +19,9 @@ int wholeDigitCount(double number);
 BarChartState settleChart(const BarChartState& previous, const ChartParams* record,
                           double contentWidth, double contentHeight);
 
+// Works the scale and the bar width out again for paddings changed since the settling.
+void settlePlot(BarChartState& s);
+
 // Why a settled state cannot be drawn in finite coordinates, if it cannot.
 std::optional<std::string> nonFiniteLayout(const BarChartState& state);
 

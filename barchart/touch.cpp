@@ -49,7 +49,7 @@ void BarChart::showPointer(double stageX) {
   if (!std::isfinite(stageX) || !std::isfinite(top) || !std::isfinite(bottom)) return;
   auto line = std::make_unique<Line>(Point{stageX, top}, Point{stageX, bottom});
   line->setStrokeWidth(5);
-  line->setStrokeColor({1, 0, 0, 1});
+  line->setStrokeColor(style_.palette.pointer);
   line->setAnchorX(0);
   line->setAnchorY(1);
   pointer_ = &platform_.stage.insert(std::move(line));
@@ -192,7 +192,7 @@ BarChartAccessibility BarChart::accessibility() const {
     onScreen.count = std::min(strip.size(), state_.bars->size());
     onScreen.baseline = localToContent(*groups_.bar, {strip.x, strip.y});
   }
-  return BarChartAccessibility(state_, onScreen, builtZone_, selectedBar());
+  return BarChartAccessibility(state_, onScreen, builtZone_, selectedBar(), builtClock_);
 }
 
 void BarChart::raiseBarSelected(std::size_t barIndex) {

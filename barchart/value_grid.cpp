@@ -11,38 +11,34 @@ namespace chartview {
 
 namespace {
 
-constexpr float kZoneAlpha = 0.6f;
-
-// A band below the top of the plot area, in value units from the top.
+// A band below the top of the plot area, in value units from the top; its colour is the
+// palette's zone of the same place: red, green, yellow and cyan, from the top down.
 struct Zone {
   double depth, height;
-  double r, g, b;  // 0..255
 };
-// Red, green, yellow and cyan, from the top down.
-constexpr Zone kZones[] = {{0, 15, 255, 158, 158},
-                           {15, 10, 218, 255, 220},
-                           {25, 15, 255, 245, 180},
-                           {40, 10, 205, 238, 243}};
+constexpr Zone kZones[] = {{0, 15}, {15, 10}, {25, 15}, {40, 10}};
 
 Text& addValueLabel(Group& group, const TextMeasurer& measurer, std::string text, double size,
-                    Point at) {
+                    Point at, Color colour) {
   auto label = std::make_unique<Text>(measurer, std::move(text), FontKind::Regular, size);
   label->setAnchorX(1);
   label->setAnchorY(0.5f);
   label->setX(at.x);
   label->setY(at.y);
-  label->setFill(kBlack);
+  label->setFill(colour);
   return group.insert(std::move(label));
 }
 
-void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer) {
+void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer,
+              const ChartPalette& palette) {
   const double W = s.containerWidth, L = s.paddingLeft(), R = s.paddingRight();
   const double M = s.topValue, step = s.gridStep, k = s.valueScale;
-  const double F = s.historyLabelFontSize;
+  const double F = s.labelFontSize();
   const double left = L - 10, right = W - R;
+  const bool fitted = s.labels.fitted;
 
-  addGreyLine(group, {left, 2}, {right, 2}, 4);
-  addValueLabel(group, measurer, "0", F, {left, 2});
+  addGreyLine(group, {left, 2}, {right, 2}, 4, 0.5f, 0.5f, palette.axis);
+  addValueLabel(group, measurer, "0", F, {left, 2}, palette.text);
 
   // The scaling keeps the step a whole number of at least 1, so the loop ends within about
   // ten passes; a step that could not advance the counter draws no grid at all.
@@ -52,8 +48,11 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
       const double y = -k * value;
       // Near the largest double the multiple beyond the top is infinite: it is left out.
       if (!std::isfinite(y)) break;
-      Line& line = addGreyLine(group, {left, y}, {right, y}, 2);
-      Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y});
+      // Fitted labels draw nothing unseen: the multiple beyond the top is left out.
+      if (fitted && value > M) break;
+      Line& line = addGreyLine(group, {left, y}, {right, y}, 2, 0.5f, 0.5f, palette.grid);
+      if (fitted && std::fmod(n, static_cast<double>(s.labels.valueEvery)) != 0) continue;
+      Text& label = addValueLabel(group, measurer, numberText(value), F, {left, y}, palette.text);
       if (value > M) {
         // The next multiple beyond the top: it stays in the group, unseen.
         line.setAlpha(0);
@@ -65,25 +64,25 @@ void drawGrid(Group& group, const BarChartState& s, const TextMeasurer& measurer
 
   if (!s.isColoredBackground) return;
   const double zoneLeft = L - 5, zoneWidth = W - zoneLeft - R, top = -s.plotHeight();
-  for (const Zone& zone : kZones) {
+  for (std::size_t i = 0; i < std::size(kZones); ++i) {
+    const Zone& zone = kZones[i];
     auto rect = std::make_unique<Rect>(zoneWidth, zone.height * k);
     rect->setAnchorX(0);
     rect->setAnchorY(0);
     rect->setX(zoneLeft);
     rect->setY(top + zone.depth * k);
-    Color fill = Color::rgb255(zone.r, zone.g, zone.b);
-    fill.a = kZoneAlpha;
-    rect->setFill(Paint::solid(fill));
+    rect->setFill(Paint::solid(palette.zones[i]));
     group.insert(std::move(rect));
   }
 }
 
-void drawSleepLines(Group& group, const BarChartState& s) {
+void drawSleepLines(Group& group, const BarChartState& s, const ChartPalette& palette) {
   const double W = s.containerWidth;
-  addGreyLine(group, {0, 2}, {W, 2}, 4);
+  addGreyLine(group, {0, 2}, {W, 2}, 4, 0.5f, 0.5f, palette.axis);
   if (s.allZero) {
     const double top = -s.plotHeight();
-    addGreyLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4);
+    addGreyLine(group, {s.paddingLeft() - 5, top}, {W - s.paddingRight(), top}, 4, 0.5f, 0.5f,
+                palette.axis);
   }
 }
 
@@ -94,10 +93,10 @@ void BarChart::drawValueGrid() {
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      drawGrid(group, state_, platform_.text);
+      drawGrid(group, state_, platform_.text, style_.palette);
       break;
     case ChartType::Sleep:
-      drawSleepLines(group, state_);
+      drawSleepLines(group, state_, style_.palette);
       break;
     case ChartType::None:
       break;

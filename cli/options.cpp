@@ -63,6 +63,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       options.outDir = value();
     } else if (arg == "--scene") {
       options.scene = value();
+    } else if (arg == "--style") {
+      options.style = value();
     } else {
       throw UsageError("unknown option '" + arg + "'");
     }

@@ -21,6 +21,7 @@ struct RunOptions {
   std::optional<std::string> hostOut;
   std::string outDir = ".";
   std::string scene = "app";
+  std::optional<std::string> style;  // a file holding the charts' style as JSON
   bool help = false;
 };
 
@@ -30,6 +31,6 @@ RunOptions parseRunOptions(const std::vector<std::string>& args);
 inline constexpr const char* kRunUsage =
     "usage: chartview run [--simulator] [--size WxH] [--script FILE|-] [--until MS]\n"
     "                     [--epoch SECONDS] [--dpi N] [--host-out FILE] [--out-dir DIR]\n"
-    "                     [--scene app|linegraph|view1|view2]\n";
+    "                     [--scene app|linegraph|view1|view2] [--style FILE]\n";
 
 }  // namespace chartview

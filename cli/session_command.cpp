@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <optional>
 
@@ -22,6 +24,16 @@ SessionOptions sessionOptions(const RunOptions& options) {
   session.scene = options.scene;
   session.outDir = options.outDir;
   return session;
+}
+
+// The style file's text, applied before the session starts; the app logs why it refuses one.
+void applyStyleFile(Session& session, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) throw UsageError("cannot read the style file '" + path + "'");
+  if (const auto reason = session.app().setStyle(text)) {
+    throw UsageError("--style " + path + ": " + *reason);
+  }
 }
 
 }  // namespace
@@ -59,6 +71,7 @@ int runSessionCommand(const std::string& command, const std::vector<std::string>
     std::optional<int> code;
     {
       Session session(sessionOptions(options), log, hostFile ? &*hostFile : nullptr);
+      if (options.style) applyStyleFile(session, *options.style);
       code = body(session, options, feed);
       session.checkOutputs();
     }

@@ -440,6 +440,26 @@ typedef int (*chartview_zone_offset_callback)(double utc_ms, double* offset_seco
    UTC, with one log line for each such moment. Offsets are rounded to whole seconds. */
 CHARTVIEW_API chartview_result chartview_view_set_time_zone_offsets(
     chartview_view* view, chartview_zone_offset_callback offset, void* user);
+/* Sets how the view's charts look, from a JSON object whose keys are all optional:
+     "theme":  "light" (the default) or "dark"
+     "colors": {"background", "text", "grid", "axis", "pointer": a colour each,
+                "zones": [four colours, red, green, yellow and cyan from the top down]},
+               each colour [r, g, b] or [r, g, b, a] with components 0..255 (without a, opaque),
+               laid over the theme's
+     "clock":  "12h" (the default: "10:40pm") or "24h" ("22:40", "01:00", "06:35")
+     "labels": "spec" (the default: every label where the fixed layout puts it) or "fit" (the
+               paddings grow and the labels thin out to a whole multiple of their step, or,
+               where nothing else would do, are drawn smaller, so that no two texts overlap
+               and none is cut by the content's edge)
+   {} is the default style, the picture of a view that never set one. Before or after
+   chartview_view_start: it takes effect at the next build, and a chart on screen is built
+   again at once from the record it was last built from, at its zoom, as a resize builds it;
+   the start-up screen takes the background at once. An unknown key, a value of the wrong
+   type, a colour component outside 0..255 or a text that is not JSON gives
+   CHARTVIEW_ERROR_INVALID_ARGUMENT, one log line "style refused: " with the reason, and no
+   change. The accessibility nodes read the texts as drawn (a 24-hour chart's say "22:40"). */
+CHARTVIEW_API chartview_result chartview_view_set_style(chartview_view* view,
+                                                        const char* style_json);
 
 #ifdef __cplusplus
 }

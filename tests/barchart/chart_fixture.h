@@ -95,6 +95,8 @@ class ChartFixture {
   const Group& axis() const { return chart_.columnAxis(); }
   const Group& grid() const { return chart_.valueGrid(); }
   const BarChartState& state() const { return chart_.state(); }
+  BarChart& chart() { return chart_; }
+  const Stage& stage() const { return platform_.stage; }
 
   std::vector<std::string> log;
 

@@ -195,4 +195,22 @@ TEST_F(RunFailures, NumbersOutOfTheirRangeAreRefusedWhereTheyEnter) {
   }
 }
 
+TEST_F(RunFailures, AStyleTheViewRefusesIsAUsageErrorWithItsReason) {
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"colors":{"axis":[0,0,256]}})", "\"colors.axis\" has a component outside 0..255"},
+      {R"({"theme":"sepia"})", "\"theme\" must be \"light\" or \"dark\""},
+  };
+  for (const auto& [style, says] : cases) {
+    SCOPED_TRACE(style);
+    const RunResult run =
+        chartview::testing::runChartview("run --style " + script(style), "2>&1 >/dev/null");
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
+  }
+  const RunResult missing = chartview::testing::runChartview(
+      "run --style " + (dir / "no-such-style.json").string(), "2>&1 >/dev/null");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.out.find("cannot read the style file"), std::string::npos) << missing.out;
+}
+
 }  // namespace

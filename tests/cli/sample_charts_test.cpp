@@ -97,7 +97,10 @@ TEST_F(SampleCharts, TheReadmesPicturesAreWhatTheRecordsDrawNow) {
   ASSERT_EQ(status_, 0);
   int samples = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "examples/data")) {
-    if (entry.path().extension() != ".json") continue;
+    // A style file goes with the record of its name.
+    if (entry.path().extension() != ".json" || entry.path().stem().extension() == ".style") {
+      continue;
+    }
     ++samples;
     const std::string picture = "sample-" + entry.path().stem().string() + ".png";
     SCOPED_TRACE(picture);
@@ -106,7 +109,7 @@ TEST_F(SampleCharts, TheReadmesPicturesAreWhatTheRecordsDrawNow) {
         << "docs/" << picture << " is not what examples/data/" << entry.path().filename()
         << " draws now: run `make docs-pictures` and commit docs/";
   }
-  EXPECT_EQ(samples, 3) << "a week, a night and a percent chart";
+  EXPECT_EQ(samples, 4) << "a week, a night and a percent chart, and the week in the dark theme";
   EXPECT_TRUE(samePicture(*out_ / "first-chart.png", kSource / "docs/first-chart.png"))
       << "docs/first-chart.png is not what examples/first-chart.jsonl draws now: run "
          "`make docs-pictures` and commit docs/";

@@ -535,4 +535,11 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSelectedBar(JNIEnv* en
   });
 }
 
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetStyle(JNIEnv* env, jobject self,
+                                                                   jbyteArray styleJson) {
+  const Utf8Argument style(env, styleJson);
+  return onView(env, self,
+                [&](JavaView& view) { return chartview_view_set_style(view.view, style.get()); });
+}
+
 }  // extern "C"

@@ -152,6 +152,19 @@ public final class ChartView implements AutoCloseable {
     run(() -> nativeAddFallbackFont(pathBytes));
   }
 
+  /**
+   * Sets how the charts look, from a JSON object with the optional keys "theme" ("light" or
+   * "dark"), "colors" ("background", "text", "grid", "axis", "pointer": [r, g, b] or [r, g, b,
+   * a] in 0..255, and "zones": four of those), "clock" ("12h" or "24h") and "labels" ("spec"
+   * or "fit"); "{}" is the default. A chart shown is built again at once. A key it does not
+   * know, a value of the wrong type or a colour outside 0..255 throws
+   * IllegalArgumentException, with the reason in the log, and changes nothing.
+   */
+  public synchronized void setStyle(String json) {
+    byte[] style = utf8(json);
+    run(() -> nativeSetStyle(style));
+  }
+
   /** Runs the app's start-up once; it ends by sending {"message":"chart-initialized"}. */
   public synchronized void start() { run(() -> nativeStart()); }
 
@@ -591,4 +604,6 @@ public final class ChartView implements AutoCloseable {
   private native int nativeClearSelection();
 
   private native int nativeSelectedBar(int[] index);
+
+  private native int nativeSetStyle(byte[] styleJson);
 }
