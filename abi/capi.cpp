@@ -28,6 +28,7 @@
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"
+#include "platform/pixel_order.h"
 #if CHARTVIEW_HAS_RENDERER
 #include "render/cairo/cairo_handles.h"
 #endif
@@ -157,27 +158,6 @@ chartview_result fromCairo(cairo_status_t status) {
   if (status == CAIRO_STATUS_SUCCESS) return CHARTVIEW_OK;
   return status == CAIRO_STATUS_NO_MEMORY ? CHARTVIEW_ERROR_OUT_OF_MEMORY
                                           : CHARTVIEW_ERROR_INTERNAL;
-}
-
-// Cairo's ARGB32 is one native-endian 32-bit word per pixel; the host asked for a byte order.
-void reorderPixels(unsigned char* pixels, int width, int height, std::size_t stride, int format) {
-  const bool wantBgra = format == CHARTVIEW_PIXEL_BGRA8888;
-  if (wantBgra && std::endian::native == std::endian::little) return;
-  for (int row = 0; row < height; ++row) {
-    unsigned char* p = pixels + static_cast<std::size_t>(row) * stride;
-    for (int column = 0; column < width; ++column, p += 4) {
-      std::uint32_t argb;
-      std::memcpy(&argb, p, 4);
-      const auto a = static_cast<unsigned char>(argb >> 24);
-      const auto r = static_cast<unsigned char>(argb >> 16);
-      const auto g = static_cast<unsigned char>(argb >> 8);
-      const auto b = static_cast<unsigned char>(argb);
-      p[0] = wantBgra ? b : r;
-      p[1] = g;
-      p[2] = wantBgra ? r : b;
-      p[3] = a;
-    }
-  }
 }
 #endif
 
@@ -415,7 +395,9 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
       }
     }
     cairo_surface_flush(surface.get());
-    reorderPixels(bytes, width, height, stride, format);
+    chartview::argbWordsToBytes(bytes, width, height, stride,
+                                format == CHARTVIEW_PIXEL_BGRA8888 ? chartview::PixelBytes::Bgra
+                                                                   : chartview::PixelBytes::Rgba);
     return CHARTVIEW_OK;
   });
 #endif

@@ -34,7 +34,9 @@ bool LineGraph::appendData(std::span<const double> data) {
   groups_.polyline->insert(makeMarker(at, y));
   groups_.polyline->insert(makeLabel(at, x));
 
-  setFirstPointAndExtent(zoomedPoints(settings_.points));
+  // A build holds two points at least, so the first stays: the extent grows by the new point
+  // alone, as a pass over them all would find it.
+  extendTo(at);
   // The new grid shows at the present vertical scroll.
   remakeGrid();
   return true;

@@ -4,16 +4,22 @@
 
 namespace chartview {
 
-Extent extentOf(std::span<const double> relative, double containerWidth, double containerHeight,
+void Reach::add(Point relative) {
+  maxX = std::max(maxX, relative.x);
+  topY = std::min(topY, relative.y);
+  bottomY = std::max(bottomY, relative.y);
+}
+
+Reach reachOf(std::span<const double> relative) {
+  Reach reach;
+  for (std::size_t i = 0; i + 1 < relative.size(); i += 2)
+    reach.add({relative[i], relative[i + 1]});
+  return reach;
+}
+
+Extent extentOf(const Reach& reach, double containerWidth, double containerHeight,
                 const std::array<double, 4>& padding) {
-  // The first point is the origin, so every extreme starts from 0; points left of it do not
-  // widen the right bound.
-  double topY = 0, bottomY = 0, maxX = 0;
-  for (std::size_t i = 0; i + 1 < relative.size(); i += 2) {
-    maxX = std::max(maxX, relative[i]);
-    topY = std::min(topY, relative[i + 1]);
-    bottomY = std::max(bottomY, relative[i + 1]);
-  }
+  const auto [maxX, topY, bottomY] = reach;
   const double half = containerHeight / 2;
   Extent extent;
   double boundTop = 0, boundBottom = 0;

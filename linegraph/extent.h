@@ -6,6 +6,8 @@
 #include <array>
 #include <span>
 
+#include "platform/box.h"
+
 namespace chartview {
 
 struct Extent {
@@ -14,9 +16,24 @@ struct Extent {
   std::array<double, 4> visibleBounds{0, 0, 0, 0};  // left, top, right, bottom
 };
 
-// `relative` is a flat x, y list relative to the first point (screen y downward);
+// The extremes of points relative to the first, folded in one at a time: an appended point
+// adds to them without a pass over the others.
+struct Reach {
+  // The first point is the origin, so every extreme starts from 0; points left of it do not
+  // widen the right bound.
+  double maxX = 0, topY = 0, bottomY = 0;
+  void add(Point relative);
+};
+
+// `relative` is a flat x, y list relative to the first point (screen y downward).
+Reach reachOf(std::span<const double> relative);
+
 // `padding` the left, top, right and bottom margins.
-Extent extentOf(std::span<const double> relative, double containerWidth, double containerHeight,
+Extent extentOf(const Reach& reach, double containerWidth, double containerHeight,
                 const std::array<double, 4>& padding);
+inline Extent extentOf(std::span<const double> relative, double containerWidth,
+                       double containerHeight, const std::array<double, 4>& padding) {
+  return extentOf(reachOf(relative), containerWidth, containerHeight, padding);
+}
 
 }  // namespace chartview

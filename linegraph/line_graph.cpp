@@ -69,13 +69,13 @@ std::vector<double> LineGraph::zoomedPoints(std::span<const double> points) cons
   return zoomPoints(points, settings_.zoom);
 }
 
-std::unique_ptr<Line> LineGraph::makePolyline(std::span<const double> zoomed) const {
-  const std::vector<double> relative = relativeToFirst(zoomed).points;
+std::unique_ptr<Line> LineGraph::makePolyline(std::span<const double> relative) const {
   if (relative.size() < 4) return nullptr;  // a line needs two points
-  auto line =
-      std::make_unique<Line>(Point{relative[0], relative[1]}, Point{relative[2], relative[3]});
-  for (std::size_t i = 4; i + 1 < relative.size(); i += 2)
-    line->append({relative[i], relative[i + 1]});
+  std::vector<Point> points;
+  points.reserve(relative.size() / 2);
+  for (std::size_t i = 0; i + 1 < relative.size(); i += 2)
+    points.push_back({relative[i], relative[i + 1]});
+  auto line = std::make_unique<Line>(std::move(points));
   line->setStrokeWidth(4);
   line->setStrokeColor(kLineColour);
   return line;
@@ -102,8 +102,7 @@ std::unique_ptr<Text> LineGraph::makeLabel(Point at, double value) const {
   return label;
 }
 
-LineGraph::MarkersAndLabels LineGraph::makeMarkersAndLabels(std::span<const double> zoomed) {
-  const std::vector<double> relative = relativeToFirst(zoomed).points;
+LineGraph::MarkersAndLabels LineGraph::makeMarkersAndLabels(std::span<const double> relative) {
   const std::vector<double>& values = settings_.points;  // labels and names show these
   MarkersAndLabels made;
   const std::size_t count = std::min(relative.size(), values.size()) / 2;
@@ -117,10 +116,17 @@ LineGraph::MarkersAndLabels LineGraph::makeMarkersAndLabels(std::span<const doub
   return made;
 }
 
-const Extent& LineGraph::setFirstPointAndExtent(std::span<const double> zoomed) {
-  const RelativePoints relative = relativeToFirst(zoomed);
+const Extent& LineGraph::setFirstPointAndExtent(const RelativePoints& relative) {
   firstPoint_ = relative.first;
-  extent_ = extentOf(relative.points, settings_.containerWidth, settings_.containerHeight,
+  reach_ = reachOf(relative.points);
+  extent_ = extentOf(reach_, settings_.containerWidth, settings_.containerHeight,
+                     settings_.visiblePadding);
+  return extent_;
+}
+
+const Extent& LineGraph::extendTo(Point relative) {
+  reach_.add(relative);
+  extent_ = extentOf(reach_, settings_.containerWidth, settings_.containerHeight,
                      settings_.visiblePadding);
   return extent_;
 }
@@ -171,28 +177,53 @@ void LineGraph::returnToStart() {
   groups_.gridLabels->setY(0);
 }
 
-void LineGraph::drawGraph() {
-  groups_.polyline->clear();
+void LineGraph::drawGraph(bool keepPoints) {
   groups_.gridLines->clear();
   groups_.gridLabels->clear();
-  polyline_ = nullptr;
 
-  const std::vector<double> zoomed = zoomedPoints(settings_.points);
-  std::unique_ptr<Line> line = makePolyline(zoomed);
-  setFirstPointAndExtent(zoomed);
+  const RelativePoints relative = relativeToFirst(zoomedPoints(settings_.points));
+  std::unique_ptr<Line> line = makePolyline(relative.points);
+  setFirstPointAndExtent(relative);
   placeGroups();
 
   std::vector<std::unique_ptr<Line>> grid = makeGrid(extent_.gridTop, extent_.gridBottom);
   groups_.gridLines->reserve(grid.size());
   for (auto& gridLine : grid) groups_.gridLines->insert(std::move(gridLine));
 
+  if (keepPoints && pointsCanMove(line != nullptr)) {
+    movePoints(relative.points, std::move(line));
+    return;
+  }
+  groups_.polyline->clear();
+  polyline_ = nullptr;
   if (line) polyline_ = &groups_.polyline->insert(std::move(line));
-  MarkersAndLabels made = makeMarkersAndLabels(zoomed);
+  MarkersAndLabels made = makeMarkersAndLabels(relative.points);
   groups_.polyline->reserve(groups_.polyline->size() + 2 * made.markers.size());
   for (std::size_t i = 0; i < made.markers.size(); ++i) {
     groups_.polyline->insert(std::move(made.markers[i]));
     groups_.polyline->insert(std::move(made.labels[i]));
   }
+}
+
+bool LineGraph::pointsCanMove(bool withLine) const {
+  // The polyline group holds the polyline, then each point's marker and label, as a build
+  // and the appends after it left them.
+  const Group& group = *groups_.polyline;
+  const std::size_t lineCount = polyline_ ? 1 : 0;
+  return withLine == (polyline_ != nullptr) &&
+         group.size() == lineCount + 2 * (settings_.points.size() / 2) &&
+         (!polyline_ || &group.at(0) == polyline_);
+}
+
+void LineGraph::movePoints(std::span<const double> relative, std::unique_ptr<Line> line) {
+  Group& group = *groups_.polyline;
+  if (polyline_) polyline_ = &group.replace(*polyline_, std::move(line));
+  // Where makeMarkersAndLabels would place a new marker and label for each point.
+  const double distance = settings_.labelDistance;
+  group.placeChildren(polyline_ ? 1 : 0, group.size(), [&](std::size_t k) {
+    const Point at{relative[k / 2 * 2], relative[k / 2 * 2 + 1]};
+    return k % 2 == 0 ? at : Point{at.x + distance, at.y};
+  });
 }
 
 void LineGraph::remakeGrid() {
@@ -259,7 +290,7 @@ std::unique_ptr<Container> LineGraph::build(const LineParams* params) {
   auto background = std::make_unique<Rect>(kBackgroundSide, kBackgroundSide);
   background->setFill(Paint::gradient({1, 1, 1, 1}, Color::rgb255(250, 250, 210)));
 
-  drawGraph();
+  drawGraph(false);
   logBounds();
 
   fresh->insert(std::move(background));

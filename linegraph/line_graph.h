@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "linegraph/accessibility.h"
+#include "linegraph/coordinates.h"
 #include "linegraph/extent.h"
 #include "linegraph/line_params.h"
 #include "platform/listeners.h"
@@ -68,12 +69,15 @@ class LineGraph {
   bool handleDrag(const TouchEvent& event);
   bool handleMarkerTouch(const TouchEvent& event);
 
-  // The steps of a build, shared with the rebuild and the append.
+  // The steps of a build, shared with the rebuild and the append. `relative` is the zoomed
+  // points relative to the first (relativeToFirst).
   std::vector<double> zoomedPoints(std::span<const double> points) const;
-  std::unique_ptr<Line> makePolyline(std::span<const double> zoomed) const;
-  MarkersAndLabels makeMarkersAndLabels(std::span<const double> zoomed);
+  std::unique_ptr<Line> makePolyline(std::span<const double> relative) const;
+  MarkersAndLabels makeMarkersAndLabels(std::span<const double> relative);
   // The first zoomed pair becomes the point the others are placed from; the extent is theirs.
-  const Extent& setFirstPointAndExtent(std::span<const double> zoomed);
+  const Extent& setFirstPointAndExtent(const RelativePoints& relative);
+  // The extent with one more point, relative to the first point kept.
+  const Extent& extendTo(Point relative);
   // The grid lines for the container's middle at `viewMiddle` (relative to the first point;
   // 0 in the start position), see gridLevels. Their labels go straight into the grid label
   // group.
@@ -108,7 +112,11 @@ class LineGraph {
   };
 
   void takeGroupsBack();
-  void drawGraph();
+  // With `keepPoints`, the markers and labels of the graph drawn are moved where they belong
+  // rather than made again, when they are there to be moved.
+  void drawGraph(bool keepPoints);
+  bool pointsCanMove(bool withLine) const;
+  void movePoints(std::span<const double> relative, std::unique_ptr<Line> line);
   void placeGroups();
   void returnToStart();
   void logBounds() const;
@@ -125,6 +133,7 @@ class LineGraph {
 
   Platform& platform_;
   LineSettings settings_;
+  Reach reach_;  // of the points drawn, relative to the first
   Extent extent_;
   Point firstPoint_;
   Groups groups_;

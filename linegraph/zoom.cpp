@@ -33,8 +33,11 @@ void LineGraph::zoomTo(double factor, const char* operation) {
 
 void LineGraph::redrawAtZoom() {
   if (!built()) return;
-  // The container, its background, its touch handler and the listeners stay.
-  drawGraph();
+  // The container, its background, its touch handler and the listeners stay, and so do the
+  // markers and labels, moved to their places at the new factor: a label's text and size do
+  // not change with the zoom, and measuring a hundred thousand of them again would cost more
+  // than all the rest of the frame.
+  drawGraph(true);
   returnToStart();
 }
 

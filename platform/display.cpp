@@ -59,6 +59,14 @@ void DisplayObject::setAlpha(float value) {
   if (alpha.set(value)) placementChanged();
 }
 
+bool DisplayObject::placeUnreported(Point at, std::uint64_t revision) {
+  const bool movedX = x.set(at.x);
+  const bool movedY = y.set(at.y);
+  const bool moved = movedX || movedY;
+  if (moved && revision != 0) lastChange_ = revision;
+  return moved;
+}
+
 DisplayObject::Extras& DisplayObject::extras() {
   if (!extras_) extras_ = std::make_unique<Extras>();
   return *extras_;
@@ -118,6 +126,12 @@ void Group::adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   // Counted on the child: what it shows is new here, whenever it was made.
   adopted.changed();
+}
+
+std::uint64_t Group::nextRevision() const {
+  const DisplayObject* top = this;
+  while (top->parent_) top = top->parent_;
+  return top->isStage_ ? static_cast<const Stage*>(top)->revision() + 1 : 0;
 }
 
 std::size_t Group::indexOf(const DisplayObject& child) const {
@@ -293,10 +307,15 @@ bool RectStrip::holds(Point p) const {
   return false;
 }
 
-Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), points_{from, to} {}
+Line::Line(Point from, Point to) : Line(std::vector<Point>{from, to}) {}
+
+Line::Line(std::vector<Point> points) : DisplayObject(ObjectKind::Line), points_(std::move(points)) {
+  for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
+}
 
 void Line::append(Point p) {
   points_.push_back(p);
+  box_.unite({p.x, p.y, p.x, p.y});
   changed();
 }
 
@@ -329,9 +348,7 @@ void Rect::setStrokeColor(Color value) {
 }
 
 Box Line::localBox() const {
-  Box box;
-  for (Point p : points_) box.unite({p.x, p.y, p.x, p.y});
-  return box;
+  return box_;
 }
 
 Text::Text(const TextMeasurer& measurer, std::string text, FontKind font, double fontSize)

@@ -132,6 +132,9 @@ class DisplayObject {
     std::shared_ptr<const void> alive;
   };
   Extras& extras();
+  // Sets x and y without reporting the change, and when either changed, marks this object
+  // changed at `revision` (unless 0); whether either changed.
+  bool placeUnreported(Point at, std::uint64_t revision);
 
   Group* parent_ = nullptr;
   std::unique_ptr<Extras> extras_;
@@ -164,6 +167,23 @@ class Group : public DisplayObject {
   }
   // Hands the child over to the caller, to be inserted elsewhere.
   std::unique_ptr<DisplayObject> release(const DisplayObject& child);
+  // Moves the `count` children from `first` on (as many as there are) to the points that
+  // `placeOf(i)` gives for i from 0, as one change: a zoom of a graph's hundred thousand
+  // points reports once, not at every setter. When any of them moved, each counts as changed.
+  template <class PlaceOf>
+  void placeChildren(std::size_t first, std::size_t count, PlaceOf&& placeOf) {
+    first = std::min(first, children_.size());
+    const std::size_t end = first + std::min(count, children_.size() - first);
+    // One pass: each child that moves is stamped with the revision the change will have.
+    const std::uint64_t stamp = nextRevision();
+    bool moved = false;
+    for (std::size_t i = first; i < end; ++i) {
+      // The children lie apart on the heap: the ones ahead are fetched while these are set.
+      if (i + 16 < end) __builtin_prefetch(children_[i + 16].get(), 1);
+      if (children_[i]->placeUnreported(placeOf(i - first), stamp)) moved = true;
+    }
+    if (moved) changed();
+  }
   void clear();
   void reserve(std::size_t count) { children_.reserve(count); }
 
@@ -194,6 +214,8 @@ class Group : public DisplayObject {
   void adopt(std::unique_ptr<DisplayObject> child) { adoptAt(children_.size(), std::move(child)); }
   void adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child);
   std::size_t indexOf(const DisplayObject& child) const;  // size() when not a child
+  // The revision the next change will have on the stage this group stands on; 0 elsewhere.
+  std::uint64_t nextRevision() const;
   void addBelow(std::size_t Group::*count, std::ptrdiff_t delta);
   void addListenersBelow(std::ptrdiff_t delta);
   void addPlayingBelow(std::ptrdiff_t delta);
@@ -365,6 +387,8 @@ class RectStrip : public DisplayObject {
 class Line : public DisplayObject {
  public:
   Line(Point from, Point to);
+  // Through two or more points at once.
+  explicit Line(std::vector<Point> points);
   Box localBox() const override;
   void append(Point p);
   std::span<const Point> points() const { return points_; }
@@ -376,6 +400,7 @@ class Line : public DisplayObject {
 
  private:
   std::vector<Point> points_;
+  Box box_;  // of the points, grown as they are appended: a frame asks for it every time
 };
 
 struct TextSize {

@@ -34,6 +34,43 @@ TEST(LineGraphZoom, InThenOutGivesBackTheSameTreeInTheStartPosition) {
   EXPECT_EQ(f.logSince(logged), (std::vector<std::string>{"2", "1"}));
 }
 
+// A zoom moves the markers and labels drawn rather than making them again: the graph must
+// come out as a build at that zoom draws the same points, whatever appends made it.
+TEST(LineGraphZoom, AZoomDrawsWhatABuildAtThatZoomDraws) {
+  struct Case {
+    const char* what;
+    std::vector<double> built, appended;
+    std::vector<bool> steps;  // true: zoomIn
+  };
+  const Case cases[] = {
+      {"the default points", LineSettings{}.points, {}, {true}},
+      {"in, in, out", LineSettings{}.points, {}, {true, true, false}},
+      {"out twice", LineSettings{}.points, {}, {false, false}},
+      {"appended points, left of the first too",
+       LineSettings{}.points,
+       {300, 2000, -40, -900, 2100, 5},
+       {true}},
+      {"the fewest points, appended to", {10, 10, 30, 20}, {20, 300, 50, -80}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    GraphFixture zoomed, built;
+    LineParams first;
+    first.points = c.built;
+    ASSERT_NE(zoomed.build(first), nullptr) << c.what;
+    for (std::size_t i = 0; i + 1 < c.appended.size(); i += 2)
+      ASSERT_TRUE(zoomed.graph.appendData(std::vector<double>{c.appended[i], c.appended[i + 1]}));
+    for (const bool in : c.steps) in ? zoomed.graph.zoomIn() : zoomed.graph.zoomOut();
+
+    LineParams whole;
+    whole.points = c.built;
+    whole.points->insert(whole.points->end(), c.appended.begin(), c.appended.end());
+    whole.zoom = zoomed.graph.settings().zoom;
+    ASSERT_NE(built.build(whole), nullptr) << c.what;
+    EXPECT_EQ(zoomed.tree(), built.tree()) << c.what;
+    EXPECT_EQ(zoomed.graph.visibleBounds(), built.graph.visibleBounds()) << c.what;
+  }
+}
+
 TEST(LineGraphZoom, FortyPressesEachWayStayWithinTheFactorRangeAndTheGridCap) {
   GraphFixture f;
   ASSERT_NE(f.build(), nullptr);
@@ -150,6 +187,41 @@ TEST(LineGraphAppend, APointAtZoomTwoJoinsTheLineWithoutARebuild) {
   EXPECT_EQ(f.graph.polyline()->points()[6].y, -1960);
   EXPECT_EQ(f.graph.allGroup().x, 50);
   EXPECT_EQ(f.graph.allGroup().y, 0);
+}
+
+// The extent grows point by point; it must be the one a pass over all the points finds.
+TEST(LineGraphAppend, TheExtentAfterAppendsIsTheExtentOfABuildOfAllThePoints) {
+  struct Case {
+    const char* what;
+    std::vector<double> built, appended;
+    bool zoomedIn;
+  };
+  const Case cases[] = {
+      {"right, up and down", LineSettings{}.points, {2000, 40, 2100, 9000, 2200, -9000}, false},
+      {"left of the first point", LineSettings{}.points, {-500, 40, -900, 41}, false},
+      {"at zoom two", LineSettings{}.points, {300, 2000, 310, -1500}, true},
+      {"onto the fewest points", {7, 3, 9, 4}, {8, 3000, 1, -2}, false},
+  };
+  for (const Case& c : cases) {
+    GraphFixture appended, built;
+    LineParams first;
+    first.points = c.built;
+    ASSERT_NE(appended.build(first), nullptr) << c.what;
+    if (c.zoomedIn) appended.graph.zoomIn();
+    for (std::size_t i = 0; i + 1 < c.appended.size(); i += 2)
+      ASSERT_TRUE(appended.graph.appendData(std::vector<double>{c.appended[i], c.appended[i + 1]}));
+
+    LineParams whole;
+    whole.points = c.built;
+    whole.points->insert(whole.points->end(), c.appended.begin(), c.appended.end());
+    whole.zoom = appended.graph.settings().zoom;
+    ASSERT_NE(built.build(whole), nullptr) << c.what;
+    EXPECT_EQ(appended.graph.visibleBounds(), built.graph.visibleBounds()) << c.what;
+    EXPECT_EQ(appended.graph.extent().gridTop, built.graph.extent().gridTop) << c.what;
+    EXPECT_EQ(appended.graph.extent().gridBottom, built.graph.extent().gridBottom) << c.what;
+    EXPECT_EQ(appended.graph.firstPoint().x, built.graph.firstPoint().x) << c.what;
+    EXPECT_EQ(appended.graph.firstPoint().y, built.graph.firstPoint().y) << c.what;
+  }
 }
 
 TEST(LineGraphAppend, TouchingAnAppendedMarkerReportsItsValue) {

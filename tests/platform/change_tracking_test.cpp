@@ -145,6 +145,46 @@ TEST(ChangeTracking, AChangeMarksItsObjectAndEveryGroupAboveIt) {
   EXPECT_EQ(scene.strip->lastChange(), scene.stage.revision());
 }
 
+// Children placed together count as one change, which marks each that moved, and no other.
+TEST(ChangeTracking, ChildrenPlacedTogetherCountOnceAndMarkOnlyWhatMoved) {
+  Scene scene;
+  Container& c = *scene.container;  // rect, strip, line, text
+  const std::uint64_t before = scene.stage.revision();
+  const std::uint64_t stripBefore = scene.strip->lastChange();
+  // The strip stays where it is; the line and the text move.
+  c.placeChildren(1, 3, [&](std::size_t i) {
+    const DisplayObject& child = c.at(1 + i);
+    return i == 0 ? Point{child.x, child.y} : Point{10.0 * i, -5.0 * i};
+  });
+  EXPECT_EQ(scene.stage.revision(), before + 1);
+  EXPECT_EQ(scene.line->x, 10);
+  EXPECT_EQ(scene.text->y, -10);
+  for (const DisplayObject* o : {static_cast<const DisplayObject*>(scene.line),
+                                 static_cast<const DisplayObject*>(scene.text),
+                                 static_cast<const DisplayObject*>(scene.container),
+                                 static_cast<const DisplayObject*>(scene.group)}) {
+    EXPECT_EQ(o->lastChange(), before + 1);
+  }
+  EXPECT_EQ(scene.strip->lastChange(), stripBefore);
+  EXPECT_LT(scene.rect->lastChange(), before + 1) << "before the range";
+
+  // Placed where they are, nothing counts; a count past the end stops at the last child.
+  c.placeChildren(0, 99, [&](std::size_t i) { return Point{c.at(i).x, c.at(i).y}; });
+  EXPECT_EQ(scene.stage.revision(), before + 1);
+}
+
+// A line's box is kept as points are appended: it must stay the box of all its points.
+TEST(ChangeTracking, ALinesBoxIsTheBoxOfAllItsPoints) {
+  Line line(std::vector<Point>{{3, 4}, {-1, 9}});
+  line.append({7, -2});
+  line.append({0, 0});
+  const Box box = line.localBox();
+  EXPECT_EQ(box.xMin, -1);
+  EXPECT_EQ(box.yMin, -2);
+  EXPECT_EQ(box.xMax, 7);
+  EXPECT_EQ(box.yMax, 9);
+}
+
 TEST(ChangeTracking, APlayingSpriteCountsEachNewFrameAndSaysWhenTheNextComes) {
   Scene scene;
   EXPECT_EQ(scene.stage.nextFrameAfter(0), std::nullopt) << "paused";

@@ -1,0 +1,65 @@
+#include "platform/pixel_order.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace chartview {
+namespace {
+
+// Rows of native ARGB words with a stride wider than the row, so that the bytes between
+// rows must come out as they went in.
+struct Frame {
+  int width, height;
+  std::size_t stride;
+  std::vector<unsigned char> bytes;
+
+  Frame(int w, int h, std::size_t s) : width(w), height(h), stride(s), bytes(s * h, 0xEE) {
+    for (int row = 0; row < h; ++row) {
+      for (int column = 0; column < w; ++column) {
+        const std::uint32_t argb = word(row, column);
+        std::memcpy(&bytes[row * stride + column * 4], &argb, 4);
+      }
+    }
+  }
+  // Every pixel's channels differ from each other and from every other pixel's.
+  static std::uint32_t word(int row, int column) {
+    const auto n = static_cast<std::uint32_t>(row * 61 + column);
+    return (0x80u + n % 0x7F) << 24 | (n * 7 & 0xFF) << 16 | ((n * 13 + 1) & 0xFF) << 8 |
+           ((n * 29 + 3) & 0xFF);
+  }
+};
+
+TEST(PixelOrder, EachPixelInTheOrderAskedAndTheGapsBetweenRowsKept) {
+  struct Case {
+    int width, height;
+    std::size_t stride;
+  };
+  // Widths on both sides of a vector's width, and a row with padding after it.
+  const Case cases[] = {{1, 1, 4}, {7, 3, 36}, {8, 2, 32}, {33, 5, 140}, {1080, 2, 4320}};
+  for (const PixelBytes order : {PixelBytes::Rgba, PixelBytes::Bgra}) {
+    for (const Case& c : cases) {
+      Frame frame(c.width, c.height, c.stride);
+      argbWordsToBytes(frame.bytes.data(), c.width, c.height, c.stride, order);
+      for (int row = 0; row < c.height; ++row) {
+        for (int column = 0; column < c.width; ++column) {
+          const std::uint32_t argb = Frame::word(row, column);
+          const unsigned char a = argb >> 24, r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF,
+                              b = argb & 0xFF;
+          const unsigned char* p = &frame.bytes[row * c.stride + column * 4];
+          const unsigned char want[4] = {order == PixelBytes::Rgba ? r : b, g,
+                                         order == PixelBytes::Rgba ? b : r, a};
+          ASSERT_EQ(std::memcmp(p, want, 4), 0)
+              << c.width << "x" << c.height << " pixel " << column << "," << row;
+        }
+        for (std::size_t gap = c.width * 4; gap < c.stride; ++gap)
+          ASSERT_EQ(frame.bytes[row * c.stride + gap], 0xEE) << "row " << row << " byte " << gap;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chartview
