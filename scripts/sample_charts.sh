@@ -9,10 +9,12 @@
 #   scripts/sample_charts.sh CHARTVIEW OUT_DIR
 #
 # The time zone and the wall clock are set here, so that the pictures are the same on every
-# machine and every day.
+# machine and every day. A CHARTVIEW built for another processor runs under the emulator that
+# CHARTVIEW_EMULATOR names, with its arguments (as a cross build's tests give it).
 set -euo pipefail
 
-chartview=$1
+read -ra emulator <<<"${CHARTVIEW_EMULATOR:-}"
+chartview=("${emulator[@]}" "$1")
 out=$2
 data=$(cd "$(dirname "$0")/../examples/data" && pwd)
 mkdir -p "$out"
@@ -26,9 +28,9 @@ for record in "$data"/*.json; do
     # A record's text on one line, as a script entry must be; its strings hold no line breaks.
     printf '{"at":0,"event":"barChartSetData","otherKey":%s}\n' "$(tr -d '\n' < "$record")"
     cat "$data/$name.session.jsonl"
-  } | TZ=UTC "$chartview" run --script - --size 1080x1920 --epoch 1710000000 --out-dir "$out" \
+  } | TZ=UTC "${chartview[@]}" run --script - --size 1080x1920 --epoch 1710000000 --out-dir "$out" \
         "${style[@]}" --host-out "$out/sample-$name-host-events.jsonl" > "$out/sample-$name.log"
 done
 
-TZ=UTC "$chartview" run --script "$data/../first-chart.jsonl" --size 540x960 --epoch 1710000000 \
+TZ=UTC "${chartview[@]}" run --script "$data/../first-chart.jsonl" --size 540x960 --epoch 1710000000 \
   --out-dir "$out" > "$out/first-chart.log"

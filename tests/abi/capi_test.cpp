@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "abi/host_fixture.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ Snapshot runnerSnapshot(const fs::path& dir) {
                         << kOnSecondBarY << "}\n"
                         << R"({"at":250,"snapshot":"frame.png"})"
                         << "\n";
-  const std::string command = std::string(CHARTVIEW_BINARY) +
+  const std::string command = chartview::testing::chartviewCommand() +
                               " run --size 300x200 --epoch 0 --script " + script.string() +
                               " --out-dir " + dir.string() + " >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;

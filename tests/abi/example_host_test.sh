@@ -3,6 +3,10 @@
 # copy through pkg-config and through find_package(chartview), runs both, and checks what the
 # host received.
 #   example_host_test.sh BUILD_DIR SOURCE_DIR [EXTRA_C_FLAGS]
+# The hosts are built with the build's C compiler, CC (with its arguments; cc if unset). In a
+# cross build CHARTVIEW_EMULATOR runs them (CMake's emulator, with its arguments),
+# PKG_CONFIG_SYSROOT_DIR and PKG_CONFIG_LIBDIR find the system's libraries in the sysroot, and
+# CMAKE_TOOLCHAIN_FILE is the CMake host's.
 set -euo pipefail
 
 build=$1
@@ -10,6 +14,8 @@ source=$2
 extra_cflags=${3:-}
 source "$source/tests/support/scratch.sh"
 prefix=$work/prefix
+read -ra cc <<<"${CC:-cc}"
+read -ra emulator <<<"${CHARTVIEW_EMULATOR:-}"
 
 # Installed as a package would be: stripped. The hosts below run on the stripped copy.
 cmake --install "$build" --prefix "$prefix" --component chartview --strip >/dev/null
@@ -42,7 +48,7 @@ grep -qx chartview_version <<<"$exported" || fail "chartview_version is not expo
 for std in "-x c -std=c89 -pedantic-errors" "-x c++ -std=c++11 -pedantic-errors"; do
   # shellcheck disable=SC2086
   echo '#include <chartview/chartview.h>' |
-    cc $std -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" - ||
+    "${cc[@]}" $std -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" - ||
     fail "the header does not compile with $std"
 done
 
@@ -59,12 +65,14 @@ check_output() {
 
 # pkg-config, as a Makefile host would.
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name chartview.pc -print -quit)")
-libdir=$(pkg-config --variable=libdir chartview)
+# chartview.pc names the prefix it lies in: a sysroot is for the system's libraries only.
+chartview_pkg() { env -u PKG_CONFIG_SYSROOT_DIR pkg-config "$@" chartview; }
+libdir=$(chartview_pkg --variable=libdir)
 # shellcheck disable=SC2046,SC2086
-cc -std=c89 -Wall -Wextra -Werror $extra_cflags $(pkg-config --cflags chartview cairo) \
-  "$source/examples/host.c" -o "$work/host-pkgconfig" \
-  $(pkg-config --libs chartview cairo) -Wl,-rpath,"$libdir"
-(cd "$work" && ./host-pkgconfig pkgconfig.png >pkgconfig.out 2>pkgconfig.log) ||
+"${cc[@]}" -std=c89 -Wall -Wextra -Werror $extra_cflags $(chartview_pkg --cflags) \
+  $(pkg-config --cflags cairo) "$source/examples/host.c" -o "$work/host-pkgconfig" \
+  $(chartview_pkg --libs) $(pkg-config --libs cairo) -Wl,-rpath,"$libdir"
+(cd "$work" && "${emulator[@]}" ./host-pkgconfig pkgconfig.png >pkgconfig.out 2>pkgconfig.log) ||
   fail "the pkg-config host failed: $(tail -3 "$work/pkgconfig.log")"
 check_output pkg-config "$work/pkgconfig.out" "$work/pkgconfig.png"
 
@@ -75,18 +83,23 @@ cat >"$work/version.c" <<'C'
 int main(void) { return puts(chartview_version()) < 0; }
 C
 # shellcheck disable=SC2046,SC2086
-cc -std=c89 -Wall -Wextra -Werror $extra_cflags $(pkg-config --cflags chartview) \
-  "$work/version.c" -o "$work/version" $(pkg-config --libs chartview) -Wl,-rpath,"$libdir"
-version=$("$work/version")
+"${cc[@]}" -std=c89 -Wall -Wextra -Werror $extra_cflags $(chartview_pkg --cflags) \
+  "$work/version.c" -o "$work/version" $(chartview_pkg --libs) -Wl,-rpath,"$libdir"
+version=$("${emulator[@]}" "$work/version")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "chartview_version gives '$version'"
-[ "$version" = "$(pkg-config --modversion chartview)" ] ||
-  fail "the library is $version, chartview.pc $(pkg-config --modversion chartview)"
+[ "$version" = "$(chartview_pkg --modversion)" ] ||
+  fail "the library is $version, chartview.pc $(chartview_pkg --modversion)"
 
-# find_package, as a CMake host would.
+# find_package, as a CMake host would. A cross build's toolchain looks for packages in its
+# sysroot only: the prefix is one more place to look in.
+cross=()
+if [ -n "${CMAKE_TOOLCHAIN_FILE:-}" ]; then
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$CMAKE_TOOLCHAIN_FILE" -DCMAKE_FIND_ROOT_PATH="$prefix")
+fi
 cmake -S "$source/tests/abi/find_package" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DHOST_SOURCE="$source/examples/host.c" -DCMAKE_C_FLAGS="$extra_cflags" >/dev/null
+  -DHOST_SOURCE="$source/examples/host.c" -DCMAKE_C_FLAGS="$extra_cflags" "${cross[@]}" >/dev/null
 cmake --build "$work/cmake-host" >/dev/null
-(cd "$work" && ./cmake-host/host cmake.png >cmake.out 2>cmake.log) ||
+(cd "$work" && "${emulator[@]}" ./cmake-host/host cmake.png >cmake.out 2>cmake.log) ||
   fail "the find_package host failed: $(tail -3 "$work/cmake.log")"
 check_output find_package "$work/cmake.out" "$work/cmake.png"
 [ "$(cat "$work/cmake-host/package-version.txt")" = "$version" ] ||

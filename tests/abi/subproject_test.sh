@@ -9,6 +9,9 @@ source=$1
 by=$2
 shift 2
 source "$source/tests/support/scratch.sh"
+# Built for another processor, the host runs under the build's emulator (CMake's, with its
+# arguments, in CHARTVIEW_EMULATOR).
+read -ra emulator <<<"${CHARTVIEW_EMULATOR:-}"
 
 cmake -S "$source/tests/abi/subproject" -B "$work/host" -DCMAKE_BUILD_TYPE=Debug \
   -DCHARTVIEW_SOURCE="$source" -DCHARTVIEW_BY="$by" "$@" >"$work/configure.log" ||
@@ -28,7 +31,7 @@ if stray=$(grep -v '/libchartview\.so[.0-9]*$' <<<"$built"); then
   fail "the subproject built more than its library: $(head -5 <<<"$stray")"
 fi
 
-(cd "$work" && ./host/host frame.png >out.txt 2>log.txt) ||
+(cd "$work" && "${emulator[@]}" ./host/host frame.png >out.txt 2>log.txt) ||
   fail "the host failed: $(tail -3 "$work/log.txt")"
 grep -qxF 'host event: {"data":{"xLabel":4,"y":9,"color1":[255,160,0],"note":"longest run"}}' \
   "$work/out.txt" || fail "the tapped bar did not come back whole"

@@ -14,6 +14,7 @@
 
 #include "abi/host_fixture.h"
 #include "support/night_chart.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ std::vector<std::uint32_t> usualChartPixels(Log& log, const char* regular, const
 }
 
 TEST(ViewFonts, FilesReplaceBothFacesOrNeither) {
-  const std::filesystem::path garbage =
-      std::filesystem::temp_directory_path() / "chartview-view-fonts-garbage.ttf";
+  const std::filesystem::path folder = chartview::testing::freshTestFolder("chartview-view-fonts");
+  const std::filesystem::path garbage = folder / "garbage.ttf";
   std::ofstream(garbage, std::ios::binary) << std::string(1000, 'x');
   const std::string bad = garbage.string();
   const char* good = CHARTVIEW_BUILT_IN_BOLD_FONT;
@@ -149,7 +150,7 @@ TEST(ViewFonts, FilesReplaceBothFacesOrNeither) {
     ASSERT_FALSE(refused.lines.empty());
     EXPECT_EQ(refused.lines.front(), "cannot use font " + bad + ": not a font file");
   }
-  std::filesystem::remove(garbage);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ViewFonts, OnlyBeforeStart) {

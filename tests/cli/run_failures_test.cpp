@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 using chartview::testing::RunResult;
 
-// Runs a bash script in which $CHARTVIEW is the binary; collects what it prints.
+// Runs a bash script in which $CHARTVIEW starts the binary; collects what it prints.
 RunResult bash(const std::string& script) {
-  return chartview::testing::runCommand("CHARTVIEW='" + std::string(CHARTVIEW_BINARY) +
+  return chartview::testing::runCommand("CHARTVIEW='" + chartview::testing::chartviewCommand() +
                                         "' bash -c '" + script + "' 2>&1");
 }
 
@@ -89,6 +89,9 @@ TEST_F(RunFailures, MemoryIsBoundedByTheLongestLine) {
 #if defined(CHARTVIEW_SANITIZED)
   GTEST_SKIP() << "the sanitizers' allocator ends the program where the heap would fail";
 #endif
+  if (!std::string(CHARTVIEW_EMULATOR).empty()) {
+    GTEST_SKIP() << "under an emulator the address limit bounds the emulator, not the program";
+  }
   // A million touches, 44 MB of script, run under an address limit of 150 MB.
   const std::string touches = (dir / "touches.jsonl").string();
   {

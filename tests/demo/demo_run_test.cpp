@@ -1,6 +1,7 @@
 // The demo screens as the session runner shows them.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -21,7 +22,8 @@ RunResult chartviewRun(const std::string& args) {
 }
 
 fs::path writeScript(const std::string& name, const std::string& text) {
-  const fs::path path = fs::temp_directory_path() / ("chartview-demo-" + name + ".jsonl");
+  const fs::path path = fs::temp_directory_path() /
+                        ("chartview-demo-" + name + "-" + std::to_string(getpid()) + ".jsonl");
   std::ofstream(path) << text;
   return path;
 }

@@ -18,8 +18,12 @@ if ! unshare --mount true 2>/dev/null; then
 fi
 
 session() {
-  "$binary" run --simulator --script "$source/examples/selftest-frames.jsonl" --out-dir "$1" \
-    >"$1/console.log"
+  # Built for another processor, the program runs under the build's emulator (CMake's, with
+  # its arguments, in CHARTVIEW_EMULATOR).
+  local emulator
+  read -ra emulator <<<"${CHARTVIEW_EMULATOR:-}"
+  "${emulator[@]}" "$binary" run --simulator --script "$source/examples/selftest-frames.jsonl" \
+    --out-dir "$1" >"$1/console.log"
 }
 session "$work/with"
 export -f session

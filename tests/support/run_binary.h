@@ -16,6 +16,13 @@ struct RunResult {
   std::string out;
 };
 
+// The chartview binary as a shell command line starts it: under the build's emulator where it
+// was built for another processor (CHARTVIEW_EMULATOR, empty otherwise).
+inline std::string chartviewCommand() {
+  const std::string emulator = CHARTVIEW_EMULATOR;
+  return emulator.empty() ? std::string(CHARTVIEW_BINARY) : emulator + " " + CHARTVIEW_BINARY;
+}
+
 // Runs a shell command line; collects its standard output and its exit code.
 inline RunResult runCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -32,8 +39,7 @@ inline RunResult runCommand(const std::string& command) {
 // before the binary's name.
 inline RunResult runChartview(const std::string& args, const std::string& redirect = "2>/dev/null",
                               const std::string& environment = "") {
-  return runCommand(environment + " " + std::string(CHARTVIEW_BINARY) + " " + args + " " +
-                    redirect);
+  return runCommand(environment + " " + chartviewCommand() + " " + args + " " + redirect);
 }
 
 }  // namespace chartview::testing

@@ -10,8 +10,12 @@
 #                                      does, the clear as one "touch-up", and a key with
 #                                      nowhere to go sends nothing
 set -euo pipefail
-chartview=$1 scenario=$2
+scenario=$2
 source "$(dirname "$0")/../support/xvfb.sh"
+# Built for another processor, the program runs under the build's emulator (CMake's, with its
+# arguments, in CHARTVIEW_EMULATOR).
+read -ra emulator <<<"${CHARTVIEW_EMULATOR:-}"
+chartview=("${emulator[@]}" "$1")
 
 case $scenario in
   # After the feed's last rebuild (8200 ms).
@@ -25,7 +29,7 @@ cat >"$work/script.jsonl" <<JSON
 {"at":$((at + 300)),"tree":"built.json"}
 JSON
 start_xvfb 1024x1280x24
-"$chartview" window --size 640x960 --script "$work/script.jsonl" --out-dir "$work" \
+"${chartview[@]}" window --size 640x960 --script "$work/script.jsonl" --out-dir "$work" \
   --host-out "$work/host.jsonl" "${session[@]}" >"$work/console.log" 2>"$work/errors.log" &
 app=$!
 window=$(window_named '^chartview$') || { cat "$work/errors.log"; exit 1; }
@@ -72,7 +76,7 @@ mouse() {
   mkfifo "$work/endless"
   (echo '{"at":300,"tree":"tree.json"}'; sleep 60) >"$work/endless" &
   writer=$!
-  "$chartview" window --script - --out-dir "$work" --until 3000 <"$work/endless" \
+  "${chartview[@]}" window --script - --out-dir "$work" --until 3000 <"$work/endless" \
     >"$work/console2.log" 2>"$work/errors2.log" &
   app=$!
   wait_for 30 "the endless script's first entry" test -s "$work/tree.json" || { cat "$work/errors2.log"; exit 1; }
@@ -85,7 +89,7 @@ mouse() {
   # Without a display there is no window: a message and a failure, not a session shown
   # nowhere.
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$chartview" window --until 500 \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${chartview[@]}" window --until 500 \
     >/dev/null 2>"$work/errors3.log" || status=$?
   [ "$status" = 1 ] || { echo "no display gave exit code $status"; exit 1; }
   grep -q "no display" "$work/errors3.log" || { cat "$work/errors3.log"; exit 1; }
