@@ -61,7 +61,7 @@ using chartview::TouchPhase;
 
 constexpr int kMaxPixelSize = 32767;  // Cairo's limit for an image surface
 // Up to 2^53 ms every whole millisecond is exact, and frame numbers stay far from overflow.
-constexpr double kMaxClockMs = 9007199254740992.0;
+constexpr double kMaxClockMs = chartview::kLatestClockMs;
 
 // Turns whatever `body` throws into a result code.
 template <class Body>
@@ -125,6 +125,21 @@ std::optional<TouchPhase> touchPhaseOf(int phase) {
     default:
       return std::nullopt;
   }
+}
+
+// A call's outcome as chartview_view_select_bar and chartview_view_clear_selection give it.
+chartview_result fromCall(chartview::CallOutcome outcome) {
+  switch (outcome) {
+    case chartview::CallOutcome::Done:
+      return CHARTVIEW_OK;
+    case chartview::CallOutcome::NoSelection:
+      return CHARTVIEW_ERROR_INVALID_STATE;
+    case chartview::CallOutcome::UnknownOperation:
+    case chartview::CallOutcome::BadArguments:
+    case chartview::CallOutcome::NoSuchBar:
+      break;
+  }
+  return CHARTVIEW_ERROR_INVALID_ARGUMENT;
 }
 
 // The callbacks get NUL-terminated text; the app's views into its strings are not.
@@ -408,8 +423,8 @@ chartview_result chartview_view_call(chartview_view* view, const char* operation
     }
     return onViewOrQueued(
         view, [name = std::string(operation), numbers = std::move(*arguments)](chartview_view& v) {
-          chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers);
-          return CHARTVIEW_OK;
+          return fromCall(
+              chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers));
         });
   } catch (const std::bad_alloc&) {
     return CHARTVIEW_ERROR_OUT_OF_MEMORY;

@@ -134,6 +134,40 @@ BENCHMARK(BM_ReadSleepEvent)
     ->Iterations(1)
     ->Repetitions(3);
 
+// A million bars read and refused for one bad bar near the end, beside the same event
+// accepted: a refusal must not cost much more than what it refuses. The fault is of the
+// record (a bar without "y") or of the text (a bar cut short, which is not JSON).
+void BM_RefuseSleepEvent(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  std::string text = oneColourSleepEvent(bars);
+  const std::size_t near = text.size() - 200;
+  const std::size_t bar = text.find(R"({"xLabel")", near);
+  const char* what = "accepted";
+  if (state.range(2) == 1) {
+    text.replace(text.find(R"("y")", bar), 3, R"("z")");
+    what = "a bar without y";
+  } else if (state.range(2) == 2) {
+    text.erase(text.find(R"("y")", bar), 1);
+    what = "a bar that is not JSON";
+  }
+  const auto payload = makePayload(text);
+  HostRecordReader reader(state.range(1) ? HostRecordReader::kWindowBytes : text.size() + 1,
+                          HostRecordReader::kPartBytes, static_cast<unsigned>(state.range(1)));
+  for (auto _ : state) {
+    const EventReading reading = reader.read(payload, false);
+    if (reading.record.accepted != (state.range(2) == 0)) state.SkipWithError("read otherwise");
+  }
+  state.SetLabel(what);
+}
+BENCHMARK(BM_RefuseSleepEvent)
+    ->ArgsProduct({{1'000'000}, {0, 1, 4}, {0, 1, 2}})
+    ->ArgNames({"bars", "readers", "fault"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 // The whole way from the host's JSON to the PNG bytes of a phone-sized frame, for charts of a
 // thousand to ten million bars: the time a bar costs should not grow with their number.
 void BM_SleepChartEventToPng(benchmark::State& state) {

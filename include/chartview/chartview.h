@@ -202,11 +202,15 @@ CHARTVIEW_API chartview_result chartview_view_next_deadline(chartview_view* view
    clock moves), so a host draws only when this says so. */
 CHARTVIEW_API chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs);
 
-/* Runs an operation of the component on screen, as a session script's "call" entries do:
-   "zoomIn" and "zoomOut" (no arguments), "appendData" with args_json "[value]" (one bar more
-   on the bar chart). args_json is a JSON array of numbers, or NULL for none. An unknown
-   operation or arguments it does not take give CHARTVIEW_ERROR_INVALID_ARGUMENT; what the
-   component refuses besides (appending before any chart is shown, say) it logs. */
+/* Runs an operation of the component on screen, as a session script's "call" entries do.
+   args_json is a JSON array of numbers, or NULL for none. The operations:
+     "zoomIn", "zoomOut"   no arguments
+     "appendData"          "[value]": one bar more on the bar chart
+     "selectBar"           "[index]": as chartview_view_select_bar, with its results; an index
+                           that is not a whole number from 0 on names no bar
+     "clearSelection"      no arguments: as chartview_view_clear_selection, with its results
+   An unknown operation or arguments it does not take give CHARTVIEW_ERROR_INVALID_ARGUMENT;
+   what the component refuses besides (appending before any chart is shown, say) it logs. */
 CHARTVIEW_API chartview_result chartview_view_call(chartview_view* view, const char* operation,
                                                    const char* args_json);
 
