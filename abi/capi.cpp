@@ -22,7 +22,7 @@
 #include "app/app.h"
 #include "app/chart_layer.h"
 #include "app/component_calls.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "barchart/bar_chart.h"
 #include "fonts/font_set.h"
 #include "linegraph/line_graph.h"
@@ -31,7 +31,7 @@ class App {
   // Dispatches the event with the reading that its sender made of its fields while checking
   // them (the runner reads each script line whole): the data listener takes that reading
   // instead of reading the text again. A reading of another text is not used.
-  void dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HostFields> reading);
+  void dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HandedReading> reading);
 
   // Called with the reason each time a data event is refused, after its log line.
   using RejectionListener = std::function<void(const std::string& reason)>;
@@ -57,7 +57,7 @@ class App {
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
-  void handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFields> parsed);
+  void handleDataEvent(const SharedText& fields, std::shared_ptr<const HandedReading> parsed);
   void runSelfTestFeed();
   void showChart(std::unique_ptr<Container> built);
 
@@ -67,7 +67,7 @@ class App {
   LineGraph lineGraph_;
   HostRecordReader records_;
   RejectionListener onRejection_;
-  std::shared_ptr<const HostFields> handedReading_;  // during dispatchRead only
+  std::shared_ptr<const HandedReading> handedReading_;  // during dispatchRead only
   bool isFirst_ = true;
   Rect* background_ = nullptr;    // owned by the stage
   Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it

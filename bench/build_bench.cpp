@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/output.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "fuzz/reading_text.h"
 
 namespace chartview {
