@@ -113,11 +113,16 @@ void BM_ReadSleepEvent(benchmark::State& state) {
   const auto payload = makePayload(oneColourSleepEvent(bars));
   HostRecordReader reader(HostRecordReader::kWindowBytes, HostRecordReader::kPartBytes,
                           static_cast<unsigned>(state.range(1)));
+  // The peak so far set back to what is resident now (Linux's clear_refs), so that what
+  // made the event does not hide what reading it costs.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double peakBefore = peakResident();
   for (auto _ : state) {
     const EventReading reading = reader.read(payload, false);
     if (!reading.record.accepted) state.SkipWithError("the event is refused");
   }
   state.counters["parts"] = static_cast<double>(reader.lastReadInParts());
+  state.counters["peak_rise_MB"] = (peakResident() - peakBefore) / 1e6;
   state.counters["s_per_bar"] = benchmark::Counter(
       bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -173,7 +173,7 @@ void EventWalk::appendPart(EventWalk& part) {
     };
     // The part's pages go back as they are copied: its allocator might keep them a while,
     // and the whole list and every part held at once would be twice the bars.
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    constexpr std::size_t kChunk = std::size_t{1} << 13;
     const std::span<Bar> from(part.bars_);
     for (std::size_t at = 0; at < from.size(); at += kChunk) {
       const std::span<Bar> chunk = from.subspan(at, std::min(kChunk, from.size() - at));

@@ -78,6 +78,9 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
                           std::string_view json, std::size_t textOffset,
                           const std::vector<std::size_t>& starts, std::size_t windowBytes) {
   const std::size_t others = starts.size() - 1;
+  // The parts share the window among them: all their parsers together index no more than
+  // one reading in windows would, and hold no more memory.
+  windowBytes = std::max<std::size_t>(windowBytes / starts.size(), 1);
   while (parsers.parts.size() < others) parsers.parts.push_back(std::make_unique<PartParser>());
   const auto stopOf = [&](std::size_t part) {
     return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
@@ -106,6 +109,10 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
                                                part, windowBytes);
           } catch (...) {
           }
+          // Its index is let go of before the bars are taken: while they are copied, the
+          // reading holds no more than one in windows does.
+          parser.parser = od::parser();
+          parser.window = std::string();
         });
         ++read.threadsStarted;
       }
