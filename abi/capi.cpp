@@ -1,6 +1,7 @@
-// The C entry points: a thin shim that checks the host's arguments, runs the same App as the
-// headless runner, and turns every C++ failure into a result code. No behaviour of the view
-// lives here.
+// The C entry points: a shim that checks the host's arguments, runs the same App as the
+// headless runner, and turns every C++ failure into a result code. What lives here is the
+// host's side of it: the busy guard and the queue of calls made from callbacks, the pixels'
+// order and letterbox, the chart layer kept between frames.
 
 #include <cairo.h>
 
@@ -379,6 +380,14 @@ chartview_result chartview_view_set_time_zone(chartview_view* view, const char* 
     if (!zone) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     // The chart on screen keeps its labels; the next build reads the zone.
     v.app.platform().env.timeZone = std::move(*zone);
+    return CHARTVIEW_OK;
+  });
+}
+
+chartview_result chartview_view_set_reader_threads(chartview_view* view, int threads) {
+  return onView(view, [&](chartview_view& v) {
+    if (threads < 0) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    v.app.setReaderThreads(static_cast<unsigned>(threads));
     return CHARTVIEW_OK;
   });
 }

@@ -54,6 +54,10 @@ class App {
   const BarChart& barChart() const { return barChart_; }
   const LineGraph& lineGraph() const { return lineGraph_; }
   bool waitingForData() const { return isFirst_; }
+  // How many threads read a long list of bars, the calling one included; 0 for the reader's
+  // own choice.
+  void setReaderThreads(unsigned threads) { records_.setReaders(threads); }
+  const HostRecordReader& reader() const { return records_; }
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);

@@ -28,7 +28,8 @@ HostRecordReader::HostRecordReader(std::size_t windowBytes, std::size_t partByte
 HostRecordReader::~HostRecordReader() = default;
 
 void HostRecordReader::setReaders(unsigned readers) {
-  readers_ = readers > 0 ? readers : std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders);
+  readers_ = std::min(readers > 0 ? readers : std::thread::hardware_concurrency(), kMostReaders);
+  readers_ = std::max(readers_, 1u);
 }
 
 SharedText makePayload(std::string_view text) {

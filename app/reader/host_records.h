@@ -65,8 +65,8 @@ class HostRecordReader {
   static constexpr std::size_t kPartBytes = std::size_t{4} << 20;
   static constexpr unsigned kMostReaders = 4;
 
-  // `readers`: how many threads may read a list of bars, the calling one included; 0 for
-  // the library's choice.
+  // `readers`: how many threads may read a list of bars, the calling one included, at most
+  // kMostReaders; 0 for the library's choice.
   explicit HostRecordReader(std::size_t windowBytes = kWindowBytes,
                             std::size_t partBytes = kPartBytes, unsigned readers = 0);
   ~HostRecordReader();

@@ -9,8 +9,10 @@
  * Threads: a view is used from one thread at a time (any thread, but never two at once), and
  * its callbacks run on the thread that made the call. Views are fully independent of each
  * other: two views in one process, on one thread or on two, share no state. A data event
- * whose list of bars is longer than 8 MiB is read by up to four threads of the library's,
- * which end before the call that delivered it returns.
+ * whose list of bars is longer than 8 MiB is read by up to four threads: the calling one and
+ * up to three of the library's, which run only inside chartview_view_advance, while the
+ * handling of that event (due 200 ms after it was sent) runs, and end before that handling
+ * does. chartview_view_set_reader_threads chooses how many, or none.
  *
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
@@ -177,6 +179,15 @@ CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void*
    chartview_view_start. */
 CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
                                                             const char* iana_name);
+
+/* How many threads read a data event's long list of bars (see Threads above): 1 for the
+   calling thread only, so that the library starts no thread at all; 2 or more for up to that
+   many, the calling one included (at most four are used); 0 for the library's choice, as many
+   as the machine has cores up to four, which is where a view starts. A negative number gives
+   CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. It holds from the next event handled;
+   the reading is the same whatever the number. Before or after chartview_view_start. */
+CHARTVIEW_API chartview_result chartview_view_set_reader_threads(chartview_view* view,
+                                                                 int threads);
 
 /* Replaces the fonts the view measures and draws its texts with: the system font (regular)
    and the bold system font, which are built into the library, by the fonts of these files,
