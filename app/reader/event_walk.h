@@ -147,7 +147,13 @@ class EventWalk {
   std::optional<std::string> optionalText(od::value& value, Checked field, const char* name);
   void readBars(od::value& value);
   const char* readElement(od::value& element, std::size_t index);
-  bool readBar(od::value& element, std::size_t index, Bar& bar);
+  // A bar's colours, added to the table only once the bar is known whole: a bar that a
+  // window cuts is read again, and its colours added twice would change the table.
+  struct BarColourPair {
+    std::size_t count = 0;
+    std::array<BarColour, 2> colours{};
+  };
+  bool readBar(od::value& element, std::size_t index, Bar& bar, BarColourPair& colours);
   Scalar scalar(od::value& value);
   enum class Colour { Absent, Good, Bad };
   Colour colour(od::value& value, BarColour& out);

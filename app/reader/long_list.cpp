@@ -51,9 +51,9 @@ std::vector<std::size_t> partStarts(std::string_view json, std::size_t open, uns
   return starts;
 }
 
-// How many bars the list from `first` on holds, judged by its first 256 KiB: as many as
-// there are commas between records there, in proportion, but never more than the text can
-// hold (long bars may come late). None where it finds none.
+
+}  // namespace
+
 std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
   const std::size_t length = json.size() - first;
   const std::size_t sample = std::min<std::size_t>(length, std::size_t{1} << 18);
@@ -66,6 +66,8 @@ std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
       static_cast<double>(commas) * static_cast<double>(length) / static_cast<double>(sample);
   return std::min(static_cast<std::size_t>(estimate), length / kLeastBarBytes + 1);
 }
+
+namespace {
 
 struct PartsRead {
   std::optional<std::size_t> close;  // the offset of the list's ']'; none where unsure
@@ -87,7 +89,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   };
   // The room for every bar is made at once; its pages are given as it is written.
   const std::size_t expected = estimatedBarCount(json, starts[0]);
-  walk.roomForBars(expected + expected / 16);
+  walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
   std::vector<EventReading> unused(others);
   std::vector<std::optional<EventWalk>> walks(others);
   std::vector<std::optional<std::size_t>> ends(others);

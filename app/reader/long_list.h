@@ -27,6 +27,12 @@ struct LongListReading {
   std::size_t threadsStarted = 0;
 };
 
+// How many bars the list from `first` on holds, judged by its first 256 KiB: as many as
+// there are commas between records there ("},{"), in proportion, but never more than the
+// text can hold, however the sample misleads (texts that hold "},{", long bars that come
+// late). None where it finds none.
+std::size_t estimatedBarCount(std::string_view json, std::size_t first);
+
 LongListReading readLongList(Parsers& parsers, const SharedText& text, std::string_view json,
                              std::size_t textOffset, bool listMembers,
                              const LongListOptions& options);

@@ -232,11 +232,12 @@ const char* EventWalk::readElement(od::value& element, std::size_t index) {
   const bool refused = !problems_[kBars].empty();
   const std::string_view token = element.raw_json_token();
   Bar bar;
+  BarColourPair colours;
   bool taken = false;
   if (refused) {
     visit(element, kBarDepth);
   } else {
-    taken = readBar(element, index, bar);
+    taken = readBar(element, index, bar, colours);
   }
   const char* end = nullptr;
   const auto error = document_->current_location().get(end);
@@ -244,6 +245,8 @@ const char* EventWalk::readElement(od::value& element, std::size_t index) {
   check(error);
   if (refused) return end;
   if (taken) {
+    if (colours.count > 0) bar.color1 = colours_.add(colours.colours[0]);
+    if (colours.count > 1) bar.color2 = colours_.add(colours.colours[1]);
     // The bar's text ends where the token after it begins, but for the spaces between.
     const char* last = end;
     while (last > token.data() && isSpace(last[-1])) --last;
@@ -344,7 +347,8 @@ EventWalk::Colour EventWalk::colour(od::value& value, BarColour& out) {
 
 // The fields of a bar that the chart reads, in one pass over the record: a million bars must
 // not pay for a search per key. False, with the reason noted, if it refuses the record.
-bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar) {
+bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar,
+                        BarColourPair& colours) {
   od::json_type type{};
   check(element.type().get(type));
   if (type != od::json_type::object) {
@@ -374,8 +378,8 @@ bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar) {
   }
   if (!problems_[kBars].empty()) return false;
   if (fields.color1 == Colour::Good) {
-    bar.color1 = colours_.add(fields.colour1);
-    if (fields.color2 == Colour::Good) bar.color2 = colours_.add(fields.colour2);
+    colours.colours = {fields.colour1, fields.colour2};
+    colours.count = fields.color2 == Colour::Good ? 2 : 1;
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/reader/host_records.h"
+#include "app/reader/long_list.h"
 #include "fuzz/reading_text.h"
 
 namespace chartview {
@@ -146,6 +147,34 @@ TEST(ReadingInParts, PartsAreAsManyAsTheReadersAndNoShorterThanAsked) {
     const EventReading reading = reader.read(payload, false);
     ASSERT_TRUE(reading.record.accepted);
     EXPECT_EQ(reader.lastReadInParts(), e.parts) << e.readers << " readers, " << e.partBytes;
+  }
+}
+
+TEST(ReadingInParts, TheRoomGuessedForTheBarsIsNeverMoreThanTheTextHolds) {
+  // Judged by the beginning of the list: short bars, then long ones; a text that looks like
+  // the ends of records a few bytes apart; plain bars alike all along, counted near enough.
+  const std::string longBar = R"({"y":1,"k":")" + std::string(2000, 'x') + R"("})";
+  std::string fakeEnds;
+  while (fakeEnds.size() < (std::size_t{1} << 18)) fakeEnds += "},{";
+  struct Guess {
+    const char* what;
+    std::string list;
+    std::size_t bars;  // 0 where the guess need not be near
+  };
+  const Guess guesses[] = {
+      {"short bars, then long ones",
+       listOf(60000, [&](int i) { return i < 40000 ? std::string(R"({"y":1})") : longBar; }), 0},
+      {"a text that looks like the ends of records",
+       listOf(200, [&](int i) { return i ? longBar : R"({"y":1,"k":")" + fakeEnds + R"("})"; }),
+       0},
+      {"plain bars", listOf(20000, plainBar), 20000},
+  };
+  for (const Guess& g : guesses) {
+    const std::size_t guess = reading::estimatedBarCount(g.list, 1);
+    EXPECT_LE(guess, g.list.size() / 8 + 1) << g.what;
+    if (g.bars) {
+      EXPECT_NEAR(static_cast<double>(guess), static_cast<double>(g.bars), g.bars * 0.05) << g.what;
+    }
   }
 }
 
