@@ -114,6 +114,16 @@ class EventWalk {
   static const RecordField kRecordFields[];
   static const BarField kBarFields[];
 
+  // What one window of a part gave: whether the part ended at the comma before its stop,
+  // where the list ends if it ends there, and whether its last element may go on past it.
+  struct WindowRead {
+    bool partEnded = false;
+    bool cutShort = false;
+    std::optional<std::size_t> close;
+  };
+  WindowRead readWindow(od::array& list, const std::string& buffer, std::size_t windowFrom,
+                        std::size_t& index, std::size_t& from, std::size_t stop);
+
   void enter(std::size_t depth);
   void note(Checked field, std::string problem);
   // A bar's fault: "bars[index]" and `rest`, which names what is wrong with it.
@@ -154,6 +164,7 @@ class EventWalk {
     std::array<BarColour, 2> colours{};
   };
   bool readBar(od::value& element, std::size_t index, Bar& bar, BarColourPair& colours);
+  void readBarField(const BarField& row, BarFields& fields, od::value& value);
   Scalar scalar(od::value& value);
   enum class Colour { Absent, Good, Bad };
   Colour colour(od::value& value, BarColour& out);

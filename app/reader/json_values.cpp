@@ -103,26 +103,6 @@ double numberOf(od::value& value) {
   throw NotJson{error, {}};
 }
 
-bool numberIfAny(od::value& value, double& number) {
-  const auto error = value.get_double().get(number);
-  if (!error && std::isfinite(number)) return true;
-  if (error == simdjson::INCORRECT_TYPE) return false;
-  number = numberOf(value);
-  return true;
-}
-
-std::string_view keyOf(od::field& field) {
-  // Keys are short and seldom escaped, so the escaped ones alone are copied out.
-  const char* raw = reinterpret_cast<const char*>(field.key().raw());
-  for (const char* at = raw;; ++at) {
-    if (*at == '"') return std::string_view(raw, static_cast<std::size_t>(at - raw));
-    if (*at == '\\') break;
-  }
-  std::string_view key;
-  check(field.unescaped_key().get(key));
-  return key;
-}
-
 std::string indexPart(std::size_t index) {
   // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
   return std::string("[").append(std::to_string(index)).append("]");

@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,11 +49,28 @@ double numberOf(od::value& value);
 
 // The number a value holds, read at once: a million bars' numbers must not each pay for a
 // look at their type first. False, the value left unread, when it holds no number. (An
-// optional returned here costs a stalled load per number.)
-bool numberIfAny(od::value& value, double& number);
+// optional returned here costs a stalled load per number; and it is inline, as is keyOf:
+// a call for each of a million bars' values is a tenth of their reading.)
+inline bool numberIfAny(od::value& value, double& number) {
+  const auto error = value.get_double().get(number);
+  if (!error && std::isfinite(number)) return true;
+  if (error == simdjson::INCORRECT_TYPE) return false;
+  number = numberOf(value);
+  return true;
+}
 
-// A member's key, unescaped.
-std::string_view keyOf(od::field& field);
+// A member's key, unescaped. Keys are short and seldom escaped, so the escaped ones alone
+// are copied out.
+inline std::string_view keyOf(od::field& field) {
+  const char* raw = reinterpret_cast<const char*>(field.key().raw());
+  for (const char* at = raw;; ++at) {
+    if (*at == '"') return std::string_view(raw, static_cast<std::size_t>(at - raw));
+    if (*at == '\\') break;
+  }
+  std::string_view key;
+  check(field.unescaped_key().get(key));
+  return key;
+}
 
 // Calls `read(key, value)` for each member of `object`, in order. A fault found below a
 // member names the member's key in its path.

@@ -51,10 +51,9 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
                                                      std::string_view json,
                                                      std::size_t textOffset, const Part& part,
                                                      std::size_t windowBytes) {
-  const std::size_t open = part.open;
-  const bool afterComma = json[open] == ',';
-  apartListOffset_ = open;
-  const std::size_t first = open + 1;
+  const bool afterComma = json[part.open] == ',';
+  apartListOffset_ = part.open;
+  const std::size_t first = part.open + 1;
   const std::size_t end = std::min(part.stop, json.size());
   std::size_t from = first, index = 0, window = windowBytes;
   for (;;) {
@@ -64,67 +63,25 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
       window *= 2;
       continue;
     }
-    const bool last = cut == end;
     od::document document;
     if (!indexWindow(parser, buffer, "[", json.substr(from, cut - from), "]", document)) {
       return std::nullopt;
     }
     const std::size_t windowFrom = from;
-    const auto jsonPlace = [&](const char* at) {
-      return windowFrom + static_cast<std::size_t>(at - buffer.data()) - 1;
-    };
     readFrom(document, buffer, textOffset + windowFrom - 1);
     cut_ = buffer.data() + 1 + (cut - windowFrom);
     od::array list;
     if (document.get_array().get(list)) return std::nullopt;
     const std::size_t readBefore = index;
-    std::optional<std::size_t> close;
-    std::size_t poolSize = pool_.size();
-    bool refusedBefore = !problems_[kBars].empty();
-    bool cutShort = false;
-    try {
-      for (auto item : list) {
-        poolSize = pool_.size();
-        refusedBefore = !problems_[kBars].empty();
-        check(item.error());
-        od::value& element = item.value_unsafe();
-        const char* next = readElement(element, index);
-        if (!next) {
-          cutShort = true;
-          break;
-        }
-        ++index;
-        if (*next == ',') {
-          from = jsonPlace(next) + 1;
-          if (from == part.stop) return part.stop;
-        } else {
-          close = jsonPlace(next);
-        }
-      }
-      // A list that ends before any element in this window ends at its first token, unless
-      // that is the bracket closing the copy.
-      if (!cutShort && !close) {
-        const char* token = firstToken(buffer, 1);
-        if (token < cut_) {
-          close = jsonPlace(token);
-        } else {
-          cutShort = true;
-        }
-      }
-    } catch (NotJson&) {
-      cutShort = true;
-    }
+    const WindowRead read = readWindow(list, buffer, windowFrom, index, from, part.stop);
     cut_ = nullptr;
-    if (cutShort) {
-      if (last) return std::nullopt;
-      pool_.resize(poolSize);
-      if (!refusedBefore) forgetBarFault();
-    }
-    if (close) {
+    if (read.partEnded) return part.stop;
+    if (read.cutShort && cut == end) return std::nullopt;
+    if (read.close) {
       // A window that begins after a comma holds an element: "[1,]" is no list.
       if (index == readBefore && (windowFrom != first || afterComma)) return std::nullopt;
       if (part.stop != std::string_view::npos) return std::nullopt;
-      return *close;
+      return read.close;
     }
     if (index == readBefore) {
       window *= 2;  // an element longer than the window
@@ -133,6 +90,57 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
       if (readBefore == 0) reserveLikeTheBarsRead(from - first, end - from);
     }
   }
+}
+
+EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& buffer,
+                                            std::size_t windowFrom, std::size_t& index,
+                                            std::size_t& from, std::size_t stop) {
+  const auto jsonPlace = [&](const char* at) {
+    return windowFrom + static_cast<std::size_t>(at - buffer.data()) - 1;
+  };
+  WindowRead read;
+  std::size_t poolSize = pool_.size();
+  bool refusedBefore = !problems_[kBars].empty();
+  try {
+    for (auto item : list) {
+      poolSize = pool_.size();
+      refusedBefore = !problems_[kBars].empty();
+      check(item.error());
+      const char* next = readElement(item.value_unsafe(), index);
+      if (!next) {
+        read.cutShort = true;
+        break;
+      }
+      ++index;
+      if (*next == ',') {
+        from = jsonPlace(next) + 1;
+        if (from == stop) {
+          read.partEnded = true;
+          return read;
+        }
+      } else {
+        read.close = jsonPlace(next);
+      }
+    }
+    // A list that ends before any element in this window ends at its first token, unless
+    // that is the bracket closing the copy.
+    if (!read.cutShort && !read.close) {
+      const char* token = firstToken(buffer, 1);
+      if (token < cut_) {
+        read.close = jsonPlace(token);
+      } else {
+        read.cutShort = true;
+      }
+    }
+  } catch (NotJson&) {
+    read.cutShort = true;
+  }
+  if (read.cutShort) {
+    // The element cut is read again in the next window, from where it began.
+    pool_.resize(poolSize);
+    if (!refusedBefore) forgetBarFault();
+  }
+  return read;
 }
 
 bool EventWalk::roomForBars(std::size_t count) {

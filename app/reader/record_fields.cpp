@@ -302,38 +302,44 @@ struct EventWalk::BarFields {
   BarColour colour1{}, colour2{};
 };
 
+// A bar's fields by key, read in a switch rather than called through the table: a million
+// bars' fields inline into the one pass over them.
 struct EventWalk::BarField {
+  enum class Field { Y, XLabel, Time, Color1, Color2 };
   std::string_view key;
-  void (*read)(EventWalk&, BarFields&, od::value&);
+  Field field;
 };
 
 const EventWalk::BarField EventWalk::kBarFields[] = {
-    {"y",
-     [](EventWalk& walk, BarFields& fields, od::value& value) {
-       if (numberIfAny(value, fields.bar.y)) {
-         fields.y = BarFields::Y::Number;
-       } else if (!isNull(value)) {
-         fields.y = BarFields::Y::NotNumber;
-         walk.visit(value, kBarDepth + 1);
-       }
-     }},
-    {"xLabel",
-     [](EventWalk& walk, BarFields& fields, od::value& value) {
-       fields.bar.xLabel = walk.scalar(value);
-     }},
-    {"time",
-     [](EventWalk& walk, BarFields& fields, od::value& value) {
-       fields.bar.time = walk.scalar(value);
-     }},
-    {"color1",
-     [](EventWalk& walk, BarFields& fields, od::value& value) {
-       fields.color1 = walk.colour(value, fields.colour1);
-     }},
-    {"color2",
-     [](EventWalk& walk, BarFields& fields, od::value& value) {
-       fields.color2 = walk.colour(value, fields.colour2);
-     }},
+    {"y", BarField::Field::Y},           {"xLabel", BarField::Field::XLabel},
+    {"time", BarField::Field::Time},     {"color1", BarField::Field::Color1},
+    {"color2", BarField::Field::Color2},
 };
+
+void EventWalk::readBarField(const BarField& row, BarFields& fields, od::value& value) {
+  switch (row.field) {
+    case BarField::Field::Y:
+      if (numberIfAny(value, fields.bar.y)) {
+        fields.y = BarFields::Y::Number;
+      } else if (!isNull(value)) {
+        fields.y = BarFields::Y::NotNumber;
+        visit(value, kBarDepth + 1);
+      }
+      break;
+    case BarField::Field::XLabel:
+      fields.bar.xLabel = scalar(value);
+      break;
+    case BarField::Field::Time:
+      fields.bar.time = scalar(value);
+      break;
+    case BarField::Field::Color1:
+      fields.color1 = colour(value, fields.colour1);
+      break;
+    case BarField::Field::Color2:
+      fields.color2 = colour(value, fields.colour2);
+      break;
+  }
+}
 
 EventWalk::Colour EventWalk::colour(od::value& value, BarColour& out) {
   if (isNull(value)) return Colour::Absent;
@@ -363,7 +369,7 @@ bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar,
   std::array<bool, std::size(kBarFields)> seen{};
   forEachMember(object, [&](std::string_view key, od::value& value) {
     firstOfName(
-        kBarFields, seen, key, [&](const BarField& row) { row.read(*this, fields, value); },
+        kBarFields, seen, key, [&](const BarField& row) { readBarField(row, fields, value); },
         [&] { visit(value, kBarDepth + 1); });
   });
   if (fields.y == BarFields::Y::Absent) {
