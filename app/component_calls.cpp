@@ -72,8 +72,8 @@ constexpr int kAnyCount = -1;
 
 struct ComponentCalls::Operation {
   std::string_view name;
-  bool barChartOnly;   // the selection is the bar chart's alone: the line graph has none
-  bool appendsOnly;    // where the screen takes appends
+  bool barChartOnly;  // the selection is the bar chart's alone: the line graph has none
+  bool appendsOnly;   // where the screen takes appends
   int barChartArguments;
   int lineGraphArguments;  // kAnyCount: the line graph weighs them itself, and logs
   CallOutcome (*run)(Components, std::span<const double>);

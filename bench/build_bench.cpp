@@ -141,7 +141,9 @@ BENCHMARK(BM_ReadSleepEvent)
 
 // A million bars read and refused for one bad bar near the end, beside the same event
 // accepted: a refusal must not cost much more than what it refuses. The fault is of the
-// record (a bar without "y") or of the text (a bar cut short, which is not JSON).
+// record (a bar without "y") or of the text: a quote missing, which the parser's first look
+// at the text finds, or a misspelt literal, which only a walk to it finds. Readers 0: the
+// text read whole, as a short one is.
 void BM_RefuseSleepEvent(benchmark::State& state) {
   const int bars = static_cast<int>(state.range(0));
   std::string text = oneColourSleepEvent(bars);
@@ -153,7 +155,11 @@ void BM_RefuseSleepEvent(benchmark::State& state) {
     what = "a bar without y";
   } else if (state.range(2) == 2) {
     text.erase(text.find(R"("y")", bar), 1);
-    what = "a bar that is not JSON";
+    what = "a quote missing";
+  } else if (state.range(2) == 3) {
+    const std::size_t value = text.find(R"("y":)", bar) + 4;
+    text.replace(value, 1, "tru");
+    what = "a misspelt true";
   }
   const auto payload = makePayload(text);
   HostRecordReader reader(state.range(1) ? HostRecordReader::kWindowBytes : text.size() + 1,
@@ -165,7 +171,7 @@ void BM_RefuseSleepEvent(benchmark::State& state) {
   state.SetLabel(what);
 }
 BENCHMARK(BM_RefuseSleepEvent)
-    ->ArgsProduct({{1'000'000}, {0, 1, 4}, {0, 1, 2}})
+    ->ArgsProduct({{1'000'000}, {0, 1, 4}, {0, 1, 2, 3}})
     ->ArgNames({"bars", "readers", "fault"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)

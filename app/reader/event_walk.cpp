@@ -82,8 +82,8 @@ std::optional<ChartParams> EventWalk::takeRecord() {
   if (record_ && barsRead_) {
     pool_.shrink_to_fit();
     if (bars_.capacity() - bars_.size() > bars_.size() / 4 + 1024) bars_.shrink_to_fit();
-    record_->bars = std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_),
-                                                    colours_.take());
+    record_->bars =
+        std::make_shared<const BarList>(text_, std::move(pool_), std::move(bars_), colours_.take());
   }
   return std::move(record_);
 }
@@ -176,47 +176,6 @@ void EventWalk::visitList(od::array& list, std::size_t depth) {
     e.path.push_back(indexPart(index));
     throw;
   }
-}
-
-bool EventWalk::readNumbers(od::value value, std::size_t depth, std::span<double> out) {
-  od::json_type type{};
-  check(value.type().get(type));
-  if (type != od::json_type::array) {
-    visit(value, depth);
-    return false;
-  }
-  od::array list;
-  enter(depth + 1);
-  check(value.get_array().get(list));
-  std::size_t index = 0;
-  bool numbers = true;
-  try {
-    for (auto item : list) {
-      check(item.error());
-      od::value& element = item.value_unsafe();
-      if (double number = 0; numberIfAny(element, number)) {
-        if (index < out.size()) out[index] = number;
-      } else {
-        visit(element, depth + 1);
-        numbers = false;
-      }
-      ++index;
-    }
-  } catch (NotJson& e) {
-    e.path.push_back(indexPart(index));
-    throw;
-  }
-  return numbers && index == out.size();
-}
-
-bool EventWalk::isNull(od::value& value) {
-  od::json_type type{};
-  check(value.type().get(type));
-  if (type != od::json_type::null) return false;
-  bool null = false;
-  check(value.is_null().get(null));
-  if (!null) check(simdjson::N_ATOM_ERROR);
-  return true;
 }
 
 void EventWalk::readEvent(od::object& event) {

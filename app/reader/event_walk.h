@@ -35,8 +35,8 @@ enum Checked : std::size_t {
 
 // How a walk takes the record's list of bars.
 enum class BarsMode {
-  InPlace,  // where it stands, in the text walked
-  Locate,   // not at all: the walk notes where it opens (listOffset)
+  InPlace,    // where it stands, in the text walked
+  Locate,     // not at all: the walk notes where it opens (listOffset)
   ReadApart,  // read apart from the walk, in windows or parts, before it: the text walked
               // holds an empty list in its place
 };
@@ -110,9 +110,18 @@ class EventWalk {
  private:
   struct BarFields;
   struct RecordField;
-  struct BarField;
   static const RecordField kRecordFields[];
-  static const BarField kBarFields[];
+  // A bar's fields by key. Seen whole by the compiler, the table's lookups of a million bars'
+  // keys are as quick as comparisons written out.
+  enum class BarField { Y, XLabel, Time, Color1, Color2 };
+  struct BarFieldRow {
+    std::string_view key;
+    BarField field;
+  };
+  static constexpr BarFieldRow kBarFields[] = {
+      {"y", BarField::Y},           {"xLabel", BarField::XLabel}, {"time", BarField::Time},
+      {"color1", BarField::Color1}, {"color2", BarField::Color2},
+  };
 
   // What one window of a part gave: whether the part ended at the comma before its stop,
   // where the list ends if it ends there, and whether its last element may go on past it.
@@ -137,7 +146,16 @@ class EventWalk {
   // The numbers of a list of exactly `out.size()` of them into `out`; false if it is not
   // that, every element visited all the same.
   bool readNumbers(od::value value, std::size_t depth, std::span<double> out);
-  static bool isNull(od::value& value);
+  static bool isNull(od::value& value) {
+    od::json_type type{};
+    check(value.type().get(type));
+    if (type != od::json_type::null) return false;
+    bool null = false;
+    check(value.is_null().get(null));
+    if (!null) check(simdjson::N_ATOM_ERROR);
+    return true;
+  }
+
   void readEvent(od::object& event);
   EventMember memberOf(std::string_view key, od::value& value);
   void readOtherKey(od::value& value);
@@ -164,7 +182,7 @@ class EventWalk {
     std::array<BarColour, 2> colours{};
   };
   bool readBar(od::value& element, std::size_t index, Bar& bar, BarColourPair& colours);
-  void readBarField(const BarField& row, BarFields& fields, od::value& value);
+  void readBarField(BarField field, BarFields& fields, od::value& value);
   Scalar scalar(od::value& value);
   enum class Colour { Absent, Good, Bad };
   Colour colour(od::value& value, BarColour& out);

@@ -48,9 +48,8 @@ const char* firstToken(const std::string& buffer, std::size_t at) {
 }  // namespace
 
 std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::string& buffer,
-                                                     std::string_view json,
-                                                     std::size_t textOffset, const Part& part,
-                                                     std::size_t windowBytes) {
+                                                     std::string_view json, std::size_t textOffset,
+                                                     const Part& part, std::size_t windowBytes) {
   const bool afterComma = json[part.open] == ',';
   apartListOffset_ = part.open;
   const std::size_t first = part.open + 1;

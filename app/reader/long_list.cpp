@@ -51,7 +51,6 @@ std::vector<std::size_t> partStarts(std::string_view json, std::size_t open, uns
   return starts;
 }
 
-
 }  // namespace
 
 std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
@@ -107,8 +106,8 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
           // No exception may leave a thread; one that runs out of memory leaves its part
           // unread, and the whole text tells what went wrong.
           try {
-            ends[k] = walks[k]->readPartOfBars(parser.parser, parser.window, json, textOffset,
-                                               part, windowBytes);
+            ends[k] = walks[k]->readPartOfBars(parser.parser, parser.window, json, textOffset, part,
+                                               windowBytes);
           } catch (...) {
           }
           // Its index is let go of before the bars are taken: while they are copied, the
@@ -138,16 +137,14 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
 
 // Where the list of bars opens: a walk over the beginning of the text stops there. The
 // beginning grows until it holds the list, up to all but the last byte of the text.
-std::optional<std::size_t> findList(Parsers& parsers, const SharedText& text,
-                                    std::string_view json, std::size_t textOffset,
-                                    std::size_t windowBytes) {
+std::optional<std::size_t> findList(Parsers& parsers, const SharedText& text, std::string_view json,
+                                    std::size_t textOffset, std::size_t windowBytes) {
   // A record mostly begins with its list, so the first look is a short one.
   for (std::size_t prefix = std::min<std::size_t>(windowBytes, 4096);; prefix *= 2) {
     const bool lastTry = prefix >= json.size() - 1;
     const std::size_t cut = windowEnd(json, 0, std::min(prefix, json.size() - 1));
     od::document document;
-    if (indexWindow(parsers.windowParser, parsers.window, "", json.substr(0, cut), "}",
-                    document)) {
+    if (indexWindow(parsers.windowParser, parsers.window, "", json.substr(0, cut), "}", document)) {
       EventReading ignored;
       EventWalk locate(text, ignored, false, BarsMode::Locate);
       locate.readFrom(document, parsers.window, textOffset);

@@ -30,6 +30,8 @@ TextRef poolText(std::string& pool, std::string_view text) {
 template <class Row, std::size_t N, class Call, class Otherwise>
 void firstOfName(const Row (&table)[N], std::array<bool, N>& seen, std::string_view key,
                  Call&& call, Otherwise&& otherwise) {
+  // Unrolled, each comparison is with a key of known length: no call to compare bytes.
+#pragma GCC unroll 16
   for (std::size_t i = 0; i < N; ++i) {
     if (table[i].key != key) continue;
     if (seen[i]) break;
@@ -58,6 +60,37 @@ const EventWalk::RecordField EventWalk::kRecordFields[] = {
     {"chartType", &EventWalk::readChartType},
     {"isColoredBackground", &EventWalk::readColoredBackground},
 };
+
+bool EventWalk::readNumbers(od::value value, std::size_t depth, std::span<double> out) {
+  od::json_type type{};
+  check(value.type().get(type));
+  if (type != od::json_type::array) {
+    visit(value, depth);
+    return false;
+  }
+  od::array list;
+  enter(depth + 1);
+  check(value.get_array().get(list));
+  std::size_t index = 0;
+  bool numbers = true;
+  try {
+    for (auto item : list) {
+      check(item.error());
+      od::value& element = item.value_unsafe();
+      if (double number = 0; numberIfAny(element, number)) {
+        if (index < out.size()) out[index] = number;
+      } else {
+        visit(element, depth + 1);
+        numbers = false;
+      }
+      ++index;
+    }
+  } catch (NotJson& e) {
+    e.path.push_back(indexPart(index));
+    throw;
+  }
+  return numbers && index == out.size();
+}
 
 void EventWalk::readRecord(od::object& record) {
   std::array<bool, std::size(kRecordFields)> seen{};
@@ -135,8 +168,7 @@ void EventWalk::readColoredBackground(od::value& value) {
   }
 }
 
-std::optional<double> EventWalk::optionalNumber(od::value& value, Checked field,
-                                                const char* name) {
+std::optional<double> EventWalk::optionalNumber(od::value& value, Checked field, const char* name) {
   od::json_type type{};
   check(value.type().get(type));
   if (type == od::json_type::null) {
@@ -302,23 +334,9 @@ struct EventWalk::BarFields {
   BarColour colour1{}, colour2{};
 };
 
-// A bar's fields by key, read in a switch rather than called through the table: a million
-// bars' fields inline into the one pass over them.
-struct EventWalk::BarField {
-  enum class Field { Y, XLabel, Time, Color1, Color2 };
-  std::string_view key;
-  Field field;
-};
-
-const EventWalk::BarField EventWalk::kBarFields[] = {
-    {"y", BarField::Field::Y},           {"xLabel", BarField::Field::XLabel},
-    {"time", BarField::Field::Time},     {"color1", BarField::Field::Color1},
-    {"color2", BarField::Field::Color2},
-};
-
-void EventWalk::readBarField(const BarField& row, BarFields& fields, od::value& value) {
-  switch (row.field) {
-    case BarField::Field::Y:
+void EventWalk::readBarField(BarField field, BarFields& fields, od::value& value) {
+  switch (field) {
+    case BarField::Y:
       if (numberIfAny(value, fields.bar.y)) {
         fields.y = BarFields::Y::Number;
       } else if (!isNull(value)) {
@@ -326,16 +344,16 @@ void EventWalk::readBarField(const BarField& row, BarFields& fields, od::value& 
         visit(value, kBarDepth + 1);
       }
       break;
-    case BarField::Field::XLabel:
+    case BarField::XLabel:
       fields.bar.xLabel = scalar(value);
       break;
-    case BarField::Field::Time:
+    case BarField::Time:
       fields.bar.time = scalar(value);
       break;
-    case BarField::Field::Color1:
+    case BarField::Color1:
       fields.color1 = colour(value, fields.colour1);
       break;
-    case BarField::Field::Color2:
+    case BarField::Color2:
       fields.color2 = colour(value, fields.colour2);
       break;
   }
@@ -353,8 +371,7 @@ EventWalk::Colour EventWalk::colour(od::value& value, BarColour& out) {
 
 // The fields of a bar that the chart reads, in one pass over the record: a million bars must
 // not pay for a search per key. False, with the reason noted, if it refuses the record.
-bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar,
-                        BarColourPair& colours) {
+bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar, BarColourPair& colours) {
   od::json_type type{};
   check(element.type().get(type));
   if (type != od::json_type::object) {
@@ -369,7 +386,8 @@ bool EventWalk::readBar(od::value& element, std::size_t index, Bar& bar,
   std::array<bool, std::size(kBarFields)> seen{};
   forEachMember(object, [&](std::string_view key, od::value& value) {
     firstOfName(
-        kBarFields, seen, key, [&](const BarField& row) { readBarField(row, fields, value); },
+        kBarFields, seen, key,
+        [&](const BarFieldRow& row) { readBarField(row.field, fields, value); },
         [&] { visit(value, kBarDepth + 1); });
   });
   if (fields.y == BarFields::Y::Absent) {

@@ -42,8 +42,7 @@ std::size_t mostThreadsWhileHandled(int readerThreads, const std::string& event)
   Host host;
   const View view = startedView(host);
   EXPECT_EQ(chartview_view_set_reader_threads(view.get(), readerThreads), CHARTVIEW_OK);
-  EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", event.c_str()),
-            CHARTVIEW_OK);
+  EXPECT_EQ(chartview_view_send_event(view.get(), "barChartSetData", event.c_str()), CHARTVIEW_OK);
   std::atomic<bool> done{false};
   std::atomic<std::size_t> most{0};
   std::thread counter([&] {
@@ -54,8 +53,7 @@ std::size_t mostThreadsWhileHandled(int readerThreads, const std::string& event)
   EXPECT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
   done = true;
   counter.join();
-  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "first call to chart"),
-            host.log.end());
+  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "first call to chart"), host.log.end());
   return most - before;
 }
 

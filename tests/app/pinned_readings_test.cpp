@@ -42,7 +42,8 @@ std::vector<Case> filesIn(const fs::path& dir, const std::string& prefix) {
     text << in.rdbuf();
     cases.push_back({prefix + entry.path().filename().string(), text.str()});
   }
-  std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+  std::sort(cases.begin(), cases.end(),
+            [](const Case& a, const Case& b) { return a.name < b.name; });
   return cases;
 }
 
@@ -63,10 +64,12 @@ struct Placement {
 constexpr Placement kPlacements[] = {
     {"event", [](const std::string& t) { return t; }},
     {"record", [](const std::string& t) { return R"({"otherKey":)" + t + "}"; }},
-    {"bar", [](const std::string& t) {
+    {"bar",
+     [](const std::string& t) {
        return R"({"at":0,"otherKey":{"bars":[{"y":1},)" + t + R"(,{"y":2}],"xName":"x"}})";
      }},
-    {"list", [](const std::string& t) {
+    {"list",
+     [](const std::string& t) {
        return R"({"at":0,"otherKey":{"bars":)" + t + R"(,"xName":"x"}})";
      }},
 };
@@ -148,7 +151,8 @@ TEST(PinnedReadings, EveryCaseReadsAsPinned) {
     for (const auto& [key, pin] : now) file << key << '\t' << pin << '\n';
     GTEST_SKIP() << "pins written to " << out;
   }
-  const auto pinned = pinsIn(fs::path(CHARTVIEW_SOURCE_DIR) / "tests" / "app" / "pinned_readings.txt");
+  const auto pinned =
+      pinsIn(fs::path(CHARTVIEW_SOURCE_DIR) / "tests" / "app" / "pinned_readings.txt");
   ASSERT_GT(pinned.size(), 2000u) << "the pins file is missing or cut short";
   for (const auto& [key, pin] : pinned) {
     const auto found = now.find(key);
