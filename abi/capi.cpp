@@ -1,6 +1,7 @@
-// The C entry points: a thin shim that checks the host's arguments, runs the same App as the
-// headless runner, and turns every C++ failure into a result code. No behaviour of the view
-// lives here.
+// The C entry points: a shim that checks the host's arguments, runs the same App as the
+// headless runner, and turns every C++ failure into a result code. What lives here is the
+// host's side of it: the busy guard and the queue of calls made from callbacks, the pixels'
+// order and letterbox, the chart layer kept between frames.
 
 #if CHARTVIEW_HAS_RENDERER
 #include <cairo.h>
@@ -24,7 +25,7 @@
 #include "app/accessible_screen.h"
 #include "app/app.h"
 #include "app/component_calls.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
 #include "platform/letterbox.h"
@@ -69,7 +70,7 @@ using chartview::TouchPhase;
 
 constexpr int kMaxPixelSize = 32767;  // Cairo's limit for an image surface
 // Up to 2^53 ms every whole millisecond is exact, and frame numbers stay far from overflow.
-constexpr double kMaxClockMs = 9007199254740992.0;
+constexpr double kMaxClockMs = chartview::kLatestClockMs;
 
 // Turns whatever `body` throws into a result code.
 template <class Body>
@@ -144,6 +145,21 @@ std::optional<TouchPhase> touchPhaseOf(int phase) {
     default:
       return std::nullopt;
   }
+}
+
+// A call's outcome as chartview_view_select_bar and chartview_view_clear_selection give it.
+chartview_result fromCall(chartview::CallOutcome outcome) {
+  switch (outcome) {
+    case chartview::CallOutcome::Done:
+      return CHARTVIEW_OK;
+    case chartview::CallOutcome::NoSelection:
+      return CHARTVIEW_ERROR_INVALID_STATE;
+    case chartview::CallOutcome::UnknownOperation:
+    case chartview::CallOutcome::BadArguments:
+    case chartview::CallOutcome::NoSuchBar:
+      break;
+  }
+  return CHARTVIEW_ERROR_INVALID_ARGUMENT;
 }
 
 // The callbacks get NUL-terminated text; the app's views into its strings are not.
@@ -464,6 +480,14 @@ chartview_result chartview_view_set_time_zone_offsets(chartview_view* view,
   });
 }
 
+chartview_result chartview_view_set_reader_threads(chartview_view* view, int threads) {
+  return onView(view, [&](chartview_view& v) {
+    if (threads < 0) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
+    v.app.setReaderThreads(static_cast<unsigned>(threads));
+    return CHARTVIEW_OK;
+  });
+}
+
 chartview_result chartview_view_set_fonts(chartview_view* view, const char* regular_path,
                                           const char* bold_path) {
   return onView(view, [&](chartview_view& v) {
@@ -509,8 +533,8 @@ chartview_result chartview_view_call(chartview_view* view, const char* operation
     }
     return onViewOrQueued(
         view, [name = std::string(operation), numbers = std::move(*arguments)](chartview_view& v) {
-          chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers);
-          return CHARTVIEW_OK;
+          return fromCall(
+              chartview::ComponentCalls::barChart(v.app.barChart(), true).run(name, numbers));
         });
   } catch (const std::bad_alloc&) {
     return CHARTVIEW_ERROR_OUT_OF_MEMORY;

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "app/host_fields.h"
+#include "app/reader/handed_reading.h"
 #include "app/host_protocol.h"
 #include "app/style_reader.h"
 
@@ -56,7 +56,7 @@ void App::start() {
   platform_.log.write("sent chart-initialized event");
 }
 
-void App::dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HostFields> reading) {
+void App::dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HandedReading> reading) {
   handedReading_ = std::move(reading);
   platform_.events.dispatch(event);
   handedReading_.reset();
@@ -67,7 +67,7 @@ void App::barChartSetDataListener(const RuntimeEvent& event) {
   // The build runs out of the host's sending call; every event gets its own timer, so none
   // is dropped or merged.
   // A reading the sender made goes along, to be let go of once the record is read.
-  std::shared_ptr<const HostFields> parsed;
+  std::shared_ptr<const HandedReading> parsed;
   if (handedReading_ && handedReading_->text == event.fields) parsed = std::move(handedReading_);
   platform_.timers.start(200, 1,
                          [this, fields = event.fields, parsed = std::move(parsed)]() mutable {
@@ -75,7 +75,7 @@ void App::barChartSetDataListener(const RuntimeEvent& event) {
                          });
 }
 
-void App::handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFields> parsed) {
+void App::handleDataEvent(const SharedText& fields, std::shared_ptr<const HandedReading> parsed) {
   const HostRecord host = records_.readBarChartSetData(fields, std::move(parsed));
   const ChartParams* record = host.record ? &*host.record : nullptr;
   std::optional<std::string> rejection;

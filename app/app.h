@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/built_in_text.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "app/text_measuring.h"
 #include "barchart/bar_chart.h"
 #include "linegraph/line_graph.h"
@@ -33,7 +33,7 @@ class App {
   // Dispatches the event with the reading that its sender made of its fields while checking
   // them (the runner reads each script line whole): the data listener takes that reading
   // instead of reading the text again. A reading of another text is not used.
-  void dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HostFields> reading);
+  void dispatchRead(const RuntimeEvent& event, std::shared_ptr<const HandedReading> reading);
 
   // Called with the reason each time a data event is refused, after its log line.
   using RejectionListener = std::function<void(const std::string& reason)>;
@@ -73,10 +73,14 @@ class App {
   // they were: false then. Meant for before start(), while no text is on the stage.
   bool setFonts(const char* regularPath, const char* boldPath);
 #endif
+  // How many threads read a long list of bars, the calling one included; 0 for the reader's
+  // own choice.
+  void setReaderThreads(unsigned threads) { records_.setReaders(threads); }
+  const HostRecordReader& reader() const { return records_; }
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);
-  void handleDataEvent(const SharedText& fields, std::shared_ptr<const HostFields> parsed);
+  void handleDataEvent(const SharedText& fields, std::shared_ptr<const HandedReading> parsed);
   void runSelfTestFeed();
   void showChart(std::unique_ptr<Container> built);
 
@@ -88,7 +92,7 @@ class App {
   HostRecordReader records_;
   RejectionListener onRejection_;
   BuildListener onBuild_;
-  std::shared_ptr<const HostFields> handedReading_;  // during dispatchRead only
+  std::shared_ptr<const HandedReading> handedReading_;  // during dispatchRead only
   bool isFirst_ = true;
   Rect* background_ = nullptr;    // owned by the stage
   Sprite* loadSprite_ = nullptr;  // owned by the stage until the first build removes it

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "bench/screen.h"
 #include "bench/sleep_event.h"
 #include "render/cairo/output.h"
@@ -113,11 +113,16 @@ void BM_ReadSleepEvent(benchmark::State& state) {
   const auto payload = makePayload(oneColourSleepEvent(bars));
   HostRecordReader reader(HostRecordReader::kWindowBytes, HostRecordReader::kPartBytes,
                           static_cast<unsigned>(state.range(1)));
+  // The peak so far set back to what is resident now (Linux's clear_refs), so that what
+  // made the event does not hide what reading it costs.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double peakBefore = peakResident();
   for (auto _ : state) {
     const EventReading reading = reader.read(payload, false);
     if (!reading.record.accepted) state.SkipWithError("the event is refused");
   }
   state.counters["parts"] = static_cast<double>(reader.lastReadInParts());
+  state.counters["peak_rise_MB"] = (peakResident() - peakBefore) / 1e6;
   state.counters["s_per_bar"] = benchmark::Counter(
       bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -133,6 +138,46 @@ BENCHMARK(BM_ReadSleepEvent)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// A million bars read and refused for one bad bar near the end, beside the same event
+// accepted: a refusal must not cost much more than what it refuses. The fault is of the
+// record (a bar without "y") or of the text: a quote missing, which the parser's first look
+// at the text finds, or a misspelt literal, which only a walk to it finds. Readers 0: the
+// text read whole, as a short one is.
+void BM_RefuseSleepEvent(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  std::string text = oneColourSleepEvent(bars);
+  const std::size_t near = text.size() - 200;
+  const std::size_t bar = text.find(R"({"xLabel")", near);
+  const char* what = "accepted";
+  if (state.range(2) == 1) {
+    text.replace(text.find(R"("y")", bar), 3, R"("z")");
+    what = "a bar without y";
+  } else if (state.range(2) == 2) {
+    text.erase(text.find(R"("y")", bar), 1);
+    what = "a quote missing";
+  } else if (state.range(2) == 3) {
+    const std::size_t value = text.find(R"("y":)", bar) + 4;
+    text.replace(value, 1, "tru");
+    what = "a misspelt true";
+  }
+  const auto payload = makePayload(text);
+  HostRecordReader reader(state.range(1) ? HostRecordReader::kWindowBytes : text.size() + 1,
+                          HostRecordReader::kPartBytes, static_cast<unsigned>(state.range(1)));
+  for (auto _ : state) {
+    const EventReading reading = reader.read(payload, false);
+    if (reading.record.accepted != (state.range(2) == 0)) state.SkipWithError("read otherwise");
+  }
+  state.SetLabel(what);
+}
+BENCHMARK(BM_RefuseSleepEvent)
+    ->ArgsProduct({{1'000'000}, {0, 1, 4}, {0, 1, 2, 3}})
+    ->ArgNames({"bars", "readers", "fault"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The whole way from the host's JSON to the PNG bytes of a phone-sized frame, for charts of a
 // thousand to ten million bars: the time a bar costs should not grow with their number.

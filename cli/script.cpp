@@ -7,8 +7,8 @@
 #include <limits>
 #include <new>
 
-#include "app/host_fields.h"
-#include "app/host_records.h"
+#include "app/reader/handed_reading.h"
+#include "app/reader/host_records.h"
 
 namespace chartview {
 
@@ -95,7 +95,7 @@ ScriptEntry parseEntry(HostRecordReader& reader, SharedText fields, std::int64_t
   if (out.kind == ScriptEntry::Kind::Event) {
     // Every other field travels with it, in the text that was read, with what was read.
     out.fields = fields;
-    out.parsed = std::make_shared<HostFields>(std::move(fields), std::move(entry.record));
+    out.parsed = std::make_shared<HandedReading>(std::move(fields), std::move(entry.record));
   }
   return out;
 }

@@ -18,7 +18,7 @@
 
 namespace chartview {
 
-struct HostFields;  // app/host_fields.h
+struct HandedReading;  // app/reader/handed_reading.h
 
 struct ScriptEntry {
   enum class Kind { Event, Touch, Snapshot, Tree, Accessibility, Call };
@@ -28,7 +28,7 @@ struct ScriptEntry {
   std::string name;   // event name, output file, or call name
   SharedText fields;  // an event's whole record, as written
   // The reading of `fields` made while checking the line; it goes with the event when sent.
-  std::shared_ptr<const HostFields> parsed;
+  std::shared_ptr<const HandedReading> parsed;
   TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;
   std::vector<double> args;

@@ -72,6 +72,8 @@ void Session::check(const ScriptEntry& entry) const {
   if (entry.kind != ScriptEntry::Kind::Call) return;
   switch (calls_.check(entry.name, entry.args.size())) {
     case CallOutcome::Done:
+    case CallOutcome::NoSuchBar:  // only a run tells these, and logs them
+    case CallOutcome::NoSelection:
       return;
     case CallOutcome::UnknownOperation:
       throw ScriptError(entry.line, "no operation \"" + entry.name + "\" on this screen");

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/reading_text.h"
 #include "fuzz/text_without_room.h"

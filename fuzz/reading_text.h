@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 
 namespace chartview {
 

@@ -28,6 +28,6 @@ inline bool isEpochSeconds(double seconds) {
 
 // The latest time a view's clock reaches, in ms: up to it every whole millisecond is exact,
 // so a repeating timer always moves on.
-inline constexpr double kLatestClockMs = 9007199254740992.0;  // 2^53
+inline constexpr double kLatestClockMs = kLargestExactWhole;
 
 }  // namespace chartview

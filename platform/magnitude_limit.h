@@ -2,6 +2,9 @@
 
 namespace chartview {
 
+// 2^53: up to it a double holds every whole number exactly, and the next one is lost.
+inline constexpr double kLargestExactWhole = 9007199254740992.0;
+
 // The largest magnitude taken for a number that may count whole units: a line graph's data
 // value, a time in seconds since 1970. A double holds every whole number exactly up to 2^53,
 // about 9e15; the round 1e15 stays nine times below that, so that the sum or difference of

@@ -9,6 +9,24 @@
 
 namespace chartview {
 
+#if defined(__linux__)
+namespace {
+
+// Asks `advice` of the whole pages inside `memory`.
+void adviseWholePages(std::span<std::byte> memory, int advice) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0 || memory.empty()) return;
+  const auto page = static_cast<std::uintptr_t>(pageSize);
+  const auto start = reinterpret_cast<std::uintptr_t>(memory.data());
+  const std::uintptr_t begin = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + memory.size()) / page * page;
+  // An older kernel refuses what it does not know, which is as good as not asking.
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+}  // namespace
+#endif
+
 void preparePagesForWriting(std::span<std::byte> memory) {
 #if defined(__linux__)
 #if defined(MADV_POPULATE_WRITE)
@@ -16,14 +34,15 @@ void preparePagesForWriting(std::span<std::byte> memory) {
 #else
   constexpr int kPopulateWrite = 23;  // Linux's number, which older C libraries do not name
 #endif
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0 || memory.empty()) return;
-  const auto page = static_cast<std::uintptr_t>(pageSize);
-  const auto start = reinterpret_cast<std::uintptr_t>(memory.data());
-  const std::uintptr_t begin = (start + page - 1) / page * page;
-  const std::uintptr_t end = (start + memory.size()) / page * page;
-  // An older kernel refuses it, which is as good as not asking.
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+  adviseWholePages(memory, kPopulateWrite);
+#else
+  (void)memory;
+#endif
+}
+
+void givePagesBack(std::span<std::byte> memory) {
+#if defined(__linux__)
+  adviseWholePages(memory, MADV_DONTNEED);
 #else
   (void)memory;
 #endif

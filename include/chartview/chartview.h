@@ -9,8 +9,10 @@
  * Threads: a view is used from one thread at a time (any thread, but never two at once), and
  * its callbacks run on the thread that made the call. Views are fully independent of each
  * other: two views in one process, on one thread or on two, share no state. A data event
- * whose list of bars is longer than 8 MiB is read by up to four threads of the library's,
- * which end before the call that delivered it returns.
+ * whose list of bars is longer than 8 MiB is read by up to four threads: the calling one and
+ * up to three of the library's, which run only inside chartview_view_advance, while the
+ * handling of that event (due 200 ms after it was sent) runs, and end before that handling
+ * does. chartview_view_set_reader_threads chooses how many, or none.
  *
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
@@ -309,6 +311,15 @@ CHARTVIEW_API chartview_result chartview_view_draw(chartview_view* view, int wid
 CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view,
                                                             const char* iana_name);
 
+/* How many threads read a data event's long list of bars (see Threads above): 1 for the
+   calling thread only, so that the library starts no thread at all; 2 or more for up to that
+   many, the calling one included (at most four are used); 0 for the library's choice, as many
+   as the machine has cores up to four, which is where a view starts. A negative number gives
+   CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. It holds from the next event handled;
+   the reading is the same whatever the number. Before or after chartview_view_start. */
+CHARTVIEW_API chartview_result chartview_view_set_reader_threads(chartview_view* view,
+                                                                 int threads);
+
 /* Replaces the fonts the view measures and draws its texts with: the system font (regular)
    and the bold system font, which are built into the library, by the fonts of these files,
    each a path to a TrueType or OpenType file (its first face is used). NULL keeps that
@@ -335,11 +346,15 @@ CHARTVIEW_API chartview_result chartview_view_next_deadline(chartview_view* view
    clock moves), so a host draws only when this says so. */
 CHARTVIEW_API chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs);
 
-/* Runs an operation of the component on screen, as a session script's "call" entries do:
-   "zoomIn" and "zoomOut" (no arguments), "appendData" with args_json "[value]" (one bar more
-   on the bar chart). args_json is a JSON array of numbers, or NULL for none. An unknown
-   operation or arguments it does not take give CHARTVIEW_ERROR_INVALID_ARGUMENT; what the
-   component refuses besides (appending before any chart is shown, say) it logs. */
+/* Runs an operation of the component on screen, as a session script's "call" entries do.
+   args_json is a JSON array of numbers, or NULL for none. The operations:
+     "zoomIn", "zoomOut"   no arguments
+     "appendData"          "[value]": one bar more on the bar chart
+     "selectBar"           "[index]": as chartview_view_select_bar, with its results; an index
+                           that is not a whole number from 0 on names no bar
+     "clearSelection"      no arguments: as chartview_view_clear_selection, with its results
+   An unknown operation or arguments it does not take give CHARTVIEW_ERROR_INVALID_ARGUMENT;
+   what the component refuses besides (appending before any chart is shown, say) it logs. */
 CHARTVIEW_API chartview_result chartview_view_call(chartview_view* view, const char* operation,
                                                    const char* args_json);
 

@@ -533,4 +533,38 @@ TEST(CapiAccessibility, TheSelectionAsTheHostSetsAndReadsIt) {
   EXPECT_EQ(chartview_view_select_bar(nullptr, 0), CHARTVIEW_ERROR_NULL_ARGUMENT);
 }
 
+// chartview_view_call's selection rows and the selection functions, on each state a view can
+// be in: no chart, a chart that takes a selection, one that takes none.
+TEST(CapiAccessibility, TheSelectionCallsGiveWhatTheSelectionFunctionsGive) {
+  const char* const charts[] = {
+      nullptr, kChart,
+      R"({"otherKey":{"chartType":"sleep","bars":[{"xLabel":1700000000000,"y":1}]}})"};
+  struct Index {
+    const char* args;
+    std::size_t index;  // the same bar for chartview_view_select_bar, where there is one
+  };
+  const Index indices[] = {{"[0]", 0}, {"[2]", 2}, {"[3]", 3}, {"[99]", 99}};
+  for (const char* chart : charts) {
+    SCOPED_TRACE(chart ? chart : "no chart");
+    Host received;
+    const View view = startedView(received);
+    if (chart) {
+      ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData", chart), CHARTVIEW_OK);
+      ASSERT_EQ(chartview_view_advance(view.get(), 250), CHARTVIEW_OK);
+    }
+    for (const Index& i : indices) {
+      SCOPED_TRACE(i.args);
+      EXPECT_EQ(chartview_view_call(view.get(), "selectBar", i.args),
+                chartview_view_select_bar(view.get(), i.index));
+      EXPECT_EQ(chartview_view_call(view.get(), "clearSelection", nullptr),
+                chartview_view_clear_selection(view.get()));
+    }
+    // No bar has a fraction or a negative number for its index.
+    const chartview_result noBar = chart == charts[1] ? CHARTVIEW_ERROR_INVALID_ARGUMENT
+                                                      : CHARTVIEW_ERROR_INVALID_STATE;
+    EXPECT_EQ(chartview_view_call(view.get(), "selectBar", "[1.5]"), noBar);
+    EXPECT_EQ(chartview_view_call(view.get(), "selectBar", "[-1]"), noBar);
+  }
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/host_fields.h"
+#include "app/reader/handed_reading.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -22,9 +22,9 @@ SharedText fieldsOf(std::size_t bars) {
 }
 
 // A reading of `read`, handed along as if it were a reading of `text`.
-std::shared_ptr<const HostFields> readingOf(const SharedText& text, const SharedText& read) {
+std::shared_ptr<const HandedReading> readingOf(const SharedText& text, const SharedText& read) {
   HostRecordReader reader;
-  return std::make_shared<const HostFields>(text, reader.read(read, false).record);
+  return std::make_shared<const HandedReading>(text, reader.read(read, false).record);
 }
 
 TEST(HandedReading, TheListenerTakesTheSendersReadingOfTheVeryText) {
@@ -32,8 +32,8 @@ TEST(HandedReading, TheListenerTakesTheSendersReadingOfTheVeryText) {
   app.app.start();
   const auto text = fieldsOf(2);
   // Had the listener read the text, the chart would have two bars.
-  std::shared_ptr<const HostFields> reading = readingOf(text, fieldsOf(5));
-  const std::weak_ptr<const HostFields> held = reading;
+  std::shared_ptr<const HandedReading> reading = readingOf(text, fieldsOf(5));
+  const std::weak_ptr<const HandedReading> held = reading;
   app.app.dispatchRead({kBarChartSetData, text}, std::move(reading));
   EXPECT_FALSE(held.expired());  // kept until the build reads it
   app.advance(250);
@@ -45,8 +45,8 @@ TEST(HandedReading, AReadingOfAnotherTextIsNotTakenNorKept) {
   RecordingApp app;
   app.app.start();
   const auto text = fieldsOf(2);
-  std::shared_ptr<const HostFields> reading = readingOf(fieldsOf(5), fieldsOf(5));
-  const std::weak_ptr<const HostFields> held = reading;
+  std::shared_ptr<const HandedReading> reading = readingOf(fieldsOf(5), fieldsOf(5));
+  const std::weak_ptr<const HandedReading> held = reading;
   app.app.dispatchRead({kBarChartSetData, text}, std::move(reading));
   EXPECT_TRUE(held.expired());
   app.advance(250);
@@ -55,7 +55,7 @@ TEST(HandedReading, AReadingOfAnotherTextIsNotTakenNorKept) {
   // Handed with an event no one reads, it is let go of, and a later event is read afresh.
   const auto later = fieldsOf(3);
   reading = readingOf(later, fieldsOf(5));
-  const std::weak_ptr<const HostFields> unused = reading;
+  const std::weak_ptr<const HandedReading> unused = reading;
   app.app.dispatchRead({"someOtherEvent", later}, std::move(reading));
   EXPECT_TRUE(unused.expired());
   app.platform().events.dispatch({kBarChartSetData, later});

@@ -1,9 +1,9 @@
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
-#include "app/host_fields.h"
+#include "app/reader/handed_reading.h"
 #include "support/recording_app.h"
 
 namespace chartview {
@@ -255,16 +255,16 @@ TEST(HostRecords, WhatADoubleHoldsAndAByteOrderMarkAreTaken) {
             0u);
 }
 
-std::shared_ptr<const HostFields> readAs(const SharedText& text) {
+std::shared_ptr<const HandedReading> readAs(const SharedText& text) {
   HostRecordReader sender;
-  return std::make_shared<HostFields>(text, sender.read(text, false).record);
+  return std::make_shared<HandedReading>(text, sender.read(text, false).record);
 }
 
 TEST(HostRecords, ASendersReadingOfTheSameTextIsTakenAndLetGo) {
   HostRecordReader reader;
   const auto text = makePayload(R"({"at":0,"otherKey":{"bars":[{"y":1},{"y":2,"z":[3]}]}})");
   auto parsed = readAs(text);
-  const std::weak_ptr<const HostFields> seen = parsed;
+  const std::weak_ptr<const HandedReading> seen = parsed;
   const HostRecord r = reader.readBarChartSetData(text, std::move(parsed));
   ASSERT_TRUE(r.accepted) << r.rejection;
   EXPECT_TRUE(seen.expired());

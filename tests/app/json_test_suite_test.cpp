@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "fuzz/reading_text.h"
 #include "fuzz/text_without_room.h"
 #include "platform/finite_tree.h"

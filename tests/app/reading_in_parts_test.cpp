@@ -1,8 +1,9 @@
 // A long list of bars is read in parts, each on a thread of its own, cut where a record seems
 // to end. Wherever the cuts fall (inside a text that looks like the end of a record, after the
 // list, before a comma that ends it), the reading is the one of the whole text: the same bars,
-// texts and colours, held alike. A part that finds a fault has the whole list read again, so
-// that the fault is told in the same words.
+// texts and colours, held alike. A part that finds a bar refusing the record names it where it
+// stands in the whole list; one that finds text that is not JSON has the whole text read
+// again, so that the fault is told in the same words.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
+#include "app/reader/long_list.h"
 #include "fuzz/reading_text.h"
 
 namespace chartview {
@@ -81,13 +83,24 @@ std::vector<Case> cases() {
        event(R"({"bars":)" + listOf(20, plainBar) + R"(,"more":)" + listOf(400, plainBar) + "}"),
        std::nullopt},
       {"a refused bar in a later part",
-       event(R"({"bars":)" + listOf(200, withBar(150, R"({"y":"no"})")) + "}"), false},
+       event(R"({"bars":)" + listOf(200, withBar(150, R"({"y":"no"})")) + "}"), true},
       {"a bad colour in a later part",
-       event(R"({"bars":)" + listOf(200, withBar(170, R"({"y":1,"color1":[1,2]})")) + "}"), false},
+       event(R"({"bars":)" + listOf(200, withBar(170, R"({"y":1,"color1":[1,2]})")) + "}"), true},
       {"a bar nested too deep in a later part",
        event(R"({"bars":)" +
              listOf(200, withBar(160, R"({"y":1,"d":)" + std::string(70, '[') +
                                           std::string(70, ']') + "}")) +
+             "}"),
+       true},
+      {"refused bars in two parts, the first named",
+       event(R"({"bars":)" +
+             listOf(200, [](int i) { return i == 40 || i == 180 ? R"({"y":null})" : plainBar(i); }) +
+             "}"),
+       true},
+      {"a refused bar, then not JSON in a later part",
+       event(R"({"bars":)" +
+             listOf(200, [](int i) { return i == 20 ? R"({"y":null})"
+                                         : i == 170 ? R"({"y":tru})" : plainBar(i); }) +
              "}"),
        false},
       {"not JSON in a later part",
@@ -134,6 +147,34 @@ TEST(ReadingInParts, PartsAreAsManyAsTheReadersAndNoShorterThanAsked) {
     const EventReading reading = reader.read(payload, false);
     ASSERT_TRUE(reading.record.accepted);
     EXPECT_EQ(reader.lastReadInParts(), e.parts) << e.readers << " readers, " << e.partBytes;
+  }
+}
+
+TEST(ReadingInParts, TheRoomGuessedForTheBarsIsNeverMoreThanTheTextHolds) {
+  // Judged by the beginning of the list: short bars, then long ones; a text that looks like
+  // the ends of records a few bytes apart; plain bars alike all along, counted near enough.
+  const std::string longBar = R"({"y":1,"k":")" + std::string(2000, 'x') + R"("})";
+  std::string fakeEnds;
+  while (fakeEnds.size() < (std::size_t{1} << 18)) fakeEnds += "},{";
+  struct Guess {
+    const char* what;
+    std::string list;
+    std::size_t bars;  // 0 where the guess need not be near
+  };
+  const Guess guesses[] = {
+      {"short bars, then long ones",
+       listOf(60000, [&](int i) { return i < 40000 ? std::string(R"({"y":1})") : longBar; }), 0},
+      {"a text that looks like the ends of records",
+       listOf(200, [&](int i) { return i ? longBar : R"({"y":1,"k":")" + fakeEnds + R"("})"; }),
+       0},
+      {"plain bars", listOf(20000, plainBar), 20000},
+  };
+  for (const Guess& g : guesses) {
+    const std::size_t guess = reading::estimatedBarCount(g.list, 1);
+    EXPECT_LE(guess, g.list.size() / 8 + 1) << g.what;
+    if (g.bars) {
+      EXPECT_NEAR(static_cast<double>(guess), static_cast<double>(g.bars), g.bars * 0.05) << g.what;
+    }
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 #include "fuzz/reading_text.h"
 
 namespace chartview {
@@ -70,6 +70,13 @@ std::vector<Case> cases() {
              "}]}"),
        false},
       {"a byte-order mark", "\xEF\xBB\xBF" + event(R"({"bars":[{"y":1},{"y":2}]})"), true},
+      // The colour table looks back on four colours: one more, added for a bar that a window
+      // cuts and that is read again, would have the next bar's colour held twice.
+      {"more colours than the table looks back on",
+       event(R"({"bars":[{"y":1,"color1":[1,2,3]},{"y":1,"color1":[3,3,3],"color2":[7,8,9]},)"
+             R"({"y":1,"color1":[7,8,9],"color2":[2,2,2]},{"y":1,"color1":[1,2,3],)"
+             R"("color2":[1,1,1]},{"y":1,"color1":[1,2,3]},{"y":1,"color1":[3,3,3]}]})"),
+       true},
   };
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_fields.h"
+#include "app/reader/handed_reading.h"
 #include "support/test_files.h"
 
 namespace chartview {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_fields.h"
+#include "app/reader/handed_reading.h"
 
 namespace chartview {
 namespace {
@@ -66,7 +66,7 @@ TEST(Script, AHugeEventLineKeepsItsTextWhereverItStands) {
           EXPECT_EQ(entries[i].at, 500);
           // The parse goes along with the very text the app reads, with the room its parser
           // needs after it: the app would otherwise copy the text and parse it again.
-          const std::shared_ptr<const HostFields>& parsed = entries[i].parsed;
+          const std::shared_ptr<const HandedReading>& parsed = entries[i].parsed;
           ASSERT_NE(parsed, nullptr);
           EXPECT_EQ(parsed->text, entries[i].fields);
           EXPECT_GE(entries[i].fields->readablePast(), simdjson::SIMDJSON_PADDING);

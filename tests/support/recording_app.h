@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 
 namespace chartview::testing {
 

@@ -14,7 +14,7 @@
 
 namespace chartview {
 
-struct HostFields;
+struct HandedReading;
 
 struct HostRecord {
   bool accepted = false;
@@ -46,55 +46,71 @@ struct EventReading {
   std::vector<EventMember> members;  // the top-level members but `otherKey`, when asked for
 };
 
+namespace reading {
+struct Parsers;
+}
+
 class HostRecordReader {
  public:
   // The containers an event may nest, the event itself counted.
   static constexpr std::size_t kMaxDepth = 64;
 
   // Events longer than this are read a window of about this size at a time (see
-  // readInWindows); tests make it small to cut their events at every place.
+  // reader/long_list.h); tests make it small to cut their events at every place.
   static constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
 
   // A list of bars longer than two parts of this size is read in parts, each on a thread of
-  // its own, by as many readers as the machine has cores, at most this many, or as given.
+  // its own but the first, which the calling thread reads: by as many readers as the machine
+  // has cores, at most this many, or as given.
   static constexpr std::size_t kPartBytes = std::size_t{4} << 20;
   static constexpr unsigned kMostReaders = 4;
 
+  // `readers`: how many threads may read a list of bars, the calling one included, at most
+  // kMostReaders; 0 for the library's choice.
   explicit HostRecordReader(std::size_t windowBytes = kWindowBytes,
                             std::size_t partBytes = kPartBytes, unsigned readers = 0);
   ~HostRecordReader();
   HostRecordReader(const HostRecordReader&) = delete;
   HostRecordReader& operator=(const HostRecordReader&) = delete;
 
+  // As the constructor's `readers`, for the events read from now on.
+  void setReaders(unsigned readers);
+
   // `fields` is the event's record ({"otherKey": {...}, ...}), or none for an event without
-  // fields. The bars keep referring to the text, so it is shared, not copied. `parsed`, the
+  // fields. The bars keep referring to the text, so it is shared, not copied. `handed`, the
   // sender's reading of that same text if it made one, is taken instead of reading again.
   HostRecord readBarChartSetData(SharedText fields,
-                                 std::shared_ptr<const HostFields> parsed = nullptr);
+                                 std::shared_ptr<const HandedReading> handed = nullptr);
 
   // Reads the whole text once, every value of it, building the record from `otherKey` on the
   // way. The bars refer to `text` itself, but where it is read whole and has no room for the
   // parser's padding past its end (EventText::readablePast), they refer to a copy that has.
+  // A long text is read with its list apart (reader/long_list.h); where that cannot be sure
+  // to read as the whole text does, or finds that the text is not JSON, the whole text is
+  // read once more, and says why.
   EventReading read(const SharedText& text, bool listMembers);
 
   // Whether the last text read was read in windows, for tests and benchmarks.
   bool lastReadInWindows() const { return lastReadInWindows_; }
   // Into how many parts its list of bars was cut, 1 for one read whole.
   std::size_t lastReadInParts() const { return lastReadInParts_; }
+  // How many threads the last read started.
+  std::size_t lastReadThreads() const { return lastReadThreads_; }
 
  private:
-  // The same reading with the list of bars read in windows, so that the parser's index of a
-  // long event is never held whole; none where the windows cannot be sure to agree with it.
-  std::optional<EventReading> readInWindows(const SharedText& text, std::string_view json,
-                                            std::size_t textOffset, bool listMembers);
+  // `notJson`, if given, is set where the text is found not to be JSON.
+  EventReading readWhole(const SharedText& text, bool listMembers, bool countBarsFirst,
+                         bool* notJson = nullptr);
+  // Lets the parsers' buffers go after a large event.
+  void shrinkAfter(const SharedText& text);
 
-  struct Parser;
-  std::unique_ptr<Parser> parser_;  // reused from event to event: its buffers grow once
+  std::unique_ptr<reading::Parsers> parsers_;  // reused from event to event
   std::size_t windowBytes_;
   std::size_t partBytes_;
   unsigned readers_;
   bool lastReadInWindows_ = false;
   std::size_t lastReadInParts_ = 1;
+  std::size_t lastReadThreads_ = 0;
 };
 
 // A copy of `text` with the room that the JSON parser reads past the end.

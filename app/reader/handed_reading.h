@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "app/host_records.h"
+#include "app/reader/host_records.h"
 
 namespace chartview {
 
-struct HostFields {
-  HostFields(SharedText readText, HostRecord read)
+struct HandedReading {
+  HandedReading(SharedText readText, HostRecord read)
       : text(std::move(readText)), record(std::move(read)) {}
 
   SharedText text;    // what was read

@@ -1,0 +1,121 @@
+#include "app/reader/json_values.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+namespace chartview::reading {
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The power of ten just above a valid number's first significant digit (1 for 5, -2 for
+// 0.005), or none for a zero; exponents beyond a billion are held at a billion.
+std::optional<long long> magnitudeOf(std::string_view number) {
+  std::size_t i = number[0] == '-' ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;
+  for (; i < number.size() && isDigit(number[i]); ++i) {
+    significant = significant || number[i] != '0';
+    if (significant) ++magnitude;
+  }
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && isDigit(number[i]); ++i) {
+      if (significant) continue;
+      significant = number[i] != '0';
+      if (!significant) --magnitude;
+    }
+  }
+  if (!significant) return std::nullopt;
+  if (i < number.size()) {  // the exponent
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
+}  // namespace
+
+bool isJsonNumber(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    return i > from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
+std::string_view trimmed(std::string_view token) {
+  while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+  return token;
+}
+
+std::string_view rootToken(od::document& document) {
+  std::string_view token;
+  return document.raw_json_token().get(token) ? std::string_view() : token;
+}
+
+double numberBeyondTheParser(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc() && end == number.data() + number.size() && std::isfinite(value)) {
+    return value;
+  }
+  const auto magnitude = magnitudeOf(number);
+  if (magnitude && *magnitude > 0) throw NotJson{};
+  return number[0] == '-' ? -0.0 : 0.0;
+}
+
+double numberOf(od::value& value) {
+  double number = 0;
+  const auto error = value.get_double().get(number);
+  if (!error && std::isfinite(number)) return number;
+  const std::string_view token = trimmed(value.raw_json_token());
+  if (!error || (error == simdjson::NUMBER_ERROR && isJsonNumber(token))) {
+    return numberBeyondTheParser(token);
+  }
+  throw NotJson{error, {}};
+}
+
+std::string indexPart(std::size_t index) {
+  // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
+  return std::string("[").append(std::to_string(index)).append("]");
+}
+
+std::string pathText(const std::vector<std::string>& innermostFirst, bool belowRecord) {
+  std::string path;
+  for (auto part = innermostFirst.rbegin(); part != innermostFirst.rend(); ++part) {
+    if (belowRecord && part == innermostFirst.rbegin()) continue;
+    if (!path.empty() && (*part)[0] != '[') path += '.';
+    path += *part;
+  }
+  return path;
+}
+
+}  // namespace chartview::reading

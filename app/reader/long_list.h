@@ -1,0 +1,40 @@
+#pragma once
+
+// An event whose text is longer than a window, read with its list of bars apart from the
+// rest: in windows, so that the parser's index of the whole text is never held at once, or
+// in parts, each on a thread of its own. Either reads as a reading of the whole text does,
+// or says that it cannot be sure to, which is also the case for any text that is not JSON:
+// then the whole text is to be read, and it says why in its own words.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "app/reader/host_records.h"
+#include "app/reader/parsers.h"
+
+namespace chartview::reading {
+
+struct LongListOptions {
+  std::size_t windowBytes;
+  std::size_t partBytes;
+  unsigned readers;  // at least 1: the calling thread, and as many more as this less one
+};
+
+struct LongListReading {
+  std::optional<EventReading> reading;  // none where only the whole text can tell
+  std::size_t parts = 1;                // into how many parts the list was cut
+  std::size_t threadsStarted = 0;
+};
+
+// How many bars the list from `first` on holds, judged by its first 256 KiB: as many as
+// there are commas between records there ("},{"), in proportion, but never more than the
+// text can hold, however the sample misleads (texts that hold "},{", long bars that come
+// late). None where it finds none.
+std::size_t estimatedBarCount(std::string_view json, std::size_t first);
+
+LongListReading readLongList(Parsers& parsers, const SharedText& text, std::string_view json,
+                             std::size_t textOffset, bool listMembers,
+                             const LongListOptions& options);
+
+}  // namespace chartview::reading
