@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "abi/host_canvas.h"
@@ -56,7 +58,10 @@ struct chartview_view {
   chartview_measure_callback measureCallback = nullptr;
   void* measureUser = nullptr;
   bool started = false;
-  bool busy = false;     // a call on this view is running, its callbacks included
+  // The thread whose call on this view is running, its callbacks included; none between
+  // calls. Atomic because a host may, against the rule, call from two threads at once: the
+  // second is refused rather than taken for a callback re-entering the first.
+  std::atomic<std::thread::id> runningOn{};
   bool drawing = false;  // chartview_view_draw is calling the host's canvas
   // Sends, touches and calls made from inside a callback, to run once the running call's own
   // work is done.
@@ -84,13 +89,26 @@ chartview_result guarded(chartview_view& view, Body&& body) {
   }
 }
 
+// Whether a call on the view is running on this thread: the caller is one of its callbacks.
+bool insideCallback(const chartview_view& view) {
+  return view.runningOn.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+// Claims the view for this thread; false while a call on it runs, on this thread or another.
+// Acquire and release pair one thread's call with the next thread's: the host's hand-over
+// between threads need not order the view's memory itself.
+bool claim(chartview_view& view) {
+  std::thread::id none{};
+  return view.runningOn.compare_exchange_strong(
+      none, std::this_thread::get_id(), std::memory_order_acquire, std::memory_order_relaxed);
+}
+
 // Runs `body` on the view unless the view is missing or already inside a call, then what its
 // callbacks queued; no exception gets past it.
 template <class Body>
 chartview_result onView(chartview_view* view, Body&& body) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (view->busy) return CHARTVIEW_ERROR_INVALID_STATE;
-  view->busy = true;
+  if (!claim(*view)) return CHARTVIEW_ERROR_INVALID_STATE;
   chartview_result result = guarded(*view, std::forward<Body>(body));
   // In the order they were made; what they send in turn joins the end of the line.
   while (!view->queued.empty()) {
@@ -99,16 +117,17 @@ chartview_result onView(chartview_view* view, Body&& body) {
     const chartview_result queuedResult = guarded(*view, next);
     if (result == CHARTVIEW_OK) result = queuedResult;
   }
-  view->busy = false;
+  view->runningOn.store(std::thread::id{}, std::memory_order_release);
   return result;
 }
 
 // As onView, but from inside one of the view's callbacks `body` waits in the queue. Its
-// arguments are checked before: a queued call cannot fail on them.
+// arguments are checked before: a queued call cannot fail on them. A call from another thread
+// while one runs is refused by onView, never queued: the queue is the running thread's own.
 template <class Body>
 chartview_result onViewOrQueued(chartview_view* view, Body body) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (!view->busy) return onView(view, std::move(body));
+  if (!insideCallback(*view)) return onView(view, std::move(body));
   // A canvas draws what the view shows: nothing it does may change that mid-frame.
   if (view->drawing) return CHARTVIEW_ERROR_INVALID_STATE;
   try {
@@ -124,7 +143,7 @@ chartview_result onViewOrQueued(chartview_view* view, Body body) {
 template <class Body>
 chartview_result onViewReading(chartview_view* view, Body&& body) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (!view->busy) return onView(view, std::forward<Body>(body));
+  if (!insideCallback(*view)) return onView(view, std::forward<Body>(body));
   return guarded(*view, std::forward<Body>(body));
 }
 
@@ -234,7 +253,7 @@ chartview_result chartview_view_create(double content_width, double content_heig
 
 chartview_result chartview_view_destroy(chartview_view* view) {
   if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (view->busy) return CHARTVIEW_ERROR_INVALID_STATE;
+  if (!claim(*view)) return CHARTVIEW_ERROR_INVALID_STATE;
   delete view;
   return CHARTVIEW_OK;
 }

@@ -7,7 +7,9 @@
  * arguments.
  *
  * Threads: a view is used from one thread at a time (any thread, but never two at once), and
- * its callbacks run on the thread that made the call. Views are fully independent of each
+ * its callbacks run on the thread that made the call. A call on a view while another thread's
+ * call on it runs returns CHARTVIEW_ERROR_INVALID_STATE and does nothing (it is never queued);
+ * the host still orders destroy after every other call. Views are fully independent of each
  * other: two views in one process, on one thread or on two, share no state. A data event
  * whose list of bars is longer than 8 MiB is read by up to four threads: the calling one and
  * up to three of the library's, which run only inside chartview_view_advance, while the
