@@ -5,6 +5,7 @@
 #include "app/reader/handed_reading.h"
 #include "app/host_protocol.h"
 #include "app/style_reader.h"
+#include "platform/log_text.h"
 
 namespace chartview {
 
@@ -87,9 +88,11 @@ void App::handleDataEvent(const SharedText& fields, std::shared_ptr<const Handed
     rejection = barChart_.rejectionOf(record);
   }
   if (rejection) {
-    // The chart on screen, or the waiting screen, stays as it is.
-    platform_.log.write("rejected barChartSetData: " + *rejection);
-    if (onRejection_) onRejection_(*rejection);
+    // The chart on screen, or the waiting screen, stays as it is. A reason may quote the
+    // host's text: the callback gets it as the log line shows it, one line.
+    const std::string reason = logText(*rejection);
+    platform_.log.write("rejected barChartSetData: " + reason);
+    if (onRejection_) onRejection_(reason);
     return;
   }
 

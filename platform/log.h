@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log_text.h"
 #include "platform/number_text.h"
 
 namespace chartview {
 
 // The console log: one line per call, fields joined by a tab, numbers as number text.
-// With no sink nothing is formatted, so log lines nobody reads cost nothing.
+// With no sink nothing is formatted, so log lines nobody reads cost nothing. Text fields may
+// hold the host's text (labels, names, reasons quoting it): their control characters are
+// escaped, so that a call writes one line and its own fields.
 class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;
@@ -46,7 +49,7 @@ class Log {
   }
   static void append(std::string& line, bool& first, std::string_view text) {
     separate(line, first);
-    line += text;
+    appendLogText(line, text);
   }
   static void append(std::string& line, bool& first, const char* text) {
     append(line, first, std::string_view(text));
@@ -62,7 +65,7 @@ class Log {
   }
   static void append(std::string& line, bool& first, const Labelled& field) {
     separate(line, first);
-    line += field.label;
+    appendLogText(line, field.label);
     appendNumberText(line, field.value);
   }
   static void append(std::string& line, bool& first, Nil) { append(line, first, "nil"); }

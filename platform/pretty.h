@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log_text.h"
+
 namespace chartview {
 
-// Lays out a list of records for the console: one record a line, as its JSON text.
+// Lays out a list of records for the console: one record a line, as its JSON text. The text
+// is the host's, whose line feeds between tokens would split a record over lines: escaped.
 template <class ItemText>
 std::string prettyList(std::size_t count, ItemText&& itemText) {
   if (count == 0) return "[]";
@@ -19,7 +22,7 @@ std::string prettyList(std::size_t count, ItemText&& itemText) {
   out += "[\n";
   for (std::size_t i = 0; i < count; ++i) {
     out += "  ";
-    out += std::string_view(itemText(i));
+    appendLogText(out, std::string_view(itemText(i)));
     out += i + 1 < count ? ",\n" : "\n";
   }
   out += ']';

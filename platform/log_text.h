@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chartview {
+
+// Appends text that may come from the host to a console log line with its control characters
+// (C0, DEL, and C1 written in UTF-8) escaped: a line feed as \n, the others as \uXXXX. One log
+// call then stays one line of the log's own, whatever a label or a key holds: no forged line,
+// no tab that splits a field, no escape sequence reaching a terminal.
+void appendLogText(std::string& line, std::string_view text);
+
+std::string logText(std::string_view text);
+
+}  // namespace chartview
