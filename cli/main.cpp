@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <string>
@@ -15,6 +16,9 @@ constexpr const char* kUsage =
     "       chartview window [options]   the same in a real window, on the real clock\n";
 
 int run(int argc, char** argv) {
+  // A reader that went away makes a write fail with EPIPE, which ends the run with exit 1 and
+  // the output it names; by default the signal would end it first, silently, with 141.
+  std::signal(SIGPIPE, SIG_IGN);
   const chartview::StandardStreams streams = chartview::reserveStandardStreams();
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);

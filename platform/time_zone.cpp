@@ -1,5 +1,7 @@
 #include "platform/time_zone.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -34,12 +36,48 @@ bool looksLikeZoneName(std::string_view name) {
   return true;
 }
 
+// The file cctz would open for a zone name: an absolute path as it is, anything else under the
+// zone database (TZDIR, or /usr/share/zoneinfo), "file:" dropped first.
+std::string zoneFilePath(std::string_view name) {
+  if (name.substr(0, 5) == "file:") name.remove_prefix(5);
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  const char* databaseEnv = std::getenv("TZDIR");
+  std::string path = databaseEnv && *databaseEnv ? databaseEnv : "/usr/share/zoneinfo";
+  path += '/';
+  path += name;
+  return path;
+}
+
+// Whether a zone name may be handed to cctz: a file that is there must be a regular one (links
+// followed). Opening a FIFO would wait for a writer for ever, a device read on without end, a
+// folder fail late; names with no file (UTC, a fixed offset) are cctz's to weigh.
+bool zoneFileIsSafe(std::string_view name) {
+  struct stat info {};
+  if (::stat(zoneFilePath(name).c_str(), &info) != 0) return true;
+  return S_ISREG(info.st_mode);
+}
+
+// The name cctz's local zone reads: TZ without its leading ':', and for no TZ or "localtime"
+// the system's own zone, /etc/localtime (or $LOCALTIME).
+std::string processZoneName() {
+  const char* tz = std::getenv("TZ");
+  std::string_view name = tz ? tz : ":localtime";
+  if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+  if (name == "localtime") {
+    const char* localtimeEnv = std::getenv("LOCALTIME");
+    return localtimeEnv ? localtimeEnv : "/etc/localtime";
+  }
+  return std::string(name);
+}
+
 }  // namespace
 
 // A text that may be a POSIX rule rather than a file's name: only those that could be a name
 // are looked up in the database first (where "EST5EDT" is a file).
 std::optional<TimeZone::Rule> TimeZone::ruleOf(std::string_view text) {
   if (looksLikeZoneName(text)) {
+    // A name whose file is no regular file (a FIFO would hang the read) names no zone.
+    if (!zoneFileIsSafe(text)) return std::nullopt;
     cctz::time_zone zone;
     if (cctz::load_time_zone(std::string(text), &zone)) return zone;
   }
@@ -55,6 +93,7 @@ TimeZone TimeZone::processDefault() {
   if (tz && *tz && *tz != ':' && !looksLikeZoneName(tz)) {
     if (std::optional<PosixZone> rule = PosixZone::parse(tz)) return TimeZone(*rule, tz);
   }
+  if (!zoneFileIsSafe(processZoneName())) return TimeZone();
   const cctz::time_zone zone = cctz::local_time_zone();
   // A database without the name (none on a phone) leaves a rule such as "EST5EDT4,M3.2.0,
   // M11.1.0" to be worked out from the text.

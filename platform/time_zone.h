@@ -36,11 +36,12 @@ class TimeZone {
 
   // The zone the process's TZ names as it is now, or the system's own zone (/etc/localtime)
   // when TZ is unset; a POSIX rule in TZ that the database has no file for is worked out
-  // from the rule; UTC for a TZ that is neither.
+  // from the rule; UTC for a TZ that is neither, or whose file is not a regular file.
   static TimeZone processDefault();
   // The zone of an IANA name such as "Europe/Berlin", or of a POSIX rule such as
-  // "CET-1CEST,M3.5.0,M10.5.0/3"; none for a text that is neither, or that is a path
-  // rather than a name. A name the database has wins over the rule of the same text.
+  // "CET-1CEST,M3.5.0,M10.5.0/3"; none for a text that is neither, that is a path rather
+  // than a name, or whose file is not a regular file. A name the database has wins over the
+  // rule of the same text.
   static std::optional<TimeZone> named(std::string_view name);
   // The host's offsets. A moment the host gives no offset for, or one that is not finite or
   // a day or more from UTC, shows UTC and writes one line to `log`.

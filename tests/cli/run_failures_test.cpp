@@ -62,12 +62,29 @@ TEST_F(RunFailures, AnOutputNotWrittenWholeExitsWithOneAndNamesIt) {
        "perl -e \"pipe(R, W); close R; open STDOUT, q(>&W); \\$SIG{PIPE} = q(IGNORE); exec "
        "@ARGV\" $CHARTVIEW run --simulator --until 300",
        "console log to standard output"},
+      {"broken pipe, SIGPIPE at its default",
+       "perl -e \"pipe(R, W); close R; open STDOUT, q(>&W); \\$SIG{PIPE} = q(DEFAULT); exec "
+       "@ARGV\" $CHARTVIEW run --simulator --until 300",
+       "console log to standard output"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RunResult run = bash(c.command);
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find(c.named), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(RunFailures, ATimeZoneThatIsNotARegularFileIsUtcNotAHang) {
+  const fs::path fifo = dir / "zone-fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zones[] = {fifo.string(), ":" + fifo.string(), "/dev/zero", dir.string()};
+  for (const std::string& zone : zones) {
+    SCOPED_TRACE(zone);
+    // Opening the FIFO would wait for a writer that never comes: the timeout ends it with 124.
+    const RunResult run =
+        bash("TZ=" + zone + " timeout 20 $CHARTVIEW run --until 300 >/dev/null; echo $?");
+    EXPECT_EQ(run.out, "0\n");
   }
 }
 
