@@ -157,12 +157,15 @@ void BarChart::zoomOut() {
 void BarChart::zoomTo(double factor, std::string_view operation) {
   const Log& log = platform_.log;
   forgetRemovedContainer();
-  if (!container_) {
-    log.write(std::string(operation) + " ignored: the bar chart is not built");
-    return;
-  }
   if (!isAllowedZoomStep(state_.zoomCoeficient, factor)) {
     log.write(zoomRefusal(operation, zoomOutOfRange(state_.zoomCoeficient)));
+    return;
+  }
+  // With no chart shown the factor waits in the state for the first build, which applies it
+  // and refuses, as any build does, bars it would not make finite.
+  if (!container_) {
+    state_.zoomCoeficient = factor;
+    log.write(factor);
     return;
   }
   BarChartState zoomed = state_;

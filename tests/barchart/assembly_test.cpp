@@ -120,14 +120,43 @@ TEST(Assembly, ZoomScalesTheBarsInPlaceAndKeepsTheChartType) {
   EXPECT_DOUBLE_EQ(bars.at(1).width, before.width);
 }
 
-TEST(Assembly, ZoomIsRefusedWithoutAChartPastTheRangeAndWhereBarsWouldNotBeFinite) {
+TEST(Assembly, ZoomBeforeTheFirstBuildIsLoggedAndAppliedByIt) {
+  RecordingApp unzoomed;
+  unzoomed.app.start();
+  show(unzoomed, R"({"bars":)" + barsJson({20, 10}) + "}");
+  const RectShape plain = barsOf(unzoomed).at(1);
+
   RecordingApp app;
   app.app.start();
   BarChart& chart = app.app.barChart();
   chart.zoomOut();
-  EXPECT_EQ(app.log.back(), "zoomOut ignored: the bar chart is not built");
+  EXPECT_EQ(app.log.back(), "0.5");
+  chart.zoomOut();
+  chart.zoomIn();
+  EXPECT_EQ(app.log.back(), "0.5");
   show(app, R"({"bars":)" + barsJson({20, 10}) + "}");
-  EXPECT_EQ(chart.state().zoomCoeficient, 1);  // the first build is not zoomed
+  EXPECT_EQ(chart.state().zoomCoeficient, 0.5);
+  EXPECT_DOUBLE_EQ(barsOf(app).at(1).width, plain.width / 2);
+  EXPECT_DOUBLE_EQ(barsOf(app).at(1).height, plain.height / 2);
+  EXPECT_DOUBLE_EQ(barsOf(app).at(1).x, plain.x / 2);
+
+  // The range holds before the build as after it.
+  RecordingApp waiting;
+  waiting.app.start();
+  for (int step = 0; step < 20; ++step) waiting.app.barChart().zoomIn();
+  EXPECT_EQ(waiting.log.back(), "1048576");
+  waiting.app.barChart().zoomIn();
+  EXPECT_EQ(waiting.log.back(),
+            "zoomIn refused: the zoom factor stays at 1048576, within 9.5367431640625e-07 to "
+            "1048576");
+  EXPECT_EQ(waiting.app.barChart().state().zoomCoeficient, 1048576);
+}
+
+TEST(Assembly, ZoomIsRefusedPastTheRangeAndWhereBarsWouldNotBeFinite) {
+  RecordingApp app;
+  app.app.start();
+  BarChart& chart = app.app.barChart();
+  show(app, R"({"bars":)" + barsJson({20, 10}) + "}");
 
   struct Case {
     const char* name;

@@ -101,11 +101,13 @@ TEST(View2, ARemovedScreenTakesItsTimerAlongAndItsLeftoverButtonsOnlyLog) {
   // The chart went with the view: the component knows it, and builds anew on the next visit.
   f.app.barChart().appendData(5);
   EXPECT_EQ(f.log.back(), "appendData ignored: the bar chart is not built");
+  // A zoom meanwhile waits for that build.
   f.app.barChart().zoomIn();
-  EXPECT_EQ(f.log.back(), "zoomIn ignored: the bar chart is not built");
+  EXPECT_EQ(f.log.back(), "2");
 
   ASSERT_TRUE(f.scenes().gotoScene("view2"));
   EXPECT_EQ(f.app.barChart().container()->parent(), f.scenes().view("view2"));
+  EXPECT_EQ(f.app.barChart().state().zoomCoeficient, 2);
   f.advance(2000);
   EXPECT_EQ(f.app.barChart().state().bars->size(), 13u);
 }
