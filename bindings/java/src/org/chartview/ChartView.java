@@ -119,6 +119,16 @@ public final class ChartView implements AutoCloseable {
     run(view -> nativeSetTimeZone(view, name));
   }
 
+  /**
+   * How many threads read a data event's long list of bars: 1 for the calling thread only
+   * (the library starts none), more for up to that many (at most four are used), 0 for the
+   * library's choice, where a view starts. They run only inside {@link #advance}, while an
+   * event's handling runs. A negative number is refused.
+   */
+  public synchronized void setReaderThreads(int threads) {
+    run(view -> nativeSetReaderThreads(view, threads));
+  }
+
   /** Replaces the built-in font faces by font files, before {@link #start}; null keeps one. */
   public synchronized void setFonts(String regularPath, String boldPath) {
     byte[] regular = utf8(regularPath), bold = utf8(boldPath);
@@ -455,6 +465,8 @@ public final class ChartView implements AutoCloseable {
   private native int nativeSetCallback(long view, int which, boolean on);
 
   private native int nativeSetTimeZone(long view, byte[] ianaName);
+
+  private native int nativeSetReaderThreads(long view, int threads);
 
   private native int nativeSetFonts(long view, byte[] regularPath, byte[] boldPath);
 
