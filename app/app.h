@@ -76,7 +76,6 @@ class App {
   // How many threads read a long list of bars, the calling one included; 0 for the reader's
   // own choice.
   void setReaderThreads(unsigned threads) { records_.setReaders(threads); }
-  const HostRecordReader& reader() const { return records_; }
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);

@@ -171,6 +171,9 @@ class EventWalk {
   void readYName(od::value& value);
   void readChartType(od::value& value);
   void readColoredBackground(od::value& value);
+  // Whether `value` is of type `wanted`: null counts as not given, and any other type notes
+  // `problem` for `field`, the value visited.
+  bool givenAs(od::value& value, od::json_type wanted, Checked field, std::string_view problem);
   std::optional<double> optionalNumber(od::value& value, Checked field, const char* name);
   std::optional<std::string> optionalText(od::value& value, Checked field, const char* name);
   void readBars(od::value& value);

@@ -168,34 +168,32 @@ void EventWalk::readColoredBackground(od::value& value) {
   }
 }
 
-std::optional<double> EventWalk::optionalNumber(od::value& value, Checked field, const char* name) {
+bool EventWalk::givenAs(od::value& value, od::json_type wanted, Checked field,
+                        std::string_view problem) {
   od::json_type type{};
   check(value.type().get(type));
   if (type == od::json_type::null) {
     isNull(value);
-    return std::nullopt;
+    return false;
   }
-  if (type != od::json_type::number) {
-    note(field, std::string(name) + " is not a finite number");
+  if (type != wanted) {
+    note(field, std::string(problem));
     visit(value, kRecordDepth);
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+std::optional<double> EventWalk::optionalNumber(od::value& value, Checked field, const char* name) {
+  if (!givenAs(value, od::json_type::number, field, std::string(name) + " is not a finite number"))
+    return std::nullopt;
   return numberOf(value);
 }
 
 std::optional<std::string> EventWalk::optionalText(od::value& value, Checked field,
                                                    const char* name) {
-  od::json_type type{};
-  check(value.type().get(type));
-  if (type == od::json_type::null) {
-    isNull(value);
+  if (!givenAs(value, od::json_type::string, field, std::string(name) + " is not a text"))
     return std::nullopt;
-  }
-  if (type != od::json_type::string) {
-    note(field, std::string(name) + " is not a text");
-    visit(value, kRecordDepth);
-    return std::nullopt;
-  }
   std::string_view text;
   check(value.get_string().get(text));
   return std::string(text);

@@ -147,6 +147,8 @@ TEST(ReadingInParts, PartsAreAsManyAsTheReadersAndNoShorterThanAsked) {
     const EventReading reading = reader.read(payload, false);
     ASSERT_TRUE(reading.record.accepted);
     EXPECT_EQ(reader.lastReadInParts(), e.parts) << e.readers << " readers, " << e.partBytes;
+    // Each part but the first on a thread of its own; the first on the calling thread.
+    EXPECT_EQ(reader.lastReadThreads(), e.parts - 1) << e.readers << " readers, " << e.partBytes;
   }
 }
 

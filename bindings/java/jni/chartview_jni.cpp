@@ -349,6 +349,14 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZone(JNIEnv* en
   });
 }
 
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetReaderThreads(JNIEnv* env,
+                                                                          jobject self,
+                                                                          jint threads) {
+  return onView(env, self, [&](JavaView& view) {
+    return chartview_view_set_reader_threads(view.view, threads);
+  });
+}
+
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetFonts(JNIEnv* env, jobject self,
                                                                    jbyteArray regularPath,
                                                                    jbyteArray boldPath) {

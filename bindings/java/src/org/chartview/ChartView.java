@@ -132,6 +132,16 @@ public final class ChartView implements AutoCloseable {
     run(() -> nativeSetTimeZone(name));
   }
 
+  /**
+   * How many threads read a data event's long list of bars: 1 for the calling thread only
+   * (the library starts none), more for up to that many (at most four are used), 0 for the
+   * library's choice, where a view starts. They run only inside {@link #advance}, while an
+   * event's handling runs. A negative number is refused.
+   */
+  public synchronized void setReaderThreads(int threads) {
+    run(() -> nativeSetReaderThreads(threads));
+  }
+
   /** Replaces the built-in font faces by font files, before {@link #start}; null keeps one. */
   public synchronized void setFonts(String regularPath, String boldPath) {
     byte[] regular = utf8(regularPath), bold = utf8(boldPath);
@@ -565,6 +575,8 @@ public final class ChartView implements AutoCloseable {
   private native int nativeSetCallback(int which, boolean on);
 
   private native int nativeSetTimeZone(byte[] ianaName);
+
+  private native int nativeSetReaderThreads(int threads);
 
   private native int nativeSetFonts(byte[] regularPath, byte[] boldPath);
 

@@ -288,6 +288,8 @@ class ChartViewSessionTest {
           new Refusal("time zone unknown", argument, outOfRange,
               () -> view.setTimeZone("Mars/Olympus_Mons")),
           new Refusal("time zone null", argument, isNull, () -> view.setTimeZone(null)),
+          new Refusal("reader threads negative", argument, outOfRange,
+              () -> view.setReaderThreads(-1)),
           new Refusal("fonts after start", IllegalStateException.class, notNow,
               () -> view.setFonts(null, null)),
           new Refusal("start again", IllegalStateException.class, notNow, view::start));
@@ -319,6 +321,7 @@ class ChartViewSessionTest {
         Map.entry("setLogListener", () -> view.setLogListener(null)),
         Map.entry("setRejectionListener", () -> view.setRejectionListener(null)),
         Map.entry("setTimeZone", () -> view.setTimeZone("UTC")),
+        Map.entry("setReaderThreads", () -> view.setReaderThreads(1)),
         Map.entry("setFonts", () -> view.setFonts(null, null)), Map.entry("start", view::start),
         Map.entry("sendEvent", () -> view.sendEvent("barChartSetData", CHART)),
         Map.entry("touch", () -> view.touch(ChartView.TOUCH_BEGAN, 1, 1)),
