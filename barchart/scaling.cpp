@@ -155,6 +155,12 @@ std::optional<std::string> nonFiniteLayout(const BarChartState& s) {
       !finite(lowest * z)) {
     return "the bar heights are not finite";
   }
+  // Bars of finite heights can still span more than a double holds together, the tallest
+  // above the zero level and the deepest below it: the group that holds them would not have
+  // a finite extent.
+  if (!finite(std::max(0.0, highest * z * k) - std::min(0.0, lowest * z * k))) {
+    return "the bars' extent is not finite";
+  }
   if (!finite(n * (s.barWidth + s.barGap) * z) || !finite(n * s.barWidth * z)) {
     return "the bar positions are not finite";
   }

@@ -108,16 +108,28 @@ class Walker {
         break;
       }
     }
-    // The box that layout and hit tests work with, made from the numbers above.
-    if (object.kind() != ObjectKind::Group && object.kind() != ObjectKind::Container) {
-      const Box box = object.localBox();
-      if (!box.empty()) {
-        number("box.xMin", box.xMin);
-        number("box.yMin", box.yMin);
-        number("box.xMax", box.xMax);
-        number("box.yMax", box.yMax);
-      }
+    // The boxes that layout, hit tests and the tree dump work with, made from the numbers
+    // above: finite numbers each can still span more than a double holds, or move past it
+    // once placed in a group. A group's box is its children's extent.
+    box("box", object.localBox());
+    if (object.kind() == ObjectKind::Group || object.kind() == ObjectKind::Container) {
+      const auto& group = static_cast<const Group&>(object);
+      box("childrenBox", group.childrenBox());
+      number("width", group.childrenBox().width());
+      number("height", group.childrenBox().height());
     }
+    box("bounds", contentBounds(object));
+  }
+  void box(const char* what, const Box& b) {
+    if (bad_ || b.empty()) return;
+    if (std::isfinite(b.width()) && std::isfinite(b.height()) && isFinite(b)) return;
+    const std::string name(what);
+    number((name + ".xMin").c_str(), b.xMin);
+    number((name + ".yMin").c_str(), b.yMin);
+    number((name + ".xMax").c_str(), b.xMax);
+    number((name + ".yMax").c_str(), b.yMax);
+    number((name + ".width").c_str(), b.width());
+    number((name + ".height").c_str(), b.height());
   }
   void number(const char* what, double value) {
     if (!bad_ && !std::isfinite(value)) bad_ = std::string(what) + " is " + std::to_string(value);
