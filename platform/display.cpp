@@ -118,12 +118,14 @@ std::weak_ptr<const void> DisplayObject::lifetimeToken() {
 // ---- Group and Container
 
 void Group::adoptAt(std::size_t index, std::unique_ptr<DisplayObject> child) {
-  child->parent_ = this;
-  addListenersBelow(static_cast<std::ptrdiff_t>(listenersInSubtree(*child)));
-  addPlayingBelow(static_cast<std::ptrdiff_t>(playingInSubtree(*child)));
   index = std::min(index, children_.size());
   DisplayObject& adopted = *child;
+  // The insert alone may fail (out of memory): it goes first, so that a failure leaves this
+  // group and the child as they were, the child with no parent that does not hold it.
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  adopted.parent_ = this;
+  addListenersBelow(static_cast<std::ptrdiff_t>(listenersInSubtree(adopted)));
+  addPlayingBelow(static_cast<std::ptrdiff_t>(playingInSubtree(adopted)));
   // Counted on the child: what it shows is new here, whenever it was made.
   adopted.changed();
 }
