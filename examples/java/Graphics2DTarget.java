@@ -14,15 +14,17 @@ import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.util.ArrayDeque;
 import java.util.Deque;
+import java.util.HashMap;
+import java.util.Map;
 import org.chartview.DrawTarget;
 import org.chartview.TextMeasurer;
 
 /**
  * The view's drawing calls on a java.awt.Graphics2D, antialiased, with the desktop's own fonts:
- * what a Swing host, or one drawing into a BufferedImage, hands ChartView.draw. Its measurer
- * measures with the same fonts, so the view lays its texts out as they are drawn.
+ * what a Swing host, or one drawing into a BufferedImage, hands ChartView.draw. {@link #MEASURER}
+ * measures with the same fonts, so that the view lays its texts out as they are drawn.
  */
-public final class Graphics2DTarget implements DrawTarget, TextMeasurer {
+public final class Graphics2DTarget implements DrawTarget {
   private static final String FAMILY = Font.SANS_SERIF;
   // Antialiased, fractional metrics: the widths that drawing uses, at any size.
   private static final FontRenderContext MEASURING = new FontRenderContext(null, true, true);
@@ -45,17 +47,21 @@ public final class Graphics2DTarget implements DrawTarget, TextMeasurer {
     g.setRenderingHint(RenderingHints.KEY_STROKE_CONTROL, RenderingHints.VALUE_STROKE_PURE);
   }
 
-  /** A measurer of the same fonts, for ChartView.setTextMeasurer: no Graphics2D needed. */
-  @Override
-  public double[] measure(String text, double size, boolean bold) {
-    Font font = font(size, bold);
+  /** Measures with the fonts the targets draw with, for ChartView.setTextMeasurer. */
+  public static final TextMeasurer MEASURER = (text, size, bold) -> {
+    Font font = new Font(FAMILY, bold ? Font.BOLD : Font.PLAIN, 1).deriveFont((float) size);
     LineMetrics line = font.getLineMetrics(text, MEASURING);
     return new double[] {
         font.getStringBounds(text, MEASURING).getWidth(), line.getAscent(), line.getDescent()};
-  }
+  };
 
-  private static Font font(double size, boolean bold) {
-    return new Font(FAMILY, bold ? Font.BOLD : Font.PLAIN, 1).deriveFont((float) size);
+  // A frame sets its texts in a few sizes: each font is made once.
+  private final Map<Long, Font> fonts = new HashMap<>();
+
+  private Font font(double size, boolean bold) {
+    long key = Float.floatToIntBits((float) size) << 1 | (bold ? 1 : 0);
+    return fonts.computeIfAbsent(
+        key, k -> new Font(FAMILY, bold ? Font.BOLD : Font.PLAIN, 1).deriveFont((float) size));
   }
 
   @Override
@@ -84,10 +90,10 @@ public final class Graphics2DTarget implements DrawTarget, TextMeasurer {
   }
 
   @Override
-  public void fillRectGradient(double x, double y, double w, double h, int topArgb,
-      int bottomArgb) {
-    g.setPaint(new GradientPaint(0, (float) y, new Color(topArgb, true), 0, (float) (y + h),
-        new Color(bottomArgb, true)));
+  public void fillRectGradient(
+      double x, double y, double w, double h, int topArgb, int bottomArgb) {
+    g.setPaint(new GradientPaint(
+        0, (float) y, new Color(topArgb, true), 0, (float) (y + h), new Color(bottomArgb, true)));
     g.fill(new Rectangle2D.Double(x, y, w, h));
   }
 
@@ -109,14 +115,13 @@ public final class Graphics2DTarget implements DrawTarget, TextMeasurer {
       path.lineTo(xy[2 * i], xy[2 * i + 1]);
     }
     g.setPaint(new Color(argb, true));
-    g.setStroke(
-        new BasicStroke((float) width, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10));
+    g.setStroke(new BasicStroke((float) width, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10));
     g.draw(path);
   }
 
   @Override
-  public void drawText(String text, double x, double y, double anchorX, double anchorY,
-      double size, boolean bold, int argb) {
+  public void drawText(String text, double x, double y, double anchorX, double anchorY, double size,
+      boolean bold, int argb) {
     Font font = font(size, bold);
     FontRenderContext context = g.getFontRenderContext();
     LineMetrics line = font.getLineMetrics(text, context);

@@ -113,7 +113,9 @@ class ChartViewDrawTest {
     Graphics2D g = image.createGraphics();
     DrawTarget target = graphics2DTarget(g);
     TextBoxes texts = new TextBoxes();
-    view.draw(width, height, texts.around(target, (TextMeasurer) target));
+    TextMeasurer measurer =
+        (TextMeasurer) Class.forName("Graphics2DTarget").getField("MEASURER").get(null);
+    view.draw(width, height, texts.around(target, measurer));
     g.dispose();
     int[] drawn = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
 
