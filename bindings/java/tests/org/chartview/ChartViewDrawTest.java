@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.awt.Graphics2D;
 import java.awt.geom.Rectangle2D;
@@ -18,8 +19,10 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.function.Consumer;
 import org.junit.jupiter.api.Test;
 
@@ -346,6 +349,87 @@ class ChartViewDrawTest {
     }
     assertEquals(List.of("beginLayer 0", "endLayer 0", "beginLayer 1", "endLayer 1"), layers);
     return revisions;
+  }
+
+  // Whether the native library takes a host's measurer at all.
+  static boolean takesMeasurers() {
+    try (ChartView view = new ChartView(10, 10, false, 160, 0)) {
+      view.setTextMeasurer(null);
+      return true;
+    } catch (UnsupportedOperationException builtInOnly) {
+      return false;
+    }
+  }
+
+  static ChartView measuredBy(TextMeasurer measurer, Recorder recorder) throws IOException {
+    ChartView view = new ChartView(WIDTH, HEIGHT, false, 160, 1710000000);
+    recorder.listenTo(view);
+    view.setTextMeasurer(measurer);
+    view.start();
+    view.sendEvent("barChartSetData", "{\"otherKey\":" + sample("usual-week") + "}");
+    return view;
+  }
+
+  @Test
+  void everyTextDrawnWasMeasuredByTheHostsMeasurer() throws Exception {
+    assumeTrue(takesMeasurers(), "the native library measures with its own fonts only");
+    TextMeasurer fonts =
+        (TextMeasurer) Class.forName("Graphics2DTarget").getField("MEASURER").get(null);
+    Set<String> measured = new HashSet<>();
+    Recorder recorder = new Recorder();
+    try (ChartView view = measuredBy((text, size, bold) -> {
+      assertTrue(size > 0, text + " at " + size);
+      measured.add(text);
+      return fonts.measure(text, size, bold);
+    }, recorder)) {
+      view.advance(400);
+      Calls calls = new Calls();
+      view.draw(WIDTH, HEIGHT, calls.target(name -> {}));
+      Set<String> drawn = new HashSet<>();
+      for (int i = 0; i < calls.names.size(); ++i) {
+        if (calls.names.get(i).equals("drawText"))
+          drawn.add((String) calls.args.get(i)[0]);
+      }
+      assertTrue(drawn.contains("Thu"), drawn.toString());
+      drawn.removeAll(measured);
+      assertEquals(Set.of(), drawn, "drawn, never measured");
+      assertFalse(recorder.logged("text measurer"), recorder.log.toString());
+      // Before start only, as the fonts.
+      assertThrows(IllegalStateException.class, () -> view.setTextMeasurer(null));
+    }
+  }
+
+  // A measurer that fails for one text has that text measured by the view's own rule, with a
+  // line in the log; the chart is built all the same. What it throws, the call throws.
+  @Test
+  void aTextTheMeasurerFailsIsMeasuredBuiltIn() throws Exception {
+    assumeTrue(takesMeasurers(), "the native library measures with its own fonts only");
+    RuntimeException thrown = new IllegalStateException("no font for Thu");
+    Object[][] cases = {
+        {"throws", null, "text measurer failed, measured built in:"},
+        {"gives null", null, "text measurer failed, measured built in:"},
+        {"gives two numbers", new double[] {10, 8}, "text measurer failed, measured built in:"},
+        {"gives NaN", new double[] {Double.NaN, 8, 2}, "text measurer gave no usable size"},
+        {"gives a negative ascent", new double[] {10, -8, 2}, "text measurer gave no usable size"},
+    };
+    for (Object[] c : cases) {
+      Recorder recorder = new Recorder();
+      try (ChartView view = measuredBy((text, size, bold) -> {
+        if (!text.equals("Thu"))
+          return new double[] {text.length() * size / 2, size, size / 4};
+        if (c[0].equals("throws"))
+          throw thrown;
+        return (double[]) c[1];
+      }, recorder)) {
+        if (c[0].equals("throws")) {
+          assertSame(thrown, assertThrows(RuntimeException.class, () -> view.advance(400)));
+        } else {
+          view.advance(400);
+        }
+        assertTrue(recorder.logged((String) c[2]), c[0] + ": " + recorder.log);
+        assertEquals(7, view.accessibleCount(), (String) c[0]);
+      }
+    }
   }
 
   @SuppressWarnings("unchecked")
