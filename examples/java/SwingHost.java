@@ -1,13 +1,12 @@
 import java.awt.Dimension;
 import java.awt.Graphics;
+import java.awt.Graphics2D;
 import java.awt.event.KeyAdapter;
 import java.awt.event.KeyEvent;
 import java.awt.event.MouseAdapter;
 import java.awt.event.MouseEvent;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
-import java.awt.image.BufferedImage;
-import java.awt.image.DataBufferInt;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -21,7 +20,9 @@ import org.chartview.ChartView;
  * A desktop window host in plain Java: one chart view in a Swing window, the mouse as the
  * finger. It sends a chart as soon as the view announces itself, prints every host-bound event
  * on standard output, and wakes only when the view has something to do: a Timer sleeps until
- * the view's next deadline, and a frame is drawn only when the view needs one.
+ * the view's next deadline, and a frame is painted only when the view needs one. The view draws
+ * with Swing's own Graphics2D and the desktop's fonts (Graphics2DTarget), which measure its
+ * texts too where the library takes a host's measurer.
  *
  *   java -Djava.library.path=LIB_DIR -cp chartview.jar:SwingHost.jar SwingHost [FIELDS.json]
  *
@@ -45,7 +46,6 @@ public final class SwingHost extends JPanel {
   private final Timer timer;
   private final long startNanos = System.nanoTime();
   private double viewTime; // ms the view's clock has been advanced by
-  private BufferedImage frame;
 
   private SwingHost(String fieldsJson) {
     setPreferredSize(new Dimension((int) CONTENT_WIDTH / 2, (int) CONTENT_HEIGHT / 2));
@@ -60,6 +60,12 @@ public final class SwingHost extends JPanel {
         view.sendEvent("barChartSetData", fieldsJson);
       }
     });
+    try {
+      view.setTextMeasurer(Graphics2DTarget.MEASURER);
+    } catch (UnsupportedOperationException builtInFontsOnly) {
+      // A library that measures with its own fonts: the texts are drawn in the desktop's all
+      // the same, laid out by the view's widths.
+    }
     timer = new Timer(0, e -> wake());
     timer.setRepeats(false);
 
@@ -91,28 +97,22 @@ public final class SwingHost extends JPanel {
     addComponentListener(new java.awt.event.ComponentAdapter() {
       @Override
       public void componentResized(java.awt.event.ComponentEvent e) {
-        frame = null; // a new size: the next wake draws a frame of it
+        repaint(); // a frame of the new size
         wake();
       }
     });
     view.start();
   }
 
-  // Brings the view's clock to the real time, draws if the view changed, and sleeps until the
-  // next thing the view has to do. Every input ends here too.
+  // Brings the view's clock to the real time, has the panel painted if the view changed, and
+  // sleeps until the next thing the view has to do. Every input ends here too.
   private void wake() {
     double now = (System.nanoTime() - startNanos) / 1e6;
     if (now > viewTime) {
       view.advance(now - viewTime);
       viewTime = now;
     }
-    int width = Math.max(getWidth(), 1), height = Math.max(getHeight(), 1);
-    if (frame == null || view.needsRender()) {
-      if (frame == null || frame.getWidth() != width || frame.getHeight() != height) {
-        frame = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
-      }
-      // An INT_ARGB image's pixels are the packed, straight-alpha words render writes.
-      view.render(((DataBufferInt) frame.getRaster().getDataBuffer()).getData(), width, height);
+    if (view.needsRender()) {
       repaint();
     }
     double deadline = view.nextDeadline();
@@ -186,11 +186,15 @@ public final class SwingHost extends JPanel {
     return node < 0 ? null : view.accessibleNode(node).label();
   }
 
+  // Swing's own back buffer: the view's calls land on it, over the panel's background.
   @Override
   protected void paintComponent(Graphics g) {
     super.paintComponent(g);
-    if (frame != null) {
-      g.drawImage(frame, 0, 0, null);
+    Graphics2D canvas = (Graphics2D) g.create();
+    try {
+      view.draw(Math.max(getWidth(), 1), Math.max(getHeight(), 1), new Graphics2DTarget(canvas));
+    } finally {
+      canvas.dispose();
     }
   }
 

@@ -1,11 +1,16 @@
+import java.awt.Graphics2D;
+import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
 import java.util.Arrays;
 import org.chartview.ChartView;
+import org.chartview.DrawTarget;
 
 /**
  * What a frame costs a Java host, drawn into an int[] (through the binding's staging buffer and
- * unpremultiplied) and in place into a direct ByteBuffer, on a phone-sized frame with a chart of
- * 12 bars and the pointer line shown: the median over batches after a warm-up.
+ * unpremultiplied), in place into a direct ByteBuffer, as calls on a DrawTarget that draws
+ * nothing (what the calls cost to cross) and on the example's Graphics2D target over a
+ * BufferedImage, on a phone-sized frame with a chart of 12 bars and the pointer line shown: the
+ * median over batches after a warm-up.
  *
  *   java -Djava.library.path=LIB_DIR -cp chartview.jar:RenderBench.jar RenderBench [WIDTH HEIGHT]
  */
@@ -34,6 +39,14 @@ final class RenderBench {
       report("render(int[])", () -> view.render(argb, width, height));
       report("render(ByteBuffer)",
           () -> view.render(pixels, width, height, width * 4, ChartView.PIXEL_RGBA8888));
+      DrawTarget nothing = new NoDrawing();
+      report("draw(no drawing)", () -> view.draw(width, height, nothing));
+      BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB_PRE);
+      report("draw(Graphics2D)", () -> {
+        Graphics2D g = image.createGraphics();
+        view.draw(width, height, new Graphics2DTarget(g));
+        g.dispose();
+      });
     }
   }
 
@@ -52,5 +65,32 @@ final class RenderBench {
     Arrays.sort(perFrame);
     System.out.printf("%-20s %7.3f  (min %.3f, max %.3f)%n", name, perFrame[BATCHES / 2],
         perFrame[0], perFrame[BATCHES - 1]);
+  }
+
+  // Takes every call and draws nothing.
+  private static final class NoDrawing implements DrawTarget {
+    @Override
+    public void save() {}
+    @Override
+    public void restore() {}
+    @Override
+    public void clipRect(double x, double y, double w, double h) {}
+    @Override
+    public void fillRect(double x, double y, double w, double h, int argb) {}
+    @Override
+    public void fillRectGradient(double x, double y, double w, double h, int top, int bottom) {}
+    @Override
+    public void strokeLine(double x1, double y1, double x2, double y2, double w, int argb) {}
+    @Override
+    public void strokePolyline(double[] xy, int points, double w, int argb) {}
+    @Override
+    public void drawText(String text, double x, double y, double anchorX, double anchorY,
+        double size, boolean bold, int argb) {}
+    @Override
+    public void drawImage(int[] argb, int iw, int ih, double x, double y, double w, double h) {}
+    @Override
+    public void beginLayer(int layer, long revision) {}
+    @Override
+    public void endLayer(int layer) {}
   }
 }

@@ -8,6 +8,7 @@
 #include <chartview/chartview.h>
 #include <jni.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,31 @@ struct Deliveries {
   jmethodID hold = nullptr;
 };
 Deliveries deliveries;
+
+// What a draw calls: the DrawTarget's methods, the ChartView's text helper and where it keeps
+// the arrays a draw hands its target. Looked up once, as the deliveries are.
+struct TargetMethods {
+  jmethodID save = nullptr;
+  jmethodID restore = nullptr;
+  jmethodID clipRect = nullptr;
+  jmethodID fillRect = nullptr;
+  jmethodID fillRectGradient = nullptr;
+  jmethodID strokeLine = nullptr;
+  jmethodID strokePolyline = nullptr;
+  jmethodID drawText = nullptr;
+  jmethodID drawImage = nullptr;
+  jmethodID beginLayer = nullptr;
+  jmethodID endLayer = nullptr;
+};
+TargetMethods targetMethods;
+
+struct DrawHelpers {
+  jmethodID textOf = nullptr;
+  jmethodID measureText = nullptr;
+  jfieldID points = nullptr;
+  jfieldID pixels = nullptr;
+};
+DrawHelpers drawHelpers;
 
 // Where a ChartView keeps its native view: ChartView.nativeView.address.
 struct Handle {
@@ -263,6 +289,197 @@ std::uint32_t argbOf(const unsigned char* rgba) {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+// A straight 0..1 colour as the packed 0xAARRGGBB word Java's colours are, each component
+// rounded to the nearest level.
+jint packedArgbOf(const float rgba[4]) {
+  const auto level = [](float c) -> std::uint32_t {
+    if (!(c > 0)) return 0;  // NaN too: nothing that is not a colour reaches the target
+    if (c >= 1) return 255;
+    return static_cast<std::uint32_t>(std::lround(c * 255.0f));
+  };
+  return static_cast<jint>(level(rgba[3]) << 24 | level(rgba[0]) << 16 | level(rgba[1]) << 8 |
+                           level(rgba[2]));
+}
+
+// One chartview_view_draw through the binding: the canvas's callbacks call the DrawTarget's
+// methods, inside the native method, on its thread and with its JNIEnv.
+struct JavaDraw {
+  JavaView& view;
+  jobject target;
+  // Set once the target has thrown: it is called no more in this frame. Its exception is held
+  // by the ChartView, which throws it when the draw returns.
+  bool stopped = false;
+  // The ChartView's arrays for polylines and images, replaced by longer ones as a frame needs.
+  jdoubleArray points = nullptr;
+  jsize pointsLength = 0;
+  jintArray pixels = nullptr;
+  jsize pixelsLength = 0;
+
+  static JavaDraw& of(void* user) { return *static_cast<JavaDraw*>(user); }
+  JNIEnv* env() const { return view.env; }
+
+  // After each call on the target: what it threw is handed to the ChartView to hold.
+  void stopOnFailure() {
+    if (!env()->ExceptionCheck()) return;
+    stopped = true;
+    jthrowable failure = takePendingFailure(view);
+    if (failure && !view.undelivered) view.undelivered = failure;
+  }
+
+  template <class... Args>
+  static void call(void* user, jmethodID method, Args... args) {
+    JavaDraw& draw = of(user);
+    if (draw.stopped) return;
+    draw.env()->CallVoidMethod(draw.target, method, args...);
+    draw.stopOnFailure();
+  }
+
+  // An array of the ChartView's of at least `length` entries, a longer one made (and kept for
+  // the next frame) when it is short. False, with the failure held, when none can be made.
+  template <class Array, class Make>
+  bool ensure(Array& array, jsize& arrayLength, jfieldID field, jsize length, Make make) {
+    if (array && arrayLength >= length) return true;
+    // Grown by half again, so that a frame of growing images makes few arrays.
+    const jsize grown = arrayLength > std::numeric_limits<jsize>::max() / 3 * 2
+                            ? std::numeric_limits<jsize>::max()
+                            : arrayLength + arrayLength / 2;
+    const jsize size = length > grown ? length : grown;
+    Array made = make(size);
+    if (!made) {
+      stopOnFailure();
+      return false;
+    }
+    if (array) env()->DeleteLocalRef(array);
+    array = made;
+    arrayLength = size;
+    env()->SetObjectField(view.peer, field, made);
+    return true;
+  }
+
+  static void save(void* user) { call(user, targetMethods.save); }
+  static void restore(void* user) { call(user, targetMethods.restore); }
+  static void clipRect(void* user, double x, double y, double w, double h) {
+    call(user, targetMethods.clipRect, x, y, w, h);
+  }
+  static void fillRect(void* user, double x, double y, double w, double h, const float rgba[4]) {
+    call(user, targetMethods.fillRect, x, y, w, h, packedArgbOf(rgba));
+  }
+  static void fillRectGradient(void* user, double x, double y, double w, double h,
+                               const float top[4], const float bottom[4]) {
+    call(user, targetMethods.fillRectGradient, x, y, w, h, packedArgbOf(top), packedArgbOf(bottom));
+  }
+  static void strokeLine(void* user, double x1, double y1, double x2, double y2, double width,
+                         const float rgba[4]) {
+    call(user, targetMethods.strokeLine, x1, y1, x2, y2, width, packedArgbOf(rgba));
+  }
+  static void strokePolyline(void* user, const double* xy, std::size_t points, double width,
+                             const float rgba[4]) {
+    JavaDraw& draw = of(user);
+    if (draw.stopped) return;
+    if (points > static_cast<std::size_t>(std::numeric_limits<jsize>::max() / 2)) return;
+    const auto length = static_cast<jsize>(2 * points);
+    if (!draw.ensure(draw.points, draw.pointsLength, drawHelpers.points, length,
+                     [&](jsize size) { return draw.env()->NewDoubleArray(size); })) {
+      return;
+    }
+    draw.env()->SetDoubleArrayRegion(draw.points, 0, length, xy);
+    call(user, targetMethods.strokePolyline, draw.points, static_cast<jint>(points), width,
+         packedArgbOf(rgba));
+  }
+  static void drawText(void* user, const char* utf8, std::size_t length, double x, double y,
+                       double anchorX, double anchorY, double size, int bold, const float rgba[4]) {
+    JavaDraw& draw = of(user);
+    if (draw.stopped) return;
+    if (length > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) return;
+    JNIEnv* env = draw.env();
+    // Through the Java side's UTF-8 decoder: JNI's own strings are modified UTF-8.
+    jbyteArray bytes = byteArrayOf(env, std::string_view(utf8, length));
+    jobject text =
+        bytes ? env->CallObjectMethod(draw.view.peer, drawHelpers.textOf, bytes) : nullptr;
+    draw.stopOnFailure();
+    if (bytes) env->DeleteLocalRef(bytes);
+    if (!text || draw.stopped) return;
+    call(user, targetMethods.drawText, text, x, y, anchorX, anchorY, size,
+         static_cast<jboolean>(bold ? JNI_TRUE : JNI_FALSE), packedArgbOf(rgba));
+    env->DeleteLocalRef(text);
+  }
+  static void drawImage(void* user, const unsigned char* rgba, int imageWidth, int imageHeight,
+                        std::size_t stride, double x, double y, double w, double h) {
+    JavaDraw& draw = of(user);
+    if (draw.stopped || imageWidth < 1 || imageHeight < 1) return;
+    const std::size_t count =
+        static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight);
+    if (count > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) return;
+    JNIEnv* env = draw.env();
+    if (!draw.ensure(draw.pixels, draw.pixelsLength, drawHelpers.pixels, static_cast<jsize>(count),
+                     [&](jsize size) { return env->NewIntArray(size); })) {
+      return;
+    }
+    // Written in place: no JNI call runs while the array is held.
+    auto* out = static_cast<std::uint32_t*>(env->GetPrimitiveArrayCritical(draw.pixels, nullptr));
+    if (!out) {
+      draw.stopOnFailure();
+      return;
+    }
+    for (int row = 0; row < imageHeight; ++row) {
+      const unsigned char* in = rgba + static_cast<std::size_t>(row) * stride;
+      for (int column = 0; column < imageWidth; ++column, in += 4, ++out) {
+        *out = std::uint32_t{in[3]} << 24 | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 |
+               in[2];
+      }
+    }
+    env->ReleasePrimitiveArrayCritical(draw.pixels, out - count, 0);
+    call(user, targetMethods.drawImage, draw.pixels, static_cast<jint>(imageWidth),
+         static_cast<jint>(imageHeight), x, y, w, h);
+  }
+  static void beginLayer(void* user, int layer, chartview_unsigned_long_long revision) {
+    call(user, targetMethods.beginLayer, static_cast<jint>(layer), static_cast<jlong>(revision));
+  }
+  static void endLayer(void* user, int layer) {
+    call(user, targetMethods.endLayer, static_cast<jint>(layer));
+  }
+
+  static constexpr chartview_canvas canvas{
+      save,           restore,  clipRect,  fillRect,   fillRectGradient, strokeLine,
+      strokePolyline, drawText, drawImage, beginLayer, endLayer};
+};
+
+// The host's TextMeasurer, through ChartView.measureText: non-zero, so that the view measures
+// the text itself, for a measurer that threw (its exception is held for the end of the call) or
+// gave too short an array or none.
+int measureText(const char* utf8, std::size_t length, double size, int bold, double* width,
+                double* ascent, double* descent, void* user) {
+  JavaView& view = *static_cast<JavaView*>(user);
+  JNIEnv* env = view.env;
+  if (!env) return 1;  // not inside a Java call: cannot happen, the view measures inside calls
+  if (length > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) return 1;
+  if (env->PushLocalFrame(4) != JNI_OK) {
+    if (jthrowable failure = takePendingFailure(view); failure && !view.undelivered) {
+      view.undelivered = failure;
+    }
+    return 1;
+  }
+  int failed = 1;
+  jbyteArray bytes = byteArrayOf(env, std::string_view(utf8, length));
+  if (bytes) {
+    auto measured = static_cast<jdoubleArray>(
+        env->CallObjectMethod(view.peer, drawHelpers.measureText, bytes, size,
+                              static_cast<jboolean>(bold ? JNI_TRUE : JNI_FALSE)));
+    if (!env->ExceptionCheck() && measured && env->GetArrayLength(measured) >= 3) {
+      double m[3];
+      env->GetDoubleArrayRegion(measured, 0, 3, m);
+      *width = m[0];
+      *ascent = m[1];
+      *descent = m[2];
+      failed = 0;
+    }
+  }
+  jthrowable failure = takePendingFailure(view);
+  jobject kept = env->PopLocalFrame(failure && !view.undelivered ? failure : nullptr);
+  if (kept) view.undelivered = static_cast<jthrowable>(kept);
+  return failed;
+}
+
 }  // namespace
 
 extern "C" {
@@ -279,7 +496,33 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   deliveries.hold = env->GetMethodID(chartView, "hold", "(Ljava/lang/Throwable;)V");
   handle.nativeView =
       env->GetFieldID(chartView, "nativeView", "Lorg/chartview/ChartView$NativeView;");
+  drawHelpers.textOf = env->GetMethodID(chartView, "textOf", "([B)Ljava/lang/String;");
+  drawHelpers.measureText = env->GetMethodID(chartView, "measureText", "([BDZ)[D");
+  drawHelpers.points = env->GetFieldID(chartView, "drawPoints", "[D");
+  drawHelpers.pixels = env->GetFieldID(chartView, "drawPixels", "[I");
   env->DeleteLocalRef(chartView);
+  jclass drawTarget = env->FindClass("org/chartview/DrawTarget");
+  if (!drawTarget) return JNI_ERR;
+  targetMethods.save = env->GetMethodID(drawTarget, "save", "()V");
+  targetMethods.restore = env->GetMethodID(drawTarget, "restore", "()V");
+  targetMethods.clipRect = env->GetMethodID(drawTarget, "clipRect", "(DDDD)V");
+  targetMethods.fillRect = env->GetMethodID(drawTarget, "fillRect", "(DDDDI)V");
+  targetMethods.fillRectGradient = env->GetMethodID(drawTarget, "fillRectGradient", "(DDDDII)V");
+  targetMethods.strokeLine = env->GetMethodID(drawTarget, "strokeLine", "(DDDDDI)V");
+  targetMethods.strokePolyline = env->GetMethodID(drawTarget, "strokePolyline", "([DIDI)V");
+  targetMethods.drawText = env->GetMethodID(drawTarget, "drawText", "(Ljava/lang/String;DDDDDZI)V");
+  targetMethods.drawImage = env->GetMethodID(drawTarget, "drawImage", "([IIIDDDD)V");
+  targetMethods.beginLayer = env->GetMethodID(drawTarget, "beginLayer", "(IJ)V");
+  targetMethods.endLayer = env->GetMethodID(drawTarget, "endLayer", "(I)V");
+  env->DeleteLocalRef(drawTarget);
+  for (const jmethodID method :
+       {targetMethods.save, targetMethods.restore, targetMethods.clipRect, targetMethods.fillRect,
+        targetMethods.fillRectGradient, targetMethods.strokeLine, targetMethods.strokePolyline,
+        targetMethods.drawText, targetMethods.drawImage, targetMethods.beginLayer,
+        targetMethods.endLayer, drawHelpers.textOf, drawHelpers.measureText}) {
+    if (!method) return JNI_ERR;
+  }
+  if (!drawHelpers.points || !drawHelpers.pixels) return JNI_ERR;
   jclass nativeView = env->FindClass("org/chartview/ChartView$NativeView");
   if (!nativeView) return JNI_ERR;
   handle.address = env->GetFieldID(nativeView, "address", "J");
@@ -477,6 +720,27 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRenderInto(JNIEnv* env
     }
     return chartview_view_render(view.view, address, width, height,
                                  static_cast<std::size_t>(stride), format);
+  });
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeDraw(JNIEnv* env, jobject self,
+                                                               jint width, jint height,
+                                                               jobject drawTarget) {
+  return onView(env, self, [&](JavaView& view) {
+    JavaDraw draw{view, drawTarget};
+    draw.points = static_cast<jdoubleArray>(env->GetObjectField(self, drawHelpers.points));
+    draw.pointsLength = draw.points ? env->GetArrayLength(draw.points) : 0;
+    draw.pixels = static_cast<jintArray>(env->GetObjectField(self, drawHelpers.pixels));
+    draw.pixelsLength = draw.pixels ? env->GetArrayLength(draw.pixels) : 0;
+    return chartview_view_draw(view.view, width, height, &JavaDraw::canvas, &draw);
+  });
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTextMeasurer(JNIEnv* env, jobject self,
+                                                                          jboolean on) {
+  return onView(env, self, [&](JavaView& view) {
+    return chartview_view_set_text_measurer(view.view, on ? measureText : nullptr,
+                                            on ? &view : nullptr);
   });
 }
 

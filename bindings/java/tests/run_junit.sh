@@ -17,8 +17,7 @@ LD_PRELOAD=${CHARTVIEW_JAVA_PRELOAD:-${LD_PRELOAD:-}} "$java" -Xcheck:jni -Djava
   --details=tree --disable-ansi-colors --select-class "$test_class" 2>&1 | tee "$output"
 status=${PIPESTATUS[0]}
 
-if grep -E -q 'WARNING in native method|FATAL ERROR in native method|JNI local refs|WARNING: JNI' \
-  "$output"; then
+if ! bash "$(dirname "$0")/binding_jni_faults.sh" "$output" >/dev/null; then
   echo "run_junit.sh: the JNI check reported the binding's use of JNI (above)" >&2
   exit 1
 fi

@@ -58,7 +58,7 @@ pixel=$(convert "$work/shot.png" -crop 1x1+70+200 -depth 8 txt:- | grep -o '#[0-
 r=$((16#${pixel:1:2})) g=$((16#${pixel:3:2})) b=$((16#${pixel:5:2}))
 [ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] ||
   fail "no red pointer line at the mouse: $pixel"
-if grep -E -q 'WARNING in native method|FATAL ERROR in native method' "$work/host.out" "$work/host.err"; then
+if ! bash "$(dirname "$0")/binding_jni_faults.sh" "$work/host.out" "$work/host.err" >&2; then
   fail "the JNI check reported the binding's use of JNI"
 fi
 echo "SwingHost: the chart, the dragged bar, touch-up and the pointer line"

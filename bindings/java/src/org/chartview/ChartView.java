@@ -13,8 +13,9 @@ import java.util.Set;
  *
  * <p>The host creates a view of its content size, sets its listeners, starts it, sends it
  * runtime events as JSON text, hands it touches in content coordinates and the passing of time,
- * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels, or in
- * place into a direct {@link ByteBuffer} of premultiplied RGBA or BGRA bytes.
+ * and has it draw into an {@code int[]} of packed, not premultiplied, 0xAARRGGBB pixels, in
+ * place into a direct {@link ByteBuffer} of premultiplied RGBA or BGRA bytes, or as calls on a
+ * {@link DrawTarget} over the host's own canvas.
  *
  * <p>Threads: a view is meant to be used from one thread at a time; calls from several threads
  * are serialised, never run at once. Listeners run on the calling thread, inside the call that
@@ -84,6 +85,10 @@ public final class ChartView implements AutoCloseable {
   private HostEventListener hostEventListener;
   private TextListener logListener;
   private TextListener rejectionListener;
+  private TextMeasurer textMeasurer;
+  // What a draw hands its target, kept for the next draw: read and replaced by the native side.
+  private double[] drawPoints = new double[0];
+  private int[] drawPixels = new int[0];
   // The first exception a listener threw during the running call; later ones are suppressed
   // into it.
   private Throwable listenerFailure;
@@ -258,6 +263,40 @@ public final class ChartView implements AutoCloseable {
           + ") bytes, the buffer holds " + pixels.capacity());
     }
     run(() -> nativeRenderInto(pixels, width, height, stride, format));
+  }
+
+  /**
+   * Draws the view as it is at its current time as calls on {@code target}, for a target of
+   * width x height pixels (each 1 to 32767): the frame that {@link #render(int[], int, int)}
+   * would give, as drawing calls (see {@link DrawTarget}), made before this returns, on this
+   * thread. Drawing changes nothing in the view; it counts as a render for {@link #needsRender}.
+   *
+   * <p>An exception thrown by the target ends the frame for it: the target is called no more,
+   * and draw throws that exception once the view has finished the call (a later failure of the
+   * call is added to it as suppressed). The view stays usable.
+   *
+   * @throws IllegalArgumentException for a null target or a size out of range
+   * @throws IllegalStateException from inside a listener, or from a target's call on this view
+   */
+  public synchronized void draw(int width, int height, DrawTarget target) {
+    if (target == null) {
+      throw new IllegalArgumentException("draw needs a DrawTarget, got null");
+    }
+    run(() -> nativeDraw(width, height, target));
+  }
+
+  /**
+   * Has the host's fonts measure every text of the view from now on, for its layout and the
+   * screen reader's bounds: each text's width, ascent and descent come from {@code measurer}
+   * (see {@link TextMeasurer}); null goes back to the view's own fonts. Before {@link #start}.
+   * The measurer is called on the thread of the call that lays a text out, inside that call.
+   *
+   * @throws IllegalStateException after {@link #start}, or from inside a listener
+   * @throws UnsupportedOperationException where the native library takes no host measurer
+   */
+  public synchronized void setTextMeasurer(TextMeasurer measurer) {
+    run(() -> nativeSetTextMeasurer(measurer != null));
+    textMeasurer = measurer;
   }
 
   /** Sets a new content size; the chart on screen is built again for it, at its zoom. */
@@ -491,6 +530,22 @@ public final class ChartView implements AutoCloseable {
 
   private void deliverRejection(byte[] reason) { deliverText(rejectionListener, reason); }
 
+  // Called by the native library while a text is laid out: {width, ascent, descent}, or null
+  // for the built-in rule.
+  private double[] measureText(byte[] utf8, double size, boolean bold) {
+    try {
+      TextMeasurer measurer = textMeasurer;
+      return measurer == null ? null : measurer.measure(text(utf8), size, bold);
+    } catch (Throwable failure) {
+      hold(failure);
+      return null;
+    }
+  }
+
+  // Called by the native library for a draw target's text; not static, so that the native side
+  // needs no reference to the class.
+  private String textOf(byte[] utf8) { return text(utf8); }
+
   private void deliverText(TextListener listener, byte[] utf8) {
     try {
       if (listener != null) {
@@ -600,6 +655,10 @@ public final class ChartView implements AutoCloseable {
 
   private native int nativeRenderInto(
       ByteBuffer pixels, int width, int height, int stride, int format);
+
+  private native int nativeDraw(int width, int height, DrawTarget target);
+
+  private native int nativeSetTextMeasurer(boolean on);
 
   private native int nativeResize(double contentWidth, double contentHeight);
 
