@@ -30,7 +30,7 @@ std::function<std::optional<SheetPixels>(std::string_view)> ViewRuntime::sheetPi
 ViewRuntime::ViewRuntime(Environment env) : app_(std::move(env)), layer_(app_) {}
 
 std::function<std::optional<SheetPixels>(std::string_view)> ViewRuntime::sheetPixels() const {
-  return nullptr;
+  return [&sheets = sheets_](std::string_view name) { return sheets.find(name); };
 }
 #endif
 

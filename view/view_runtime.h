@@ -20,6 +20,8 @@
 
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
+#else
+#include "view/built_in_sheets.h"
 #endif
 
 namespace chartview {
@@ -33,12 +35,16 @@ class ViewRuntime {
   App& app() { return app_; }
   Platform& platform() { return app_.platform(); }
 #if CHARTVIEW_HAS_RENDERER
-  const CairoRenderer& renderer() const { return renderer_; }
+  const CairoRenderer& renderer() const {
+    return renderer_;
+  }
 #endif
 
   // Whether the stage shows something else than the last frame drawn (always before the
   // first).
-  bool frameDue() { return shown_ != app_.platform().stage.revision(); }
+  bool frameDue() {
+    return shown_ != app_.platform().stage.revision();
+  }
   // Draws the frame at the view's time into the context, content coordinates under its
   // current transform, the chart layer taken from the last frame where nothing in it changed.
 #if CHARTVIEW_HAS_RENDERER
@@ -48,9 +54,11 @@ class ViewRuntime {
   // 1 what is drawn over it, each with the revision it shows.
   void drawFrame(Canvas& canvas);
   // The last frame did not reach its target whole: the next one is due.
-  void forgetFrame() { shown_.reset(); }
+  void forgetFrame() {
+    shown_.reset();
+  }
   // The pixels of the image sheets by name, for canvases that take a sprite's frame as an
-  // image; none in a build without the renderer, which has no image decoder.
+  // image.
   std::function<std::optional<SheetPixels>(std::string_view name)> sheetPixels() const;
 
  private:
@@ -61,6 +69,8 @@ class ViewRuntime {
   ChartLayer layer_;
 #if CHARTVIEW_HAS_RENDERER
   LayeredFrame frame_;
+#else
+  BuiltInSheets sheets_;
 #endif
   std::optional<std::uint64_t> shown_;  // the stage's revision at the last frame
 };
