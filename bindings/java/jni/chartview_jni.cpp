@@ -588,8 +588,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   handle.address = env->GetFieldID(nativeView, "address", "J");
   env->DeleteLocalRef(nativeView);
   if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.build ||
-      !deliveries.hold ||
-      !handle.nativeView || !handle.address) {
+      !deliveries.hold || !handle.nativeView || !handle.address) {
     return JNI_ERR;
   }
   return JNI_VERSION_1_6;
