@@ -60,12 +60,7 @@ public final class SwingHost extends JPanel {
         view.sendEvent("barChartSetData", fieldsJson);
       }
     });
-    try {
-      view.setTextMeasurer(Graphics2DTarget.MEASURER);
-    } catch (UnsupportedOperationException builtInFontsOnly) {
-      // A library that measures with its own fonts: the texts are drawn in the desktop's all
-      // the same, laid out by the view's widths.
-    }
+    view.setTextMeasurer(Graphics2DTarget.MEASURER);
     timer = new Timer(0, e -> wake());
     timer.setRepeats(false);
 

@@ -2,8 +2,9 @@
 // Texts cross as UTF-8 in byte arrays, both ways: JNI's own string functions speak modified
 // UTF-8, which turns a character outside the BMP into six bytes no JSON parser takes.
 //
-// The library keeps no JNI reference beyond a call: a view's callbacks only ever run inside a
-// call on that view, on its thread, so the call's own JNIEnv and `this` are all they need.
+// The library keeps no JNI reference beyond a call but the time zones a host gives: a view's
+// callbacks only ever run inside a call on that view, on its thread, so the call's own JNIEnv
+// and `this` are all they need; a zone must outlive the call that set it.
 
 #include <chartview/chartview.h>
 #include <jni.h>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -28,7 +30,9 @@ struct Deliveries {
   jmethodID hostEvent = nullptr;
   jmethodID log = nullptr;
   jmethodID rejection = nullptr;
+  jmethodID build = nullptr;
   jmethodID hold = nullptr;
+  jmethodID zoneOffset = nullptr;  // java.util.TimeZone.getOffset(long)
 };
 Deliveries deliveries;
 
@@ -65,7 +69,15 @@ struct Handle {
 Handle handle;
 
 // What ChartView.java asks setCallback to set.
-enum Callback : jint { kHostEvents = 0, kLog = 1, kRejections = 2 };
+enum Callback : jint { kHostEvents = 0, kLog = 1, kRejections = 2, kBuilds = 3 };
+
+struct JavaView;
+
+// A java.util.TimeZone the view's clock asks, with the view whose call is running when it does.
+struct HostZone {
+  JavaView* view;
+  jobject zone;  // a global reference
+};
 
 struct JavaView {
   chartview_view* view = nullptr;
@@ -75,6 +87,9 @@ struct JavaView {
   // A callback's failure that could not be handed to the peer, thrown when the call returns.
   jthrowable undelivered = nullptr;
   std::vector<std::uint32_t> pixels;  // the last render's buffer, kept for the next
+  // Every zone set, until the view is destroyed: a chart built with one asks it until the
+  // next build, which the binding does not follow, so none is known to be done with before.
+  std::vector<std::unique_ptr<HostZone>> zones;
 };
 
 JavaView* javaView(jlong address) {
@@ -190,6 +205,44 @@ void onLog(const char* text, std::size_t length, void* user) {
 }
 void onRejection(const char* reason, std::size_t length, void* user) {
   deliver(user, deliveries.rejection, reason, length);
+}
+void onBuild(const char* summary, std::size_t length, void* user) {
+  deliver(user, deliveries.build, summary, length);
+}
+
+// The host zone's offset at `utcMs`, through its getOffset(long). Non-zero, so that the view
+// shows that moment in UTC, when there is no Java call to ask it in, for a moment no Java long
+// holds, or when it threw: its exception is handed to the ChartView, which throws it when the
+// call returns.
+int zoneOffset(double utcMs, double* offsetSeconds, void* user) {
+  const HostZone& host = *static_cast<HostZone*>(user);
+  JavaView& view = *host.view;
+  JNIEnv* env = view.env;
+  // A Java method cannot be called with an exception pending; none is pending where the view
+  // builds or reads, but a zone is no reason to risk it.
+  if (!env || env->ExceptionCheck()) return 1;
+  // 2^63 ms is far beyond any date; the bound is exact as a double.
+  constexpr double kLongBound = 9223372036854775808.0;
+  const double floored = std::floor(utcMs);
+  if (!(floored >= -kLongBound && floored < kLongBound)) return 1;
+  const jint offsetMs =
+      env->CallIntMethod(host.zone, deliveries.zoneOffset, static_cast<jlong>(floored));
+  if (env->ExceptionCheck()) {
+    jthrowable failure = env->ExceptionOccurred();
+    env->ExceptionClear();
+    env->CallVoidMethod(view.peer, deliveries.hold, failure);
+    if (env->ExceptionCheck()) {
+      env->ExceptionClear();
+      if (!view.undelivered) {
+        view.undelivered = failure;  // thrown by CallScope::finish, which frees the reference
+        return 1;
+      }
+    }
+    env->DeleteLocalRef(failure);
+    return 1;
+  }
+  *offsetSeconds = offsetMs / 1000.0;
+  return 0;
 }
 
 // A Java byte[] as the NUL-terminated text the C interface takes; a null array is NULL.
@@ -488,11 +541,18 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  // A system class: its method ID stays valid for as long as the VM runs.
+  jclass timeZone = env->FindClass("java/util/TimeZone");
+  if (!timeZone) return JNI_ERR;
+  deliveries.zoneOffset = env->GetMethodID(timeZone, "getOffset", "(J)I");
+  env->DeleteLocalRef(timeZone);
+  if (!deliveries.zoneOffset) return JNI_ERR;
   jclass chartView = env->FindClass("org/chartview/ChartView");
   if (!chartView) return JNI_ERR;
   deliveries.hostEvent = env->GetMethodID(chartView, "deliverHostEvent", "([B)V");
   deliveries.log = env->GetMethodID(chartView, "deliverLog", "([B)V");
   deliveries.rejection = env->GetMethodID(chartView, "deliverRejection", "([B)V");
+  deliveries.build = env->GetMethodID(chartView, "deliverBuild", "([B)V");
   deliveries.hold = env->GetMethodID(chartView, "hold", "(Ljava/lang/Throwable;)V");
   handle.nativeView =
       env->GetFieldID(chartView, "nativeView", "Lorg/chartview/ChartView$NativeView;");
@@ -527,8 +587,8 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   if (!nativeView) return JNI_ERR;
   handle.address = env->GetFieldID(nativeView, "address", "J");
   env->DeleteLocalRef(nativeView);
-  if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.hold ||
-      !handle.nativeView || !handle.address) {
+  if (!deliveries.hostEvent || !deliveries.log || !deliveries.rejection || !deliveries.build ||
+      !deliveries.hold || !handle.nativeView || !handle.address) {
     return JNI_ERR;
   }
   return JNI_VERSION_1_6;
@@ -550,11 +610,15 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCreate(
   return CHARTVIEW_OK;
 }
 
-JNIEXPORT jint JNICALL Java_org_chartview_ChartView_00024NativeView_nativeDestroy(JNIEnv*, jclass,
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_00024NativeView_nativeDestroy(JNIEnv* env,
+                                                                                  jclass,
                                                                                   jlong address) {
   JavaView* view = javaView(address);
   const chartview_result result = chartview_view_destroy(view->view);
-  if (result == CHARTVIEW_OK) delete view;
+  if (result != CHARTVIEW_OK) return result;
+  // Global references may be freed on any thread: this may be the one that frees dropped views.
+  for (const auto& zone : view->zones) env->DeleteGlobalRef(zone->zone);
+  delete view;
   return result;
 }
 
@@ -578,6 +642,8 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetCallback(JNIEnv* en
         return chartview_view_set_log_callback(view.view, on ? onLog : nullptr, user);
       case kRejections:
         return chartview_view_set_rejection_callback(view.view, on ? onRejection : nullptr, user);
+      case kBuilds:
+        return chartview_view_set_build_callback(view.view, on ? onBuild : nullptr, user);
       default:
         return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     }
@@ -589,6 +655,34 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZone(JNIEnv* en
   const Utf8Argument name(env, ianaName);
   return onView(env, self, [&](JavaView& view) {
     return chartview_view_set_time_zone(view.view, name.get());
+  });
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeSetTimeZoneOffsets(JNIEnv* env,
+                                                                             jobject self,
+                                                                             jobject zone) {
+  return onView(env, self, [&](JavaView& view) {
+    if (!zone) return chartview_view_set_time_zone_offsets(view.view, nullptr, nullptr);
+    // Room first, so that nothing can fail once the global reference is made.
+    try {
+      view.zones.reserve(view.zones.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+    }
+    std::unique_ptr<HostZone> host(new (std::nothrow) HostZone{&view, nullptr});
+    if (!host) return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+    host->zone = env->NewGlobalRef(zone);
+    if (!host->zone) return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+    view.zones.push_back(std::move(host));
+    HostZone& held = *view.zones.back();
+    const chartview_result result =
+        chartview_view_set_time_zone_offsets(view.view, zoneOffset, &held);
+    if (result != CHARTVIEW_OK) {
+      // Refused (from inside a listener, say): no chart can have been built with it.
+      env->DeleteGlobalRef(held.zone);
+      view.zones.pop_back();
+    }
+    return result;
   });
 }
 
@@ -634,6 +728,14 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouch(JNIEnv* env, job
                                                                 jint phase, jdouble x, jdouble y) {
   return onView(env, self,
                 [&](JavaView& view) { return chartview_view_touch(view.view, phase, x, y); });
+}
+
+JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeTouchPointer(JNIEnv* env, jobject self,
+                                                                       jlong pointerId, jint phase,
+                                                                       jdouble x, jdouble y) {
+  return onView(env, self, [&](JavaView& view) {
+    return chartview_view_touch_pointer(view.view, pointerId, phase, x, y);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCall(JNIEnv* env, jobject self,

@@ -7,6 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.Collections;
 import java.util.HashSet;
 import java.util.Set;
+import java.util.TimeZone;
 
 /**
  * One chart view: the bar chart a host app embeds, over the C host interface of libchartview.
@@ -23,14 +24,20 @@ import java.util.Set;
  *
  * <p>Failures: a call the view refuses throws {@link IllegalArgumentException} (a null or
  * invalid argument), {@link IllegalStateException} (the view cannot take the call now, or it is
- * closed) or {@link OutOfMemoryError}, with the interface's text for the result; any other
- * failure inside the view throws a {@link RuntimeException}. An exception thrown by a listener is
+ * closed), {@link UnsupportedOperationException} (the native library was built without what the
+ * call needs: one without its renderer draws no pixels and takes no font files) or
+ * {@link OutOfMemoryError}, with the interface's text for the result; any other failure inside
+ * the view throws a {@link RuntimeException}. An exception thrown by a listener is
  * held until the view has finished the call, which then throws it (a second one is added to it
  * as suppressed); the view stays usable.
  *
  * <p>Re-entry: {@link #sendEvent}, {@link #touch} and {@link #call} made from inside a listener
- * of the same view are queued and run, in order, before the running call returns; any other
- * call from inside a listener throws {@link IllegalStateException}.
+ * of the same view are queued and run, in order, before the running call returns. The reads,
+ * which change nothing ({@link #selectedBar}, {@link #accessibleSummary},
+ * {@link #accessibleCount}, {@link #accessibleNode} and {@link #accessibleAt}), answer at once
+ * from inside a listener too, from the view as it is at that moment: inside the host-event
+ * listener of a bar's record, selectedBar gives that bar's index. Any other call from inside a
+ * listener throws {@link IllegalStateException}.
  *
  * <p>Accessibility: {@link #accessibleSummary}, {@link #accessibleNode} and {@link #accessibleAt}
  * describe the chart on screen from its state, one {@link AccessibleNode} per bar, for a screen
@@ -69,9 +76,10 @@ public final class ChartView implements AutoCloseable {
   private static final int INVALID_ARGUMENT = 2;
   private static final int INVALID_STATE = 3;
   private static final int OUT_OF_MEMORY = 4;
+  private static final int UNSUPPORTED = 6;
 
   // Which of the native callbacks to set.
-  private static final int HOST_EVENTS = 0, LOG = 1, REJECTIONS = 2;
+  private static final int HOST_EVENTS = 0, LOG = 1, REJECTIONS = 2, BUILDS = 3;
 
   private static final int ENVIRONMENT_DEVICE = 0, ENVIRONMENT_SIMULATOR = 1;
 
@@ -85,6 +93,7 @@ public final class ChartView implements AutoCloseable {
   private HostEventListener hostEventListener;
   private TextListener logListener;
   private TextListener rejectionListener;
+  private TextListener buildListener;
   private TextMeasurer textMeasurer;
   // What a draw hands its target, kept for the next draw: read and replaced by the native side.
   private double[] drawPoints = new double[0];
@@ -131,10 +140,40 @@ public final class ChartView implements AutoCloseable {
     rejectionListener = listener;
   }
 
+  /**
+   * Sets who is told after every build of a chart (the first, and each one again: new data, a
+   * resize, an appended bar, a style), once the chart built is the one shown, with what
+   * {@link #accessibleSummary} gives for it then: where a screen reader's bridge refreshes its
+   * nodes. A refused record builds nothing and tells nothing. Null stops it.
+   */
+  public synchronized void setBuildListener(TextListener listener) {
+    setCallback(BUILDS, listener != null);
+    buildListener = listener;
+  }
+
   /** Sets the view's IANA time zone, such as "Europe/Berlin", from the next build of a chart. */
   public synchronized void setTimeZone(String ianaName) {
     byte[] name = utf8(ianaName);
     run(() -> nativeSetTimeZone(name));
+  }
+
+  /**
+   * Takes the clock times the view shows (a sleep chart's time labels) from {@code zone}'s
+   * {@link TimeZone#getOffset(long)}, instead of the named zone, from the next build of a
+   * chart: for a system without a zone database of its own, such as Android, whose zones the
+   * platform knows. The view keeps a copy of the zone as it is now, so later changes to
+   * {@code zone} change nothing, and holds every zone given until it is closed (a chart built
+   * with one keeps asking it until the next build). The zone is asked on the thread of the
+   * view's call that needs it (a build, an accessibility read), inside that call; an exception
+   * it throws is thrown by that call once the view has finished it, as a listener's is, and
+   * the moment it was asked for shows in UTC. Null returns to the named zone (the process's TZ,
+   * or the one {@link #setTimeZone(String)} set) from the next build.
+   *
+   * @throws IllegalStateException from inside a listener
+   */
+  public synchronized void setTimeZone(TimeZone zone) {
+    TimeZone copy = zone == null ? null : (TimeZone) zone.clone();
+    run(() -> nativeSetTimeZoneOffsets(copy));
   }
 
   /**
@@ -196,6 +235,17 @@ public final class ChartView implements AutoCloseable {
   /** Delivers a touch in {@code phase} (one of the TOUCH_ constants) at content x, y. */
   public synchronized void touch(int phase, double x, double y) {
     run(() -> nativeTouch(phase, x, y));
+  }
+
+  /**
+   * Delivers a touch of the finger {@code pointerId} (any number the host keeps for one finger
+   * while it is down, such as android.view.MotionEvent.getPointerId's; {@link #touch(int,
+   * double, double)} is pointer 0) in {@code phase} at content x, y. The first finger down owns
+   * the gesture until it ends or is cancelled; a finger that comes down while another owns it
+   * is ignored until it lifts: it selects nothing and its end sends no {"message":"touch-up"}.
+   */
+  public synchronized void touch(long pointerId, int phase, double x, double y) {
+    run(() -> nativeTouchPointer(pointerId, phase, x, y));
   }
 
   /**
@@ -292,7 +342,6 @@ public final class ChartView implements AutoCloseable {
    * The measurer is called on the thread of the call that lays a text out, inside that call.
    *
    * @throws IllegalStateException after {@link #start}, or from inside a listener
-   * @throws UnsupportedOperationException where the native library takes no host measurer
    */
   public synchronized void setTextMeasurer(TextMeasurer measurer) {
     run(() -> nativeSetTextMeasurer(measurer != null));
@@ -530,6 +579,8 @@ public final class ChartView implements AutoCloseable {
 
   private void deliverRejection(byte[] reason) { deliverText(rejectionListener, reason); }
 
+  private void deliverBuild(byte[] summary) { deliverText(buildListener, summary); }
+
   // Called by the native library while a text is laid out: {width, ascent, descent}, or null
   // for the built-in rule.
   private double[] measureText(byte[] utf8, double size, boolean bold) {
@@ -579,6 +630,8 @@ public final class ChartView implements AutoCloseable {
         return new IllegalStateException(text);
       case OUT_OF_MEMORY:
         return new OutOfMemoryError(text);
+      case UNSUPPORTED:
+        return new UnsupportedOperationException(text);
       default:
         return new RuntimeException(text);
     }
@@ -631,6 +684,8 @@ public final class ChartView implements AutoCloseable {
 
   private native int nativeSetTimeZone(byte[] ianaName);
 
+  private native int nativeSetTimeZoneOffsets(TimeZone zone);
+
   private native int nativeSetReaderThreads(int threads);
 
   private native int nativeSetFonts(byte[] regularPath, byte[] boldPath);
@@ -642,6 +697,8 @@ public final class ChartView implements AutoCloseable {
   private native int nativeSendEvent(byte[] name, byte[] fieldsJson);
 
   private native int nativeTouch(int phase, double x, double y);
+
+  private native int nativeTouchPointer(long pointerId, int phase, double x, double y);
 
   private native int nativeCall(byte[] operation, byte[] argsJson);
 

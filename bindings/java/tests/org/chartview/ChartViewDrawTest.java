@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.awt.Graphics2D;
 import java.awt.geom.Rectangle2D;
@@ -351,16 +350,6 @@ class ChartViewDrawTest {
     return revisions;
   }
 
-  // Whether the native library takes a host's measurer at all.
-  static boolean takesMeasurers() {
-    try (ChartView view = new ChartView(10, 10, false, 160, 0)) {
-      view.setTextMeasurer(null);
-      return true;
-    } catch (UnsupportedOperationException builtInOnly) {
-      return false;
-    }
-  }
-
   static ChartView measuredBy(TextMeasurer measurer, Recorder recorder) throws IOException {
     ChartView view = new ChartView(WIDTH, HEIGHT, false, 160, 1710000000);
     recorder.listenTo(view);
@@ -372,7 +361,6 @@ class ChartViewDrawTest {
 
   @Test
   void everyTextDrawnWasMeasuredByTheHostsMeasurer() throws Exception {
-    assumeTrue(takesMeasurers(), "the native library measures with its own fonts only");
     TextMeasurer fonts =
         (TextMeasurer) Class.forName("Graphics2DTarget").getField("MEASURER").get(null);
     Set<String> measured = new HashSet<>();
@@ -403,7 +391,6 @@ class ChartViewDrawTest {
   // line in the log; the chart is built all the same. What it throws, the call throws.
   @Test
   void aTextTheMeasurerFailsIsMeasuredBuiltIn() throws Exception {
-    assumeTrue(takesMeasurers(), "the native library measures with its own fonts only");
     RuntimeException thrown = new IllegalStateException("no font for Thu");
     Object[][] cases = {
         {"throws", null, "text measurer failed, measured built in:"},

@@ -69,6 +69,70 @@ class ChartViewSessionTest {
     }
   }
 
+  // The first finger down owns the gesture: a second one selects nothing and its lift sends no
+  // "touch-up". The ids differ only above 32 bits, so that they stay two fingers only if they
+  // reach the view whole.
+  @Test
+  void aSecondFingerMovesNothingAndItsLiftEndsNothing() {
+    long first = 5, second = 5 + (1L << 32);
+    Recorder recorder = new Recorder();
+    try (ChartView view = chartShown(recorder)) {
+      view.touch(first, ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      view.touch(second, ChartView.TOUCH_BEGAN, THIRD_X, ON_BARS_Y);
+      view.touch(second, ChartView.TOUCH_MOVED, FIRST_X, ON_BARS_Y);
+      assertEquals(1, view.selectedBar());
+      view.touch(second, ChartView.TOUCH_ENDED, FIRST_X, ON_BARS_Y);
+      assertEquals(1, view.selectedBar());
+      view.touch(first, ChartView.TOUCH_MOVED, THIRD_X, ON_BARS_Y);
+      view.touch(first, ChartView.TOUCH_ENDED, THIRD_X, ON_BARS_Y);
+      assertEquals(List.of(Recorder.CHART_INITIALIZED, selected(SECOND_BAR), selected(THIRD_BAR),
+                       Recorder.TOUCH_UP),
+          recorder.hostEvents);
+    }
+  }
+
+  // A screen reader refreshes when a chart is built: the listener gets the summary of each
+  // build, and the reads answer from inside listeners with the view as it is then.
+  @Test
+  void theBuildListenerHearsEveryBuildAndReadsAnswerInsideListeners() {
+    Recorder recorder = new Recorder();
+    try (ChartView view = Recorder.startedView(recorder, 300, 200)) {
+      List<String> built = new ArrayList<>();
+      List<Integer> countsInside = new ArrayList<>();
+      view.setBuildListener(summary -> {
+        built.add(summary);
+        countsInside.add(view.accessibleCount());
+        assertEquals(summary, view.accessibleSummary());
+      });
+      List<Integer> selectedInside = new ArrayList<>();
+      view.setHostEventListener(event -> {
+        if (event.startsWith("{\"data\":"))
+          selectedInside.add(view.selectedBar());
+      });
+      view.sendEvent("barChartSetData", CHART);
+      view.advance(250);
+      assertEquals(1, built.size(), built.toString());
+      assertEquals(view.accessibleSummary(), built.get(0));
+      assertTrue(built.get(0).contains("\"count\":3"), built.get(0));
+      // Inside the host event of a bar's record, the selection is that bar already.
+      view.touch(ChartView.TOUCH_BEGAN, SECOND_X, ON_BARS_Y);
+      view.touch(ChartView.TOUCH_ENDED, SECOND_X, ON_BARS_Y);
+      assertEquals(List.of(1), selectedInside);
+      view.call("appendData", "[4]");
+      view.resize(320, 200);
+      assertEquals(3, built.size(), built.toString());
+      assertTrue(built.get(1).contains("\"count\":4"), built.get(1));
+      assertEquals(List.of(3, 4, 4), countsInside);
+      // A refused record builds nothing.
+      view.sendEvent("barChartSetData", "{\"otherKey\":{\"bars\":7}}");
+      view.advance(250);
+      assertEquals(3, built.size(), built.toString());
+      view.setBuildListener(null);
+      view.resize(300, 200);
+      assertEquals(3, built.size());
+    }
+  }
+
   @Test
   void aListenerFailureIsThrownOnceTheViewHasFinishedTheCall() {
     Recorder recorder = new Recorder();
@@ -287,7 +351,9 @@ class ChartViewSessionTest {
           new Refusal("resize huge", argument, outOfRange, () -> view.resize(300, 1e6)),
           new Refusal("time zone unknown", argument, outOfRange,
               () -> view.setTimeZone("Mars/Olympus_Mons")),
-          new Refusal("time zone null", argument, isNull, () -> view.setTimeZone(null)),
+          new Refusal("time zone null", argument, isNull, () -> view.setTimeZone((String) null)),
+          new Refusal("touch of a finger, phase 4", argument, outOfRange,
+              () -> view.touch(3L, 4, 1, 1)),
           new Refusal("reader threads negative", argument, outOfRange,
               () -> view.setReaderThreads(-1)),
           new Refusal("fonts after start", IllegalStateException.class, notNow,
@@ -325,6 +391,10 @@ class ChartViewSessionTest {
         Map.entry("setFonts", () -> view.setFonts(null, null)), Map.entry("start", view::start),
         Map.entry("sendEvent", () -> view.sendEvent("barChartSetData", CHART)),
         Map.entry("touch", () -> view.touch(ChartView.TOUCH_BEGAN, 1, 1)),
+        Map.entry("touch of a finger", () -> view.touch(1L, ChartView.TOUCH_BEGAN, 1, 1)),
+        Map.entry("setTimeZone(TimeZone)",
+            () -> view.setTimeZone(java.util.TimeZone.getTimeZone("UTC"))),
+        Map.entry("setBuildListener", () -> view.setBuildListener(null)),
         Map.entry("call", () -> view.call("zoomIn", null)),
         Map.entry("advance", () -> view.advance(1)), Map.entry("nextDeadline", view::nextDeadline),
         Map.entry("render", () -> view.render(new int[1], 1, 1)),

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -11,15 +12,19 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Instant;
 import java.time.ZoneId;
+import java.time.ZoneOffset;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
+import java.util.SimpleTimeZone;
+import java.util.TimeZone;
 import java.util.concurrent.Callable;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import java.util.function.Consumer;
 import java.util.stream.Collectors;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -29,18 +34,116 @@ class ChartViewSettingsTest {
   static final long FIRST_BAR_MS = 1417794600000L; // 2014-12-05 15:50 UTC
 
   // A night of 80 five-minute bars: a sleep chart labels them with clock times.
-  static final String NIGHT;
-  static {
+  static final String NIGHT = night(FIRST_BAR_MS);
+
+  static String night(long firstBarMs) {
     StringBuilder bars = new StringBuilder();
     for (int i = 0; i < 80; ++i) {
       bars.append(i == 0 ? "" : ",")
           .append("{\"xLabel\":")
-          .append(FIRST_BAR_MS + 300_000L * i)
+          .append(firstBarMs + 300_000L * i)
           .append(",\"y\":")
           .append(1 + i % 3)
           .append('}');
     }
-    NIGHT = "{\"otherKey\":{\"chartType\":\"sleep\",\"bars\":[" + bars + "]}}";
+    return "{\"otherKey\":{\"chartType\":\"sleep\",\"bars\":[" + bars + "]}}";
+  }
+
+  // 2014-11-02 03:30 UTC, 11:30pm in New York, whose clocks fall back from 2am to 1am at 06:00
+  // UTC, between bar 29 and bar 30.
+  static final long FALL_BACK_NIGHT_MS = 1414899000000L;
+
+  // The clock time of bar `index` of that night at `offset`, as the view writes it: "1:55am".
+  static String clockOf(int index, ZoneId zone) {
+    return DateTimeFormatter.ofPattern("h:mma", Locale.ROOT)
+        .withZone(zone)
+        .format(Instant.ofEpochMilli(FALL_BACK_NIGHT_MS + 300_000L * index))
+        .toLowerCase(Locale.ROOT);
+  }
+
+  // What a screen reader hears for each bar of that night, in the zone `setZone` gives the view.
+  static List<String> nightLabels(Consumer<ChartView> setZone) {
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      setZone.accept(view);
+      view.start();
+      view.sendEvent("barChartSetData", night(FALL_BACK_NIGHT_MS));
+      view.advance(250);
+      List<String> labels = new ArrayList<>();
+      for (int i = 0; i < view.accessibleCount(); ++i) {
+        labels.add(view.accessibleNode(i).label());
+      }
+      assertEquals(80, labels.size());
+      return labels;
+    }
+  }
+
+  static String clockIn(String label) { return label.substring(0, label.indexOf(',')); }
+
+  // Where the platform knows the zone and the library may not (a phone without a zone
+  // database), the view takes its offsets from a java.util.TimeZone: the same labels as the
+  // database's, summer time's end included.
+  @Test
+  void aHostsTimeZoneGivesTheClockOfItsOffsets() {
+    String newYork = "America/New_York";
+    List<String> named = nightLabels(view -> view.setTimeZone(newYork));
+    List<String> hosts = nightLabels(view -> view.setTimeZone(TimeZone.getTimeZone(newYork)));
+    assertEquals(named, hosts);
+    assertEquals(List.of(clockOf(28, ZoneId.of(newYork)), clockOf(29, ZoneId.of(newYork)),
+                     clockOf(30, ZoneId.of(newYork))),
+        List.of(clockIn(hosts.get(28)), clockIn(hosts.get(29)), clockIn(hosts.get(30))));
+    assertEquals(List.of("1:50am", "1:55am", "1:00am"),
+        List.of(clockIn(hosts.get(28)), clockIn(hosts.get(29)), clockIn(hosts.get(30))));
+
+    // An offset no zone of the database has, copied when set: changing the zone afterwards
+    // changes nothing.
+    int oddMs = -(3 * 3600 + 13 * 60) * 1000;
+    List<String> odd = nightLabels(view -> {
+      SimpleTimeZone zone = new SimpleTimeZone(oddMs, "Host/Odd");
+      view.setTimeZone(zone);
+      zone.setRawOffset(0);
+    });
+    for (int i = 0; i < odd.size(); ++i) {
+      assertEquals(clockOf(i, ZoneOffset.ofTotalSeconds(oddMs / 1000)), clockIn(odd.get(i)),
+          odd.get(i));
+    }
+
+    // Null goes back to the named zone.
+    List<String> tokyo = nightLabels(view -> view.setTimeZone("Asia/Tokyo"));
+    assertEquals(clockOf(0, ZoneId.of("Asia/Tokyo")), clockIn(tokyo.get(0)));
+    assertEquals(tokyo, nightLabels(view -> {
+      view.setTimeZone("Asia/Tokyo");
+      view.setTimeZone(TimeZone.getTimeZone(newYork));
+      view.setTimeZone((TimeZone) null);
+    }));
+  }
+
+  // What the zone throws, the call that asked it throws, once the view is done with it; the
+  // view stays usable and goes on to the named zone once the host's is taken away.
+  @Test
+  void aZoneThatThrowsHasItsExceptionThrownByTheCallThatAskedIt() {
+    RuntimeException thrown = new IllegalStateException("no zone data");
+    TimeZone failing = new SimpleTimeZone(3600_000, "Host/Failing") {
+      private static final long serialVersionUID = 1;
+
+      @Override
+      public int getOffset(long date) {
+        throw thrown;
+      }
+    };
+    Recorder recorder = new Recorder();
+    try (ChartView view = new ChartView(300, 200, false, 160, 0)) {
+      view.setLogListener(recorder.log::add);
+      view.setTimeZone(failing);
+      view.start();
+      view.sendEvent("barChartSetData", night(FALL_BACK_NIGHT_MS));
+      assertSame(thrown, assertThrows(IllegalStateException.class, () -> view.advance(250)));
+      assertEquals(80, view.accessibleCount());
+      // A read of a label asks the zone again.
+      assertSame(thrown, assertThrows(IllegalStateException.class, () -> view.accessibleNode(0)));
+      view.setTimeZone((TimeZone) null);
+      view.resize(300, 200);
+      assertEquals(clockOf(0, ZoneOffset.UTC), clockIn(view.accessibleNode(0).label()));
+    }
   }
 
   // The log lines of one build of the night in `zone` that carry clock times.
