@@ -105,7 +105,7 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   } catch (const reading::NotJson& e) {
     // What the walk found before the fault stays in the reading: whether it is a record, and
     // the members before it.
-    reading::describeNotJson(e, out);
+    reading::describeNotJson(e, json, out);
     if (notJson) *notJson = true;
   }
   return out;

@@ -73,20 +73,24 @@ inline std::string_view keyOf(od::field& field) {
 }
 
 // Calls `read(key, value)` for each member of `object`, in order. A fault found below a
-// member names the member's key in its path.
+// member names the member's key in its path; one in a key or between members lies in the
+// object itself, and naming the key before it would point at the wrong member.
 template <class Read>
 void forEachMember(od::object& object, Read&& read) {
   std::string_view key;
+  bool inValue = false;
   try {
     for (auto member : object) {
       check(member.error());
       od::field& field = member.value_unsafe();
       key = keyOf(field);
       od::value& value = field.value();
+      inValue = true;
       read(key, value);
+      inValue = false;
     }
   } catch (NotJson& e) {
-    e.path.emplace_back(key);
+    if (inValue) e.path.emplace_back(key);
     throw;
   }
 }
