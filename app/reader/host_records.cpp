@@ -89,7 +89,8 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   try {
     reading::od::document document;
     const std::size_t capacity = json.size() + whole->readablePast();
-    const auto error = parsers_->whole.iterate(json, capacity).get(document);
+    auto error = reading::reserve(parsers_->whole, json.size());
+    if (!error) error = parsers_->whole.iterate(json, capacity).get(document);
     if (error == simdjson::MEMALLOC) {
       out.invalid = out.invalidFromRoot =
           std::string("out of memory for the event: ") + simdjson::error_message(error);

@@ -97,6 +97,12 @@ void forEachMember(od::object& object, Read&& read) {
 
 std::string indexPart(std::size_t index);
 
+// Makes room in `parser` for a text of `bytes` before it is iterated, as simdjson's own
+// allocation goes unchecked: its string buffer is taken with new(nothrow) and never looked at,
+// and its first choice of implementation may throw inside a noexcept function. MEMALLOC where
+// there is no room, the parser then empty.
+simdjson::error_code reserve(od::parser& parser, std::size_t bytes);
+
 // The path of a fault, from the root or from the record below `otherKey`.
 std::string pathText(const std::vector<std::string>& innermostFirst, bool belowRecord);
 
