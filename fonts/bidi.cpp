@@ -3,6 +3,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace chartview {
@@ -30,7 +31,7 @@ std::vector<std::uint8_t> bidiLevels(std::u32string_view text) {
   FriBidiParType direction = FRIBIDI_PAR_ON;
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
                                           resolved.data()) == 0) {
-    return levels;  // out of memory inside FriBidi: show the text in stored order
+    throw std::bad_alloc();  // FriBidi fails only out of memory
   }
   std::transform(resolved.begin(), resolved.end(), levels.begin(),
                  [](FriBidiLevel l) { return static_cast<std::uint8_t>(l); });

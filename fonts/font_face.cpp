@@ -66,20 +66,32 @@ FontFace::FontFace(FT_Library library, FontSource source) : source_(std::move(so
   descender_ = face_->descender;
   // HarfBuzz reads the layout tables through FreeType and measures with its own unhinted
   // metrics; its default scale is the face's units per em.
+  // HarfBuzz out of memory hands back its empty objects, which shape every text to nothing:
+  // that is a failed allocation, not a font without glyphs.
   hb_face_t* hbFace = nullptr;
   if (source_.file) {
     // Straight from the bytes in memory: HarfBuzz reads the tables where they lie.
     const std::span<const unsigned char> bytes = source_.file->bytes();
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,
-                                     nullptr, nullptr);
-    hbFace = hb_face_create(blob, static_cast<unsigned>(source_.index));
-    hb_blob_destroy(blob);
+    hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<unsigned>(bytes.size()),
+                                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    if (blob) {
+      hbFace = hb_face_create(blob, static_cast<unsigned>(source_.index));
+      hb_blob_destroy(blob);
+    }
   } else {
     hbFace = hb_ft_face_create_referenced(face_);
   }
+  if (!hbFace || hbFace == hb_face_get_empty()) {
+    FT_Done_Face(face_);
+    throw std::bad_alloc();
+  }
   shaper_ = hb_font_create(hbFace);
   hb_face_destroy(hbFace);
+  if (shaper_ == hb_font_get_empty()) {
+    FT_Done_Face(face_);
+    throw std::bad_alloc();
+  }
   hb_font_make_immutable(shaper_);
 }
 

@@ -84,11 +84,21 @@ FontSet::FontSet() : cache_(std::make_unique<Cache>()) {
     throw std::bad_alloc();  // FreeType starts up unless it has no memory
   }
   buffer_ = hb_buffer_create();
+  if (!hb_buffer_allocation_successful(buffer_)) {
+    FT_Done_FreeType(library_);
+    throw std::bad_alloc();  // HarfBuzz's empty buffer, which takes no text
+  }
   try {
     for (const FontKind kind : {FontKind::Regular, FontKind::Bold}) {
       FontSource source;
       source.file = builtInFont(kind);
-      faces_.push_back(std::make_unique<FontFace>(library_, std::move(source)));
+      try {
+        faces_.push_back(std::make_unique<FontFace>(library_, std::move(source)));
+      } catch (const FontError&) {
+        // The built-in bytes are a good font: FreeType refuses them only out of memory,
+        // whatever error it names while probing.
+        throw std::bad_alloc();
+      }
     }
   } catch (...) {
     faces_.clear();

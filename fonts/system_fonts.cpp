@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <new>
 
 namespace chartview {
 
@@ -29,22 +30,33 @@ SystemFonts::~SystemFonts() {
   if (config_) FcConfigDestroy(config_);
 }
 
+// Out of memory, fontconfig hands back nothing or says false; taken as "no such font" it
+// would leave texts in boxes for the life of the view, so the load is undone and tried again.
 void SystemFonts::load() {
-  loaded_ = true;
   config_ = FcInitLoadConfigAndFonts();
-  if (!config_) return;
+  loaded_ = true;
+  if (!config_) return;  // no configuration: the machine's fonts go unused
+  const auto outOfMemory = [this] {
+    if (anyFace_) FcCharSetDestroy(anyFace_);
+    anyFace_ = nullptr;
+    FcConfigDestroy(config_);
+    config_ = nullptr;
+    loaded_ = false;
+    throw std::bad_alloc();
+  };
   const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
   const std::unique_ptr<FcObjectSet, ObjectSetDeleter> charsets(
       FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr)));
   anyFace_ = FcCharSetCreate();
-  if (!all || !charsets || !anyFace_) return;
+  if (!all || !charsets || !anyFace_) outOfMemory();
   const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
       FcFontList(config_, all.get(), charsets.get()));
-  if (!fonts) return;
+  if (!fonts) outOfMemory();
   for (int i = 0; i < fonts->nfont; ++i) {
     FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch) {
-      FcCharSetMerge(anyFace_, chars, nullptr);
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+        !FcCharSetMerge(anyFace_, chars, nullptr)) {
+      outOfMemory();
     }
   }
 }
@@ -54,17 +66,21 @@ std::optional<FontSource> SystemFonts::faceCovering(char32_t codepoint, bool bol
   if (!config_ || !anyFace_ || !FcCharSetHasChar(anyFace_, codepoint)) return std::nullopt;
   const std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
   const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  if (!wanted || !pattern || !FcCharSetAddChar(wanted.get(), codepoint)) return std::nullopt;
-  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
+  // Each of these fails only out of memory.
+  if (!wanted || !pattern || !FcCharSetAddChar(wanted.get(), codepoint) ||
+      !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get()) ||
+      !FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR) ||
+      !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue) ||
+      !FcConfigSubstitute(config_, pattern.get(), FcMatchPattern)) {
+    throw std::bad_alloc();
+  }
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   // The best match may still lack the character (fontconfig weighs the family first), so
   // the sorted list is walked to the first face that has it.
   const std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
       FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
+  if (!sorted && result == FcResultOutOfMemory) throw std::bad_alloc();
   if (!sorted) return std::nullopt;
   for (int i = 0; i < sorted->nfont; ++i) {
     FcPattern* font = sorted->fonts[i];

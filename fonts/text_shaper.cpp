@@ -2,6 +2,8 @@
 
 #include <hb.h>
 
+#include <new>
+
 #include "fonts/bidi.h"
 
 namespace chartview {
@@ -79,7 +81,14 @@ ShapedText shapeText(std::u32string_view text, std::span<const std::uint32_t> fa
     if (run.start == 0) flags |= HB_BUFFER_FLAG_BOT;
     if (run.end == text.size()) flags |= HB_BUFFER_FLAG_EOT;
     hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(flags));
-    hb_shape(face.shaper(), buffer, nullptr, 0);
+    // Out of memory, HarfBuzz drops characters or leaves the buffer unshaped and says so
+    // only here: a text shaped in part would be shown as if whole.
+    if (!hb_buffer_allocation_successful(buffer) ||
+        !hb_shape_full(face.shaper(), buffer, nullptr, 0, nullptr) ||
+        !hb_buffer_allocation_successful(buffer)) {
+      hb_buffer_clear_contents(buffer);
+      throw std::bad_alloc();
+    }
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);

@@ -1,5 +1,6 @@
 #include "app/reader/event_walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -269,10 +270,90 @@ void EventWalk::readOtherKey(od::value& value) {
   readRecord(record);
 }
 
-void describeNotJson(const NotJson& e, EventReading& out) {
+namespace {
+
+// Where the first JSON value of the text ends (a container at its matching bracket, strings
+// skipped), or npos where it never does. Used only to word a fault, never to read.
+std::size_t endOfFirstValue(std::string_view json) {
+  std::size_t i = 0;
+  while (i < json.size() && isSpace(json[i])) ++i;
+  if (i == json.size() || (json[i] != '{' && json[i] != '[')) return std::string_view::npos;
+  std::size_t depth = 0;
+  bool inString = false;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// simdjson's words for the fault where they name it, ours where they name another: it calls
+// "falseX" an atom of the letter 't', a record or a list followed by more text one that ended
+// early, and a word such as "tru" or a lone "-" an element of an unexpected type.
+std::string notJsonWords(simdjson::error_code error, std::string_view json) {
+  switch (error) {
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+    case simdjson::INCORRECT_TYPE:
+      return "a value that is not a number, a text, a list, a record, true, false or null";
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: {
+      const std::size_t end = endOfFirstValue(json);
+      const bool more = end != std::string_view::npos &&
+                        std::any_of(json.begin() + static_cast<std::ptrdiff_t>(end), json.end(),
+                                    [](char c) { return !isSpace(c); });
+      if (more) {
+        const char first = json[json.find_first_not_of(" \n\r\t")];
+        return first == '{' ? "more text after the end of the record"
+                            : "more text after the end of the list";
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return simdjson::error_message(error);
+}
+
+// A fault in a value is named at its path; one in the text's structure (a comma, a bracket)
+// has none that would not mislead.
+bool faultHasPath(simdjson::error_code error) {
+  switch (error) {
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+    case simdjson::INCORRECT_TYPE:
+    case simdjson::NUMBER_ERROR:
+    case simdjson::STRING_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void describeNotJson(const NotJson& e, std::string_view json, EventReading& out) {
   if (e.error) {
-    out.invalid = std::string("not valid JSON (") + simdjson::error_message(e.error) + ")";
-    out.invalidFromRoot = out.invalid;
+    const std::string words = " (" + notJsonWords(e.error, json) + ")";
+    const bool atPath = faultHasPath(e.error) && !e.path.empty();
+    const bool belowRecord = e.path.size() > 1 && e.path.back() == "otherKey";
+    out.invalidFromRoot =
+        "not valid JSON" + (atPath ? " at " + pathText(e.path, false) : std::string()) + words;
+    out.invalid = atPath && belowRecord ? "not valid JSON at " + pathText(e.path, true) + words
+                                        : out.invalidFromRoot;
   } else {
     const bool belowRecord = e.path.size() > 1 && e.path.back() == "otherKey";
     const std::string rootPath = pathText(e.path, false);

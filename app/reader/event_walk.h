@@ -220,7 +220,7 @@ class EventWalk {
   BarColours colours_;
 };
 
-// What a reading that stopped at `e` says of the text.
-void describeNotJson(const NotJson& e, EventReading& out);
+// What a reading that stopped at `e` says of the text `json` (from its first value on).
+void describeNotJson(const NotJson& e, std::string_view json, EventReading& out);
 
 }  // namespace chartview::reading

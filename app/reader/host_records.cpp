@@ -89,7 +89,8 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   try {
     reading::od::document document;
     const std::size_t capacity = json.size() + whole->readablePast();
-    const auto error = parsers_->whole.iterate(json, capacity).get(document);
+    auto error = reading::reserve(parsers_->whole, json.size());
+    if (!error) error = parsers_->whole.iterate(json, capacity).get(document);
     if (error == simdjson::MEMALLOC) {
       out.invalid = out.invalidFromRoot =
           std::string("out of memory for the event: ") + simdjson::error_message(error);
@@ -105,7 +106,7 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   } catch (const reading::NotJson& e) {
     // What the walk found before the fault stays in the reading: whether it is a record, and
     // the members before it.
-    reading::describeNotJson(e, out);
+    reading::describeNotJson(e, json, out);
     if (notJson) *notJson = true;
   }
   return out;

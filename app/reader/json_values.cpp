@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 
 namespace chartview::reading {
 
 namespace {
+
+// The parser's string buffer, which it keeps private: an explicit instantiation may name a
+// private member, and a rename in simdjson fails to compile rather than going unseen.
+std::uint8_t* stringBufferOf(od::parser& parser);
+template <std::unique_ptr<std::uint8_t[]> od::parser::*Buffer>
+struct StringBufferAccess {
+  friend std::uint8_t* stringBufferOf(od::parser& parser) { return (parser.*Buffer).get(); }
+};
+template struct StringBufferAccess<&od::parser::string_buf>;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -101,6 +113,26 @@ double numberOf(od::value& value) {
     return numberBeyondTheParser(token);
   }
   throw NotJson{error, {}};
+}
+
+simdjson::error_code reserve(od::parser& parser, std::size_t bytes) {
+  try {
+    // Outside simdjson's noexcept functions, where its first use builds what it needs.
+    (void)simdjson::get_active_implementation();
+  } catch (const std::bad_alloc&) {
+    return simdjson::MEMALLOC;
+  }
+  if (parser.capacity() < bytes || !stringBufferOf(parser)) {
+    if (const auto error = parser.allocate(bytes, parser.max_depth())) {
+      parser = od::parser();
+      return error;
+    }
+  }
+  if (!stringBufferOf(parser)) {
+    parser = od::parser();
+    return simdjson::MEMALLOC;
+  }
+  return simdjson::SUCCESS;
 }
 
 std::string indexPart(std::size_t index) {

@@ -73,25 +73,35 @@ inline std::string_view keyOf(od::field& field) {
 }
 
 // Calls `read(key, value)` for each member of `object`, in order. A fault found below a
-// member names the member's key in its path.
+// member names the member's key in its path; one in a key or between members lies in the
+// object itself, and naming the key before it would point at the wrong member.
 template <class Read>
 void forEachMember(od::object& object, Read&& read) {
   std::string_view key;
+  bool inValue = false;
   try {
     for (auto member : object) {
       check(member.error());
       od::field& field = member.value_unsafe();
       key = keyOf(field);
       od::value& value = field.value();
+      inValue = true;
       read(key, value);
+      inValue = false;
     }
   } catch (NotJson& e) {
-    e.path.emplace_back(key);
+    if (inValue) e.path.emplace_back(key);
     throw;
   }
 }
 
 std::string indexPart(std::size_t index);
+
+// Makes room in `parser` for a text of `bytes` before it is iterated, as simdjson's own
+// allocation goes unchecked: its string buffer is taken with new(nothrow) and never looked at,
+// and its first choice of implementation may throw inside a noexcept function. MEMALLOC where
+// there is no room, the parser then empty.
+simdjson::error_code reserve(od::parser& parser, std::size_t bytes);
 
 // The path of a fault, from the root or from the record below `otherKey`.
 std::string pathText(const std::vector<std::string>& innermostFirst, bool belowRecord);

@@ -27,6 +27,7 @@ bool indexWindow(od::parser& parser, std::string& buffer, std::string_view openi
   buffer.append(closing);
   std::size_t length = buffer.size();
   buffer.append(simdjson::SIMDJSON_PADDING + 1, ' ');
+  if (reserve(parser, length + closing.size() + 1)) return false;
   auto error = parser.iterate(buffer.data(), length, buffer.size()).get(document);
   if (error == simdjson::UNCLOSED_STRING && !closing.empty()) {
     buffer[partEnd] = '"';

@@ -186,6 +186,49 @@ TEST(HostRecords, BadPayloadsAreRejectedWithTheirPathAndTheChartStays) {
   }
 }
 
+// Text that is not JSON is named by the fault it holds, at its path where it lies in a value,
+// not by the first thing the parser tripped over.
+TEST(HostRecords, TextThatIsNotJsonIsNamedByItsOwnFault) {
+  const std::string notAValue =
+      " (a value that is not a number, a text, a list, a record, true, false or null)";
+  const std::pair<std::string, std::string> cases[] = {
+      {"falseX", "not valid JSON" + notAValue},
+      {"truex", "not valid JSON" + notAValue},
+      {"{}x", "not valid JSON (more text after the end of the record)"},
+      {"[1]x", "not valid JSON (more text after the end of the list)"},
+      // A fault in a key lies in its record, not in the member before it.
+      {R"({"otherKey":{"xName":"x","\uDFAA":0}})",
+       "not valid JSON at otherKey (Problem while parsing a string)"},
+      {R"({"otherKey":{"bars":[{"xLabel":1,"y":1}]}} x)",
+       "not valid JSON (more text after the end of the record)"},
+      {R"({"otherKey":{"bars":[{"xLabel":1,"y":tru}]}})",
+       "not valid JSON at bars[0].y" + notAValue},
+      {R"({"otherKey":{"bars":[{"xLabel":1,"y":-}]}})", "not valid JSON at bars[0].y" + notAValue},
+      {R"({"otherKey":nul})", "not valid JSON at otherKey" + notAValue},
+      {R"({"otherKey":{"zoomCoeficient":falsey}})", "not valid JSON at zoomCoeficient" + notAValue},
+      {R"({"otherKey":{"bars":[{"y":1}]},"x":falsey})", "not valid JSON at x" + notAValue},
+      {R"({"otherKey":{"bars":[{"y":01}]}})",
+       "not valid JSON at bars[0].y (Problem while parsing a number)"},
+      {R"({"otherKey":{"bars":[{"xLabel":"a\q","y":1}]}})",
+       "not valid JSON at bars[0].xLabel (Problem while parsing a string)"},
+      // simdjson's words where they are right.
+      {"[1,2", "not valid JSON (JSON document ended early in the middle of an object or array.)"},
+      {R"({"otherKey":{"bars":[{"y":1}]}}})",
+       "not valid JSON (Unexpected trailing content in the JSON input.)"},
+      {R"("abc)", "not valid JSON (A string is opened, but never closed.)"},
+      {R"({"a":1,})",
+       "not valid JSON (The JSON document has an improper structure: missing or superfluous "
+       "commas, braces, missing keys, etc.)"},
+  };
+  HostRecordReader reader;
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(text);
+    const EventReading reading = reader.read(makePayload(text), false);
+    EXPECT_EQ(reading.invalid, reason);
+    EXPECT_EQ(reading.record.rejection, reason);
+  }
+}
+
 TEST(HostRecords, ARejectedFirstEventKeepsTheWaitingScreen) {
   RecordingApp app;
   app.app.start();
