@@ -2,8 +2,8 @@
 
 #include "barchart/label_fit.h"
 #include "barchart/scaling.h"
+#include "chart/zoom_range.h"
 #include "platform/pretty.h"
-#include "platform/zoom_range.h"
 
 namespace chartview {
 

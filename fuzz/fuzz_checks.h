@@ -11,10 +11,10 @@
 #include <exception>
 #include <string>
 
-#include "platform/finite_tree.h"
 #include "platform/platform.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
+#include "testing/finite_tree.h"
 
 namespace chartview::fuzz {
 
