@@ -68,9 +68,12 @@ class AbuttingBars {
   bool sameRun(const Placed& a, const Placed& b) const;
   // The column's edges, or none outside the clip.
   ColumnEdges* edgesOf(std::int64_t column);
-  void claim(std::int64_t column, std::uint32_t run);
+  // Counts an edge of the run in the column, which is shared once another run's edge falls
+  // there too.
+  void countEdge(std::int64_t column, std::uint32_t run);
   bool shared(std::int64_t column);
-  bool meets(std::int64_t column);
+  // Whether two or more edges, of any runs, fall into the column.
+  bool edgesMeet(std::int64_t column);
   // The part of the rectangle that the canvas fills: all of its shown part but the columns it
   // shares with another run. Adds the pieces of those columns to pieces_. False when
   // nothing is left.
