@@ -24,7 +24,7 @@ Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
   return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
 }
 
-std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box& visible) {
+std::optional<AbuttingBars> AbuttingBars::ifAxisAligned(const Canvas& canvas, const Box& visible) {
   const std::optional<DeviceMapping> device = canvas.deviceMapping();
   if (!device) return std::nullopt;
   AbuttingBars bars;
@@ -49,7 +49,7 @@ std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box&
   return bars;
 }
 
-bool AbuttingBars::takes(const RectShape& rect) const {
+bool AbuttingBars::wide(const RectShape& rect) const {
   return !(rect.strokeWidth > 0) && std::abs(rect.width * device_.scaleX) >= 1;
 }
 

@@ -28,12 +28,12 @@ class AbuttingBars {
   // Ready to draw rectangles given in the canvas's current user space, where `visible` is
   // the part of it that can show; none when that space is rotated or skewed against the
   // pixel grid.
-  static std::optional<AbuttingBars> under(const Canvas& canvas, const Box& visible);
+  static std::optional<AbuttingBars> ifAxisAligned(const Canvas& canvas, const Box& visible);
 
   // Whether the rectangle is at least a device pixel wide and has nothing but a fill. Its
   // values must be finite.
-  bool takes(const RectShape& rect) const;
-  // Adds a rectangle it takes, drawn at the given opacity, to those drawn next.
+  bool wide(const RectShape& rect) const;
+  // Adds a wide rectangle, drawn at the given opacity, to those drawn next.
   void add(const RectShape& rect, double opacity);
   // Draws the rectangles added since the last draw, in the order added, and starts over.
   void draw(Canvas& canvas);
