@@ -15,7 +15,7 @@ std::optional<std::size_t> ChartLayer::chartIndex() const {
   return std::nullopt;
 }
 
-std::size_t ChartLayer::end() const {
+std::size_t ChartLayer::childCount() const {
   const auto index = chartIndex();
   return index ? *index + 1 : app_.platform().stage.size();
 }
@@ -26,7 +26,7 @@ std::uint64_t ChartLayer::revision() const {
   const Stage& stage = app_.platform().stage;
   std::uint64_t latest = stage.ownChange();
   const auto children = stage.children();
-  const std::size_t layerEnd = end();
+  const std::size_t layerEnd = childCount();
   for (std::size_t i = 0; i < layerEnd; ++i) latest = std::max(latest, children[i]->lastChange());
   return latest;
 }

@@ -20,11 +20,11 @@ class ChartLayer {
  public:
   explicit ChartLayer(App& app) : app_(app) {}
 
-  // The same number as long as nothing in the layer changed (with the same end()).
+  // The same number as long as nothing in the layer changed (with the same childCount()).
   std::uint64_t revision() const;
   // How many of the stage's top-level children make up the layer: all of them while no bar
   // chart is shown.
-  std::size_t end() const;
+  std::size_t childCount() const;
 
  private:
   // Where the bar chart's container stands on the stage, when it stands there itself (a

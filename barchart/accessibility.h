@@ -9,7 +9,7 @@
 
 #include "barchart/chart_state.h"
 #include "barchart/chart_style.h"
-#include "platform/accessible.h"
+#include "chart/accessible.h"
 #include "platform/time_zone.h"
 
 namespace chartview {

@@ -2,8 +2,8 @@
 
 #include "barchart/label_fit.h"
 #include "barchart/scaling.h"
+#include "chart/zoom_range.h"
 #include "platform/pretty.h"
-#include "platform/zoom_range.h"
 
 namespace chartview {
 
@@ -39,7 +39,7 @@ BarChartState BarChart::settle(const BarChartState& previous, const ChartParams*
   base.baselineRise = BarChartState{}.baselineRise;
   BarChartState settled = settleChart(base, record, width, height);
   if (style.labels == LabelPlacement::Fit && !nonFiniteLayout(settled)) {
-    fitLabels(settled, platform_.text, platform_.env.timeZone, style.clock);
+    fitLabels(settled, platform_.measurer, platform_.env.timeZone, style.clock);
   }
   return settled;
 }

@@ -120,10 +120,10 @@ void BarChart::drawColumnAxis() {
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      drawColumns(axis, state_, platform_.text, style_.palette);
+      drawColumns(axis, state_, platform_.measurer, style_.palette);
       break;
     case ChartType::Sleep:
-      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, style_.clock,
+      drawTimeLabels(axis, state_, platform_.measurer, platform_.env.timeZone, style_.clock,
                      style_.palette, platform_.log);
       break;
     case ChartType::None:

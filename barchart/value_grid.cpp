@@ -93,7 +93,7 @@ void BarChart::drawValueGrid() {
   switch (state_.chartType) {
     case ChartType::Usual:
     case ChartType::Percent:
-      drawGrid(group, state_, platform_.text, style_.palette);
+      drawGrid(group, state_, platform_.measurer, style_.palette);
       break;
     case ChartType::Sleep:
       drawSleepLines(group, state_, style_.palette);

@@ -101,13 +101,13 @@ void BM_TouchMovedToComposedFrame(benchmark::State& state) {
   LayeredFrame frame(screen.renderer);
   const Group& stage = screen.app.platform().stage;
   screen.app.platform().touch(TouchPhase::Began, {300, 1000});
-  frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
+  frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.childCount());
   double x = 60;
   std::size_t reused = 0, frames = 0;
   for (auto _ : state) {
     x = x > kWidth - 60 ? 60 : x + 3.7;
     screen.app.platform().touch(TouchPhase::Moved, {x, 1000});
-    frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.end());
+    frame.draw(screen.cr.get(), stage, 300, layer.revision(), layer.childCount());
     cairo_surface_flush(screen.image.get());
     reused += frame.reusedLayer();
     ++frames;

@@ -23,8 +23,8 @@ TouchListener whenTouchEnds(std::weak_ptr<const void> screenAlive, const Log& lo
 }
 
 void addTextButton(Platform& platform, std::string label, Point topLeft, TouchListener onTouch) {
-  auto text =
-      std::make_unique<Text>(platform.text, std::move(label), FontKind::Regular, kButtonFontSize);
+  auto text = std::make_unique<Text>(platform.measurer, std::move(label), FontKind::Regular,
+                                     kButtonFontSize);
   text->setAnchorX(0);
   text->setAnchorY(0);
   text->setX(topLeft.x);
@@ -56,7 +56,7 @@ StatusPlace betweenTheButtons(const TextMeasurer& measurer) {
 
 Text& addStatusText(Platform& platform, Group& view, const StatusPlace& place) {
   auto text =
-      std::make_unique<Text>(platform.text, std::string(), FontKind::Regular, place.fontSize);
+      std::make_unique<Text>(platform.measurer, std::string(), FontKind::Regular, place.fontSize);
   text->setAnchorX(place.anchorX);
   text->setAnchorY(0);
   text->setX(place.at.x);

@@ -29,13 +29,13 @@ void View1::create(Group& view) {
   // A graph the component refused leaves the screen with its buttons only; the log says why.
   if (graph) view.insert(std::move(graph));
   // The band under the graph is free but for the buttons.
-  status_ = &demo::addStatusText(platform_, view, demo::betweenTheButtons(platform_.text));
+  status_ = &demo::addStatusText(platform_, view, demo::betweenTheButtons(platform_.measurer));
   demo::addZoomButtons(
       platform_, alive, [this] { graph_.zoomIn(); }, [this] { graph_.zoomOut(); });
 }
 
 void View1::showMarkerValue(const MarkerTouch& touch) {
-  if (status_) status_->setText(platform_.text, numberText(touch.value));
+  if (status_) status_->setText(platform_.measurer, numberText(touch.value));
 }
 
 }  // namespace chartview

@@ -43,7 +43,7 @@ void View2::appendNext() {
 }
 
 void View2::showSelection(const std::string& selectionText) {
-  if (status_) status_->setText(platform_.text, selectionText);
+  if (status_) status_->setText(platform_.measurer, selectionText);
 }
 
 }  // namespace chartview

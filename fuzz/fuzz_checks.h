@@ -14,11 +14,11 @@
 #include <string>
 
 #include "abi/host_canvas.h"
-#include "platform/finite_tree.h"
 #include "platform/platform.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
 #include "render/walk.h"
+#include "testing/finite_tree.h"
 
 namespace chartview::fuzz {
 

@@ -22,9 +22,9 @@
 #include "app/app.h"
 #include "app/reader/host_records.h"
 #include "fuzz/fuzz_checks.h"
-#include "fuzz/reading_text.h"
-#include "fuzz/text_without_room.h"
 #include "platform/tree_dump.h"
+#include "testing/reading_text.h"
+#include "testing/text_without_room.h"
 
 namespace chartview::fuzz {
 namespace {

@@ -3,7 +3,7 @@
 // Pure functions on points in the plane, in whatever frame the caller uses. Whether a point
 // lies in a rectangle is Box::contains.
 
-#include "platform/display.h"
+#include "platform/point.h"
 
 namespace chartview::geometry {
 

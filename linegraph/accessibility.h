@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "chart/accessible.h"
 #include "linegraph/line_params.h"
-#include "platform/accessible.h"
 
 namespace chartview {
 

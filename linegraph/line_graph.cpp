@@ -92,7 +92,7 @@ std::unique_ptr<Rect> LineGraph::makeMarker(Point at, double value) {
 }
 
 std::unique_ptr<Text> LineGraph::makeLabel(Point at, double value) const {
-  auto label = std::make_unique<Text>(platform_.text, numberText(value), FontKind::Regular,
+  auto label = std::make_unique<Text>(platform_.measurer, numberText(value), FontKind::Regular,
                                       settings_.labelFontSize);
   label->setAnchorX(0);
   label->setAnchorY(0);
@@ -148,8 +148,8 @@ std::vector<std::unique_ptr<Line>> LineGraph::makeGrid(double gridTop, double gr
     line->setStrokeColor(kLineColour);
     lines.push_back(std::move(line));
 
-    auto label = std::make_unique<Text>(platform_.text, numberText(grid.value), FontKind::Regular,
-                                        settings_.gridLabelFontSize);
+    auto label = std::make_unique<Text>(platform_.measurer, numberText(grid.value),
+                                        FontKind::Regular, settings_.gridLabelFontSize);
     label->setAnchorX(0);
     label->setAnchorY(0);
     label->setX(kGridLabelLeft - settings_.paddingLeft());

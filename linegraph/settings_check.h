@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "chart/zoom_range.h"
 #include "linegraph/line_params.h"
 #include "platform/magnitude_limit.h"
-#include "platform/zoom_range.h"
 
 namespace chartview {
 

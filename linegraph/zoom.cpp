@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "chart/zoom_range.h"
 #include "linegraph/line_graph.h"
 #include "linegraph/settings_check.h"
-#include "platform/zoom_range.h"
 
 namespace chartview {
 

@@ -6,11 +6,9 @@
 
 #include <optional>
 
-namespace chartview {
+#include "platform/point.h"
 
-struct Point {
-  double x = 0, y = 0;
-};
+namespace chartview {
 
 // An axis-aligned box; an empty box has xMin > xMax.
 struct Box {

@@ -301,8 +301,8 @@ class Rect : public DisplayObject {
 // Many rectangles held as one object: a chart's bars. They share the strip's anchor, its y
 // and its opacity and have no outline; each has its own x (from the strip's x), size and
 // fill. Drawing, the tree dump, the box and touches take each as the Rect it stands for, in
-// the strip's place among its siblings, at 32 bytes a rectangle where a Rect of its own
-// would take an allocation of 144 and a pointer.
+// the strip's place among its siblings, at 24 bytes a rectangle (32 once their widths
+// differ) where a Rect of its own would take an allocation of 144 and a pointer.
 class RectStrip : public DisplayObject {
  public:
   RectStrip() : DisplayObject(ObjectKind::RectStrip) {}

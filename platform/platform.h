@@ -16,14 +16,14 @@
 namespace chartview {
 
 struct Platform {
-  Platform(Environment environment, const TextMeasurer& measurer)
-      : env(environment), text(measurer) {}
+  Platform(Environment environment, const TextMeasurer& textMeasurer)
+      : env(environment), measurer(textMeasurer) {}
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
   Environment env;
-  const TextMeasurer& text;
-  Stage stage;  // the top level of the display
+  const TextMeasurer& measurer;  // by the host's measure where it gave one, else the view's own
+  Stage stage;                   // the top level of the display
   Timers timers;
   EventBus events;
   HostChannel host;

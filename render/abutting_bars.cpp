@@ -24,7 +24,7 @@ Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
   return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
 }
 
-std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box& visible) {
+std::optional<AbuttingBars> AbuttingBars::ifAxisAligned(const Canvas& canvas, const Box& visible) {
   const std::optional<DeviceMapping> device = canvas.deviceMapping();
   if (!device) return std::nullopt;
   AbuttingBars bars;
@@ -49,7 +49,7 @@ std::optional<AbuttingBars> AbuttingBars::under(const Canvas& canvas, const Box&
   return bars;
 }
 
-bool AbuttingBars::takes(const RectShape& rect) const {
+bool AbuttingBars::wide(const RectShape& rect) const {
   return !(rect.strokeWidth > 0) && std::abs(rect.width * device_.scaleX) >= 1;
 }
 
@@ -98,7 +98,7 @@ AbuttingBars::ColumnEdges* AbuttingBars::edgesOf(std::int64_t column) {
   return &columns_[static_cast<std::size_t>(i)];
 }
 
-void AbuttingBars::claim(std::int64_t column, std::uint32_t run) {
+void AbuttingBars::countEdge(std::int64_t column, std::uint32_t run) {
   ColumnEdges* edges = edgesOf(column);
   if (!edges) return;
   if (edges->count++ == 0) {
@@ -113,7 +113,7 @@ bool AbuttingBars::shared(std::int64_t column) {
   return edges && edges->run == kShared;
 }
 
-bool AbuttingBars::meets(std::int64_t column) {
+bool AbuttingBars::edgesMeet(std::int64_t column) {
   const ColumnEdges* edges = edgesOf(column);
   return edges && edges->count > 1;
 }
@@ -122,11 +122,11 @@ void AbuttingBars::draw(Canvas& canvas) {
   if (placed_.empty()) return;
   if (exact_) {
     // Device coordinates stay far inside the range of a 64-bit integer: Cairo's own
-    // fixed-point coordinates hold ±2^23 only, and anything beyond the clip is not claimed.
+    // fixed-point coordinates hold ±2^23 only, and no edge beyond the clip is counted.
     for (const Placed& p : placed_) {
       const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
-      if (p.left > leftColumn) claim(static_cast<std::int64_t>(leftColumn), p.run);
-      if (p.right > rightColumn) claim(static_cast<std::int64_t>(rightColumn), p.run);
+      if (p.left > leftColumn) countEdge(static_cast<std::int64_t>(leftColumn), p.run);
+      if (p.right > rightColumn) countEdge(static_cast<std::int64_t>(rightColumn), p.run);
     }
   }
   fillRuns(canvas);
@@ -188,8 +188,8 @@ void AbuttingBars::addToPaths(const Placed& p, const Box& part) {
   // neighbour inside a column and reaches the border goes in two parts, cut at a pixel edge.
   // One that meets none stays whole, as a lone rectangle is drawn.
   const double leftColumn = std::floor(p.left), rightColumn = std::floor(p.right);
-  const bool meeting = (p.left > leftColumn && meets(static_cast<std::int64_t>(leftColumn))) ||
-                       (p.right > rightColumn && meets(static_cast<std::int64_t>(rightColumn)));
+  const bool meeting = (p.left > leftColumn && edgesMeet(static_cast<std::int64_t>(leftColumn))) ||
+                       (p.right > rightColumn && edgesMeet(static_cast<std::int64_t>(rightColumn)));
   const Box& in = inner_;
   const bool inside =
       part.xMin >= in.xMin && part.xMax <= in.xMax && part.yMin >= in.yMin && part.yMax <= in.yMax;

@@ -28,12 +28,12 @@ class AbuttingBars {
   // Ready to draw rectangles given in the canvas's current user space, where `visible` is
   // the part of it that can show; none when that space is rotated or skewed against the
   // pixel grid.
-  static std::optional<AbuttingBars> under(const Canvas& canvas, const Box& visible);
+  static std::optional<AbuttingBars> ifAxisAligned(const Canvas& canvas, const Box& visible);
 
   // Whether the rectangle is at least a device pixel wide and has nothing but a fill. Its
   // values must be finite.
-  bool takes(const RectShape& rect) const;
-  // Adds a rectangle it takes, drawn at the given opacity, to those drawn next.
+  bool wide(const RectShape& rect) const;
+  // Adds a wide rectangle, drawn at the given opacity, to those drawn next.
   void add(const RectShape& rect, double opacity);
   // Draws the rectangles added since the last draw, in the order added, and starts over.
   void draw(Canvas& canvas);
@@ -68,9 +68,12 @@ class AbuttingBars {
   bool sameRun(const Placed& a, const Placed& b) const;
   // The column's edges, or none outside the clip.
   ColumnEdges* edgesOf(std::int64_t column);
-  void claim(std::int64_t column, std::uint32_t run);
+  // Counts an edge of the run in the column, which is shared once another run's edge falls
+  // there too.
+  void countEdge(std::int64_t column, std::uint32_t run);
   bool shared(std::int64_t column);
-  bool meets(std::int64_t column);
+  // Whether two or more edges, of any runs, fall into the column.
+  bool edgesMeet(std::int64_t column);
   // The part of the rectangle that the canvas fills: all of its shown part but the columns it
   // shares with another run. Adds the pieces of those columns to pieces_. False when
   // nothing is left.

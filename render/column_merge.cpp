@@ -12,7 +12,7 @@ Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
   return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
 }
 
-std::optional<ColumnMerge> ColumnMerge::under(const Canvas& canvas) {
+std::optional<ColumnMerge> ColumnMerge::ifAxisAligned(const Canvas& canvas) {
   const std::optional<DeviceMapping> device = canvas.deviceMapping();
   if (!device) return std::nullopt;
   ColumnMerge merge;

@@ -28,7 +28,7 @@ class ColumnMerge {
  public:
   // Ready to merge rectangles given in the canvas's current user space, within its
   // current clip; none when that space is rotated or skewed against the pixel grid.
-  static std::optional<ColumnMerge> under(const Canvas& canvas);
+  static std::optional<ColumnMerge> ifAxisAligned(const Canvas& canvas);
 
   // Whether the rectangle is thinner than a device pixel and has nothing but a fill, so
   // that merging loses nothing of it. The rectangle's values must be finite.

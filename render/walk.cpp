@@ -165,7 +165,7 @@ void DrawingWalk::drawChildren(Canvas& canvas, Children children, Frame& frame) 
     const RectShape shape = rect.shape();
     return allFinite(shape.x, shape.y, shape.anchorX, shape.anchorY, shape.alpha, shape.width,
                      shape.height, shape.strokeWidth) &&
-                   abutting->takes(shape)
+                   abutting->wide(shape)
                ? &rect
                : nullptr;
   };
@@ -180,8 +180,8 @@ void DrawingWalk::drawChildren(Canvas& canvas, Children children, Frame& frame) 
     inTexts = false;
     if (!mappingTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
         children[i + 1]->kind() == ObjectKind::Rect) {
-      if (options_.mergeThinRects) merge = ColumnMerge::under(canvas);
-      abutting = AbuttingBars::under(canvas, frame.visible);
+      if (options_.mergeThinRects) merge = ColumnMerge::ifAxisAligned(canvas);
+      abutting = AbuttingBars::ifAxisAligned(canvas, frame.visible);
       mappingTried = true;
     }
     // Neighbours of a pixel or wider are drawn together, so that their edges meet.
@@ -254,8 +254,8 @@ void DrawingWalk::drawStrip(Canvas& canvas, const RectStrip& strip, const Frame&
   std::optional<ColumnMerge> merge;
   std::optional<AbuttingBars> abutting;
   if (count > 1) {
-    if (options_.mergeThinRects) merge = ColumnMerge::under(canvas);
-    abutting = AbuttingBars::under(canvas, frame.visible);
+    if (options_.mergeThinRects) merge = ColumnMerge::ifAxisAligned(canvas);
+    abutting = AbuttingBars::ifAxisAligned(canvas, frame.visible);
   }
   // drawObject found the strip's own numbers finite: a rectangle's own are what is left.
   const auto finiteAt = [&](std::size_t i) {
@@ -266,7 +266,7 @@ void DrawingWalk::drawStrip(Canvas& canvas, const RectStrip& strip, const Frame&
     return merge && finiteAt(i) && merge->thin(strip.at(i));
   };
   const auto wideAt = [&](std::size_t i) {
-    return abutting && finiteAt(i) && abutting->takes(strip.at(i));
+    return abutting && finiteAt(i) && abutting->wide(strip.at(i));
   };
   const double alpha = opacity(strip.alpha);
   for (std::size_t i = 0; i < count;) {
@@ -356,7 +356,7 @@ void DrawingWalk::drawSprite(Canvas& canvas, const Sprite& sprite, const Frame& 
   if (!allFinite(width, height, nowMs) || !(width > 0) || !(height > 0)) return;
   const Box box = sprite.localBox();
   if (!isFinite(box) || !overlaps(box, frame.visible)) return;
-  if (sprite.playing()) frame.shared->dependence.time = true;
+  if (sprite.playing()) frame.shared->dependence.changesWithClock = true;
   canvas.drawSpriteFrame(sprite.sheet(), sprite.frameAt(nowMs), width, height, box,
                          opacity(sprite.alpha));
 }

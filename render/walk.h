@@ -22,7 +22,7 @@ struct WalkOptions {
 
 // What drawing a part of the stage depended on besides the tree.
 struct LayerDependence {
-  bool time = false;  // a playing sprite was drawn: the picture changes with the clock
+  bool changesWithClock = false;  // a playing sprite was drawn
 };
 
 class DrawingWalk {

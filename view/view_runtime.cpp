@@ -12,7 +12,7 @@ ViewRuntime::ViewRuntime(Environment env)
 
 void ViewRuntime::drawFrame(cairo_t* cr) {
   const Stage& stage = app_.platform().stage;
-  frame_.draw(cr, stage, app_.platform().timers.now(), layer_.revision(), layer_.end());
+  frame_.draw(cr, stage, app_.platform().timers.now(), layer_.revision(), layer_.childCount());
   shown_ = stage.revision();
 }
 
@@ -37,7 +37,7 @@ std::function<std::optional<SheetPixels>(std::string_view)> ViewRuntime::sheetPi
 void ViewRuntime::drawFrame(Canvas& canvas) {
   const Stage& stage = app_.platform().stage;
   const double now = app_.platform().timers.now();
-  const std::size_t layerEnd = std::min(layer_.end(), stage.size());
+  const std::size_t layerEnd = std::min(layer_.childCount(), stage.size());
   const DrawingWalk walk;
   canvas.beginLayer(0, layer_.revision());
   walk.draw(canvas, stage, 0, layerEnd, now);

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "app/reader/event_walk.h"
+#include "app/reader/memory_pages.h"
 #include "app/reader/text_windows.h"
-#include "platform/memory_pages.h"
 
 namespace chartview::reading {
 

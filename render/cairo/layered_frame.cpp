@@ -65,7 +65,7 @@ void LayeredFrame::draw(cairo_t* cr, const Group& stage, double nowMs, std::uint
     cairo_set_operator(layerCr.get(), CAIRO_OPERATOR_CLEAR);  // a reused surface holds the old
     cairo_paint(layerCr.get());
     cairo_set_operator(layerCr.get(), CAIRO_OPERATOR_OVER);
-    moving_ = renderer_.drawRange(layerCr.get(), stage, 0, layerEnd, nowMs).time;
+    moving_ = renderer_.drawRange(layerCr.get(), stage, 0, layerEnd, nowMs).changesWithClock;
     if (cairo_status(layerCr.get()) != CAIRO_STATUS_SUCCESS) {
       forget();
       renderer_.draw(cr, stage, nowMs);

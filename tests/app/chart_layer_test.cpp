@@ -35,18 +35,18 @@ class ChartLayerTest : public ::testing::Test {
 
 TEST_F(ChartLayerTest, TheLayerEndsWithTheChartAndTouchesOnItMoveOnlyThePointer) {
   // The start-up screen takes no touches at all; all of it is the layer.
-  EXPECT_EQ(layer.end(), stage().size());
+  EXPECT_EQ(layer.childCount(), stage().size());
   show(R"({"bars":)" + barsJson({3, 5, 2}) + "}");
   const Container* container = recording.app.barChart().container();
   ASSERT_NE(container, nullptr);
-  EXPECT_EQ(layer.end(), indexOnStage(container) + 1);
+  EXPECT_EQ(layer.childCount(), indexOnStage(container) + 1);
 
   const std::uint64_t before = layer.revision();
   const std::uint64_t stageBefore = stage().revision();
   touch(TouchPhase::Began, {200, 500});
   touch(TouchPhase::Moved, {700, 500});
-  ASSERT_EQ(stage().size(), layer.end() + 1) << "the pointer line lies above the layer";
-  EXPECT_EQ(stage().at(layer.end()).kind(), ObjectKind::Line);
+  ASSERT_EQ(stage().size(), layer.childCount() + 1) << "the pointer line lies above the layer";
+  EXPECT_EQ(stage().at(layer.childCount()).kind(), ObjectKind::Line);
   touch(TouchPhase::Ended, {700, 500});
   EXPECT_EQ(layer.revision(), before);
   EXPECT_GT(stage().revision(), stageBefore) << "the pointer line is a change of the stage";
@@ -61,7 +61,7 @@ TEST_F(ChartLayerTest, ChangesBelowTheChartAndWhatLeavesTheLayerChangeIt) {
   // The start-up background lies under the chart. A listener on it that changes nothing
   // leaves the layer as it was; one that fades it changes the layer.
   DisplayObject& background = stage().at(0);
-  ASSERT_LT(0u, layer.end() - 1) << "the background lies below the chart";
+  ASSERT_LT(0u, layer.childCount() - 1) << "the background lies below the chart";
   background.setTouchListener([](const TouchEvent&) { return false; });
   std::uint64_t before = layer.revision();
   touch(TouchPhase::Began, {900, 100});
@@ -76,9 +76,9 @@ TEST_F(ChartLayerTest, ChangesBelowTheChartAndWhatLeavesTheLayerChangeIt) {
 
   // The background leaves: the chart moves down the stage and counts as changed.
   before = layer.revision();
-  const std::size_t end = layer.end();
+  const std::size_t end = layer.childCount();
   stage().remove(background);
-  EXPECT_EQ(layer.end(), end - 1);
+  EXPECT_EQ(layer.childCount(), end - 1);
   EXPECT_GT(layer.revision(), before);
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
 #include "support/recording_app.h"
+#include "testing/finite_tree.h"
 
 namespace chartview {
 namespace {

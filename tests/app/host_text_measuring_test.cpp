@@ -140,7 +140,7 @@ TEST(HostTextMeasuring, TheLogLineKeepsTheHostTextOnOneLineInItsField) {
   RecordingApp app;
   app.app.setHostTextMeasure(
       [](std::string_view, FontKind, double) { return std::optional<HostTextMetrics>(); });
-  const TextSize size = app.platform().text.measure("a\tb\n\"c\"", FontKind::Bold, 20);
+  const TextSize size = app.platform().measurer.measure("a\tb\n\"c\"", FontKind::Bold, 20);
   EXPECT_EQ(size.width, app.app.fonts().measure("a\tb\n\"c\"", FontKind::Bold, 20).width);
   ASSERT_EQ(app.log.size(), 1u);
   EXPECT_EQ(app.log[0], "text measurer failed, measured built in:\t\"a\\u0009b\\u000a\\\"c\\\"\"");
@@ -151,9 +151,9 @@ TEST(HostTextMeasuring, AnEmptyMeasureReturnsToTheBuiltInOne) {
   app.app.setHostTextMeasure([](std::string_view, FontKind, double size) {
     return std::optional<HostTextMetrics>({size, size, 0});
   });
-  EXPECT_EQ(app.platform().text.measure("12", FontKind::Regular, 10).width, 10);
+  EXPECT_EQ(app.platform().measurer.measure("12", FontKind::Regular, 10).width, 10);
   app.app.setHostTextMeasure(nullptr);
-  EXPECT_EQ(app.platform().text.measure("12", FontKind::Regular, 10).width,
+  EXPECT_EQ(app.platform().measurer.measure("12", FontKind::Regular, 10).width,
             app.app.fonts().measure("12", FontKind::Regular, 10).width);
   EXPECT_TRUE(app.log.empty());
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "support/recording_app.h"
+#include "testing/finite_tree.h"
 
 namespace chartview {
 namespace {

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "app/reader/host_records.h"
-#include "fuzz/reading_text.h"
-#include "fuzz/text_without_room.h"
-#include "platform/finite_tree.h"
 #include "platform/tree_dump.h"
 #include "support/recording_app.h"
+#include "testing/finite_tree.h"
+#include "testing/reading_text.h"
+#include "testing/text_without_room.h"
 
 namespace chartview {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/reader/host_records.h"
-#include "fuzz/reading_text.h"
+#include "testing/reading_text.h"
 
 namespace chartview {
 namespace {

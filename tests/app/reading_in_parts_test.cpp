@@ -14,7 +14,7 @@
 
 #include "app/reader/host_records.h"
 #include "app/reader/long_list.h"
-#include "fuzz/reading_text.h"
+#include "testing/reading_text.h"
 
 namespace chartview {
 namespace {
@@ -93,14 +93,17 @@ std::vector<Case> cases() {
              "}"),
        true},
       {"refused bars in two parts, the first named",
-       event(R"({"bars":)" +
-             listOf(200, [](int i) { return i == 40 || i == 180 ? R"({"y":null})" : plainBar(i); }) +
-             "}"),
+       event(
+           R"({"bars":)" +
+           listOf(200, [](int i) { return i == 40 || i == 180 ? R"({"y":null})" : plainBar(i); }) +
+           "}"),
        true},
       {"a refused bar, then not JSON in a later part",
        event(R"({"bars":)" +
-             listOf(200, [](int i) { return i == 20 ? R"({"y":null})"
-                                         : i == 170 ? R"({"y":tru})" : plainBar(i); }) +
+             listOf(200,
+                    [](int i) {
+                      return i == 20 ? R"({"y":null})" : i == 170 ? R"({"y":tru})" : plainBar(i);
+                    }) +
              "}"),
        false},
       {"not JSON in a later part",
@@ -167,8 +170,7 @@ TEST(ReadingInParts, TheRoomGuessedForTheBarsIsNeverMoreThanTheTextHolds) {
       {"short bars, then long ones",
        listOf(60000, [&](int i) { return i < 40000 ? std::string(R"({"y":1})") : longBar; }), 0},
       {"a text that looks like the ends of records",
-       listOf(200, [&](int i) { return i ? longBar : R"({"y":1,"k":")" + fakeEnds + R"("})"; }),
-       0},
+       listOf(200, [&](int i) { return i ? longBar : R"({"y":1,"k":")" + fakeEnds + R"("})"; }), 0},
       {"plain bars", listOf(20000, plainBar), 20000},
   };
   for (const Guess& g : guesses) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "chart_fixture.h"
-#include "platform/finite_tree.h"
 #include "platform/number_text.h"
 #include "support/recording_app.h"
+#include "testing/finite_tree.h"
 
 namespace chartview {
 namespace {

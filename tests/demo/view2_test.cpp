@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "demo_fixture.h"
-#include "platform/finite_tree.h"
+#include "testing/finite_tree.h"
 
 namespace chartview {
 namespace {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/box.h"
+
 namespace chartview::geometry {
 namespace {
 

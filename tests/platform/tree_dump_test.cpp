@@ -1,4 +1,4 @@
-// The tree dump, read back as JSON: every key the README documents, on the kinds of node that
+// The tree dump, read back as JSON: every key docs/runner.md documents, on the kinds of node that
 // carry it, with the values the tree holds.
 
 #include "platform/tree_dump.h"

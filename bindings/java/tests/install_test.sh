@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the library into a fresh prefix and runs the README's Java host against the
+# Installs the library into a fresh prefix and runs the Java host of docs/java.md against the
 # installed jar and JNI library, as a host that never saw the build tree would.
 #   install_test.sh BUILD_DIR SOURCE_DIR JAVA
 set -euo pipefail

@@ -1,7 +1,7 @@
 // Pages made ready for writing are in memory afterwards, the whole pages inside the span
 // only, and what the memory held is untouched.
 
-#include "platform/memory_pages.h"
+#include "app/reader/memory_pages.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "platform/memory_pages.h"
+#include "app/reader/memory_pages.h"
 
 #include <cstdint>
 
