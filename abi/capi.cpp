@@ -1,151 +1,34 @@
 // The C entry points: a shim that checks the host's arguments, runs the same App as the
-// headless runner, and turns every C++ failure into a result code. What lives here is the
-// host's side of it: the busy guard and the queue of calls made from callbacks, the pixels'
-// order and letterbox, the chart layer kept between frames.
+// headless runner, and turns every C++ failure into a result code. Here: the view's life, its
+// settings and callbacks, the events, touches and clock it is given. Drawing is in
+// capi_drawing.cpp, the screen reader's reads and the selection in capi_reads.cpp; the guard
+// every call runs under in view_handle.h.
 
-#if CHARTVIEW_HAS_RENDERER
-#include <cairo.h>
-#endif
-
-#include <algorithm>
-#include <atomic>
-#include <bit>
-#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <deque>
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
-#include "abi/host_canvas.h"
+#include "abi/view_handle.h"
 #include "app/accessible_screen.h"
 #include "app/app.h"
 #include "app/component_calls.h"
 #include "app/reader/host_records.h"
 #include "chartview/chartview.h"
 #include "platform/environment_limits.h"
-#include "platform/letterbox.h"
-#include "platform/pixel_order.h"
-#if CHARTVIEW_HAS_RENDERER
-#include "render/cairo/cairo_handles.h"
-#endif
-#include "view/view_runtime.h"
 
-struct chartview_view {
-  explicit chartview_view(const chartview::Environment& env)
-      : runtime(env), app(runtime.app()), namedZone(env.timeZone) {}
-
-  chartview::ViewRuntime runtime;
-  chartview::App& app;
-  // The zone of the last name set (or TZ's at creation): the host's offsets, while set, take
-  // its place.
-  chartview::TimeZone namedZone;
-  bool hostOffsets = false;
-  chartview_host_event_callback hostCallback = nullptr;
-  void* hostUser = nullptr;
-  chartview_log_callback logCallback = nullptr;
-  void* logUser = nullptr;
-  chartview_log_callback rejectionCallback = nullptr;
-  void* rejectionUser = nullptr;
-  chartview_build_callback buildCallback = nullptr;
-  void* buildUser = nullptr;
-  chartview_measure_callback measureCallback = nullptr;
-  void* measureUser = nullptr;
-  bool started = false;
-  // The thread whose call on this view is running, its callbacks included; none between
-  // calls. Atomic because a host may, against the rule, call from two threads at once: the
-  // second is refused rather than taken for a callback re-entering the first.
-  std::atomic<std::thread::id> runningOn{};
-  bool drawing = false;  // chartview_view_draw is calling the host's canvas
-  // Sends, touches and calls made from inside a callback, to run once the running call's own
-  // work is done.
-  std::deque<std::function<chartview_result(chartview_view&)>> queued;
-};
+using namespace chartview::abi;
 
 namespace {
 
 using chartview::Point;
 using chartview::TouchPhase;
 
-constexpr int kMaxPixelSize = 32767;  // Cairo's limit for an image surface
 // Up to 2^53 ms every whole millisecond is exact, and frame numbers stay far from overflow.
 constexpr double kMaxClockMs = chartview::kLatestClockMs;
-
-// Turns whatever `body` throws into a result code.
-template <class Body>
-chartview_result guarded(chartview_view& view, Body&& body) {
-  try {
-    return std::forward<Body>(body)(view);
-  } catch (const std::bad_alloc&) {
-    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
-  } catch (...) {
-    return CHARTVIEW_ERROR_INTERNAL;
-  }
-}
-
-// Whether a call on the view is running on this thread: the caller is one of its callbacks.
-bool insideCallback(const chartview_view& view) {
-  return view.runningOn.load(std::memory_order_relaxed) == std::this_thread::get_id();
-}
-
-// Claims the view for this thread; false while a call on it runs, on this thread or another.
-// Acquire and release pair one thread's call with the next thread's: the host's hand-over
-// between threads need not order the view's memory itself.
-bool claim(chartview_view& view) {
-  std::thread::id none{};
-  return view.runningOn.compare_exchange_strong(
-      none, std::this_thread::get_id(), std::memory_order_acquire, std::memory_order_relaxed);
-}
-
-// Runs `body` on the view unless the view is missing or already inside a call, then what its
-// callbacks queued; no exception gets past it.
-template <class Body>
-chartview_result onView(chartview_view* view, Body&& body) {
-  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (!claim(*view)) return CHARTVIEW_ERROR_INVALID_STATE;
-  chartview_result result = guarded(*view, std::forward<Body>(body));
-  // In the order they were made; what they send in turn joins the end of the line.
-  while (!view->queued.empty()) {
-    const auto next = std::move(view->queued.front());
-    view->queued.pop_front();
-    const chartview_result queuedResult = guarded(*view, next);
-    if (result == CHARTVIEW_OK) result = queuedResult;
-  }
-  view->runningOn.store(std::thread::id{}, std::memory_order_release);
-  return result;
-}
-
-// As onView, but from inside one of the view's callbacks `body` waits in the queue. Its
-// arguments are checked before: a queued call cannot fail on them. A call from another thread
-// while one runs is refused by onView, never queued: the queue is the running thread's own.
-template <class Body>
-chartview_result onViewOrQueued(chartview_view* view, Body body) {
-  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (!insideCallback(*view)) return onView(view, std::move(body));
-  // A canvas draws what the view shows: nothing it does may change that mid-frame.
-  if (view->drawing) return CHARTVIEW_ERROR_INVALID_STATE;
-  try {
-    view->queued.emplace_back(std::move(body));
-  } catch (const std::bad_alloc&) {
-    return CHARTVIEW_ERROR_OUT_OF_MEMORY;
-  }
-  return CHARTVIEW_OK;
-}
-
-// A read changes nothing in the view: from inside one of its callbacks it answers at once,
-// from what the view holds at that moment, instead of refusing or waiting in the queue.
-template <class Body>
-chartview_result onViewReading(chartview_view* view, Body&& body) {
-  if (!view) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  if (!insideCallback(*view)) return onView(view, std::forward<Body>(body));
-  return guarded(*view, std::forward<Body>(body));
-}
 
 bool contentSizeFits(double width, double height) {
   return chartview::isContentSize(width) && chartview::isContentSize(height);
@@ -180,21 +63,6 @@ chartview_result fromCall(chartview::CallOutcome outcome) {
   }
   return CHARTVIEW_ERROR_INVALID_ARGUMENT;
 }
-
-// The callbacks get NUL-terminated text; the app's views into its strings are not.
-template <class Callback>
-void deliver(Callback callback, void* user, std::string_view text) {
-  const std::string copy(text);
-  callback(copy.c_str(), copy.size(), user);
-}
-
-#if CHARTVIEW_HAS_RENDERER
-chartview_result fromCairo(cairo_status_t status) {
-  if (status == CAIRO_STATUS_SUCCESS) return CHARTVIEW_OK;
-  return status == CAIRO_STATUS_NO_MEMORY ? CHARTVIEW_ERROR_OUT_OF_MEMORY
-                                          : CHARTVIEW_ERROR_INTERNAL;
-}
-#endif
 
 }  // namespace
 
@@ -387,82 +255,6 @@ chartview_result chartview_view_advance(chartview_view* view, double millisecond
   });
 }
 
-chartview_result chartview_view_render(chartview_view* view, void* pixels, int width, int height,
-                                       size_t stride, int format) {
-#if !CHARTVIEW_HAS_RENDERER
-  // Built without the renderer: nothing draws.
-  static_cast<void>(pixels), static_cast<void>(width), static_cast<void>(height);
-  static_cast<void>(stride), static_cast<void>(format);
-  return view ? CHARTVIEW_ERROR_UNSUPPORTED : CHARTVIEW_ERROR_NULL_ARGUMENT;
-#else
-  if (!pixels) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
-    const bool knownFormat =
-        format == CHARTVIEW_PIXEL_RGBA8888 || format == CHARTVIEW_PIXEL_BGRA8888;
-    if (!knownFormat || width < 1 || height < 1 || width > kMaxPixelSize ||
-        height > kMaxPixelSize || stride < static_cast<size_t>(width) * 4 || stride % 4 != 0 ||
-        stride > static_cast<size_t>(INT_MAX) ||
-        reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0) {
-      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    }
-    auto* bytes = static_cast<unsigned char*>(pixels);
-    const chartview::SurfaceHandle surface(cairo_image_surface_create_for_data(
-        bytes, CAIRO_FORMAT_ARGB32, width, height, static_cast<int>(stride)));
-    if (const chartview_result r = fromCairo(cairo_surface_status(surface.get()));
-        r != CHARTVIEW_OK) {
-      return r;
-    }
-    {
-      const chartview::ContextHandle cr(cairo_create(surface.get()));
-      if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
-        return r;
-      }
-      // The view's "letterBox" scale mode, as the window shows it.
-      const chartview::Environment& env = v.app.platform().env;
-      const chartview::Letterbox fit =
-          chartview::fitLetterbox(env.contentWidth, env.contentHeight, width, height);
-      cairo_translate(cr.get(), fit.offsetX, fit.offsetY);
-      cairo_scale(cr.get(), fit.scale, fit.scale);
-      v.runtime.drawFrame(cr.get());
-      if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
-        v.runtime.forgetFrame();
-        return r;
-      }
-    }
-    cairo_surface_flush(surface.get());
-    chartview::argbWordsToBytes(bytes, width, height, stride,
-                                format == CHARTVIEW_PIXEL_BGRA8888 ? chartview::PixelBytes::Bgra
-                                                                   : chartview::PixelBytes::Rgba);
-    return CHARTVIEW_OK;
-  });
-#endif
-}
-
-chartview_result chartview_view_draw(chartview_view* view, int width, int height,
-                                     const chartview_canvas* canvas, void* user) {
-  if (!canvas) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
-    if (width < 1 || height < 1 || width > kMaxPixelSize || height > kMaxPixelSize) {
-      return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    }
-    chartview::Platform& platform = v.app.platform();
-    // The view's "letterBox" scale mode, as chartview_view_render fits it.
-    const chartview::Letterbox fit = chartview::fitLetterbox(
-        platform.env.contentWidth, platform.env.contentHeight, width, height);
-    chartview::HostCanvas host(*canvas, user, fit.scale, fit.offsetX, fit.offsetY, width, height,
-                               v.runtime.sheetPixels());
-    struct Drawing {
-      bool& flag;
-      explicit Drawing(bool& f) : flag(f) { flag = true; }
-      ~Drawing() { flag = false; }
-      Drawing(const Drawing&) = delete;
-      Drawing& operator=(const Drawing&) = delete;
-    } drawing(v.drawing);
-    v.runtime.drawFrame(host);
-    return CHARTVIEW_OK;
-  });
-}
-
 chartview_result chartview_view_set_time_zone(chartview_view* view, const char* iana_name) {
   if (!iana_name) return CHARTVIEW_ERROR_NULL_ARGUMENT;
   return onView(view, [&](chartview_view& v) {
@@ -519,22 +311,6 @@ chartview_result chartview_view_set_fonts(chartview_view* view, const char* regu
     static_cast<void>(regular_path), static_cast<void>(bold_path);
     return CHARTVIEW_ERROR_UNSUPPORTED;
 #endif
-  });
-}
-
-chartview_result chartview_view_next_deadline(chartview_view* view, double* out_ms) {
-  if (!out_ms) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
-    *out_ms = v.app.platform().nextDeadline().value_or(-1);
-    return CHARTVIEW_OK;
-  });
-}
-
-chartview_result chartview_view_needs_render(chartview_view* view, int* out_needs) {
-  if (!out_needs) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onView(view, [&](chartview_view& v) {
-    *out_needs = v.runtime.frameDue() ? 1 : 0;
-    return CHARTVIEW_OK;
   });
 }
 
@@ -599,82 +375,6 @@ chartview_result chartview_view_resize(chartview_view* view, double content_widt
   return onView(view, [&](chartview_view& v) {
     if (!contentSizeFits(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
     if (v.app.resize(content_width, content_height)) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    return CHARTVIEW_OK;
-  });
-}
-
-chartview_result chartview_view_accessible_summary(chartview_view* view,
-                                                   chartview_log_callback callback, void* user) {
-  if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onViewReading(view, [&](chartview_view& v) {
-    deliver(callback, user, chartview::AccessibleScreen::of(v.app.barChart()).summaryJson());
-    return CHARTVIEW_OK;
-  });
-}
-
-chartview_result chartview_view_accessible_count(chartview_view* view, size_t* out_count) {
-  if (!out_count) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onViewReading(view, [&](chartview_view& v) {
-    *out_count = chartview::AccessibleScreen::of(v.app.barChart()).count();
-    return CHARTVIEW_OK;
-  });
-}
-
-chartview_result chartview_view_accessible_node(chartview_view* view, size_t index,
-                                                chartview_log_callback callback, void* user) {
-  if (!callback) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onViewReading(view, [&](chartview_view& v) {
-    const std::optional<std::string> node =
-        chartview::AccessibleScreen::of(v.app.barChart()).nodeJson(index);
-    if (!node) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    deliver(callback, user, *node);
-    return CHARTVIEW_OK;
-  });
-}
-
-chartview_result chartview_view_accessible_at(chartview_view* view, double x, double y,
-                                              size_t* out_index) {
-  if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onViewReading(view, [&](chartview_view& v) {
-    const std::optional<std::size_t> index =
-        chartview::AccessibleScreen::of(v.app.barChart()).nodeAt(Point{x, y});
-    if (!index) return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-    *out_index = *index;
-    return CHARTVIEW_OK;
-  });
-}
-
-namespace {
-
-chartview_result fromSelection(chartview::BarChart::SelectionResult result) {
-  switch (result) {
-    case chartview::BarChart::SelectionResult::Done:
-      return CHARTVIEW_OK;
-    case chartview::BarChart::SelectionResult::NoSelection:
-      return CHARTVIEW_ERROR_INVALID_STATE;
-    case chartview::BarChart::SelectionResult::NoSuchBar:
-      break;
-  }
-  return CHARTVIEW_ERROR_INVALID_ARGUMENT;
-}
-
-}  // namespace
-
-chartview_result chartview_view_select_bar(chartview_view* view, size_t index) {
-  return onView(
-      view, [&](chartview_view& v) { return fromSelection(v.app.barChart().selectBar(index)); });
-}
-
-chartview_result chartview_view_clear_selection(chartview_view* view) {
-  return onView(
-      view, [&](chartview_view& v) { return fromSelection(v.app.barChart().clearSelection()); });
-}
-
-chartview_result chartview_view_selected_bar(chartview_view* view, long long* out_index) {
-  if (!out_index) return CHARTVIEW_ERROR_NULL_ARGUMENT;
-  return onViewReading(view, [&](chartview_view& v) {
-    const std::optional<std::size_t> selected = v.app.barChart().selectedBar();
-    *out_index = selected ? static_cast<long long>(*selected) : -1;
     return CHARTVIEW_OK;
   });
 }
