@@ -31,6 +31,7 @@ const char* objectKindName(ObjectKind kind) {
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::changed() {
+  if (parent_) parent_->forgetChildBlocks();
   DisplayObject* top = this;
   while (top->parent_) top = top->parent_;
   if (!top->isStage_) return;
@@ -151,6 +152,7 @@ std::unique_ptr<DisplayObject> Group::release(const DisplayObject& child) {
   std::unique_ptr<DisplayObject> owned = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
   owned->parent_ = nullptr;
+  forgetChildBlocks();
   // What is drawn from that place up is new: the child that takes the place counts as
   // changed, so that a frontend keeping the lower children drawn sees it.
   if (index < children_.size()) {
@@ -186,7 +188,55 @@ void Group::clear() {
   addListenersBelow(-static_cast<std::ptrdiff_t>(listenersBelow_));
   addPlayingBelow(-static_cast<std::ptrdiff_t>(playingBelow_));
   children_.clear();
+  forgetChildBlocks();
   changed();
+}
+
+namespace {
+bool hasNaN(const Box& b) {
+  return std::isnan(b.xMin) || std::isnan(b.yMin) || std::isnan(b.xMax) || std::isnan(b.yMax);
+}
+}  // namespace
+
+void Group::startChildBlocks() const {
+  blocks_.assign((children_.size() + kChildBlock - 1) / kChildBlock, ChildBlock{});
+}
+
+void Group::summariseChild(std::size_t i) const {
+  const DisplayObject& child = *children_[i];
+  ChildBlock& block = blocks_[i / kChildBlock];
+  const ObjectKind kind = child.kind();
+  if (kind == ObjectKind::Group || kind == ObjectKind::Container || kind == ObjectKind::RectStrip) {
+    block.holdsGroup = true;
+    return;
+  }
+  if (kind == ObjectKind::Rect && i > 0 && children_[i - 1]->kind() == ObjectKind::Rect) {
+    block.rectAfterRect = true;
+  }
+  const Box box = child.localBox();
+  if (hasNaN(box)) return;
+  block.box.unite(box);
+  double stroke = 0;
+  if (kind == ObjectKind::Text) {
+    const double size = static_cast<const Text&>(child).fontSize();
+    if (size > block.largestFontSize) block.largestFontSize = size;
+  } else if (kind == ObjectKind::Rect) {
+    stroke = static_cast<const Rect&>(child).strokeWidth;
+  } else if (kind == ObjectKind::Line) {
+    stroke = static_cast<const Line&>(child).strokeWidth;
+  }
+  if (stroke > block.widestStroke) block.widestStroke = stroke;
+}
+
+std::span<const Group::ChildBlock> Group::childBlocks() const {
+  if (blocksKnown_) return blocks_;
+  startChildBlocks();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (i + 16 < children_.size()) __builtin_prefetch(children_[i + 16].get());
+    summariseChild(i);
+  }
+  blocksKnown_ = true;
+  return blocks_;
 }
 
 Box Group::childrenBox() const {
@@ -311,7 +361,8 @@ bool RectStrip::holds(Point p) const {
 
 Line::Line(Point from, Point to) : Line(std::vector<Point>{from, to}) {}
 
-Line::Line(std::vector<Point> points) : DisplayObject(ObjectKind::Line), points_(std::move(points)) {
+Line::Line(std::vector<Point> points)
+    : DisplayObject(ObjectKind::Line), points_(std::move(points)) {
   for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
 }
 

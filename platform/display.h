@@ -177,11 +177,24 @@ class Group : public DisplayObject {
     // One pass: each child that moves is stamped with the revision the change will have.
     const std::uint64_t stamp = nextRevision();
     bool moved = false;
+    // A group large enough to be summed up in blocks is summed up anew in the same pass,
+    // while each child is at hand, rather than in a second pass over them all.
+    const bool summarise = children_.size() >= kSummarisedChildren;
+    if (summarise) startChildBlocks();
+    for (std::size_t i = 0; summarise && i < first; ++i) summariseChild(i);
     for (std::size_t i = first; i < end; ++i) {
       // The children lie apart on the heap: the ones ahead are fetched while these are set.
-      if (i + 16 < end) __builtin_prefetch(children_[i + 16].get(), 1);
+      if (i + 16 < end) {
+        const char* ahead = reinterpret_cast<const char*>(children_[i + 16].get());
+        __builtin_prefetch(ahead, 1);
+        // A text's or a rectangle's own numbers, which its box needs, lie further on.
+        if (summarise) __builtin_prefetch(ahead + 64), __builtin_prefetch(ahead + 128);
+      }
       if (children_[i]->placeUnreported(placeOf(i - first), stamp)) moved = true;
+      if (summarise) summariseChild(i);
     }
+    for (std::size_t i = end; summarise && i < children_.size(); ++i) summariseChild(i);
+    blocksKnown_ = summarise;
     if (moved) changed();
   }
   void clear();
@@ -205,6 +218,28 @@ class Group : public DisplayObject {
   // the subtrees where nothing moves.
   std::size_t playingBelow() const { return playingBelow_; }
 
+  // The children summed up a block of kChildBlock at a time, so that a reader looking for
+  // what lies in a box (the drawing, the touch dispatch) passes over the blocks that lie
+  // wholly elsewhere instead of visiting each of a hundred thousand markers. Worked out when
+  // first asked for, and kept until a child is added, removed, moved or otherwise changed.
+  static constexpr std::size_t kChildBlock = 64;
+  // Smaller groups are cheaper to visit whole than to sum up.
+  static constexpr std::size_t kSummarisedChildren = 4 * kChildBlock;
+  struct ChildBlock {
+    // The union of the children's boxes. A box with a NaN in it is left out: it overlaps
+    // and contains nothing, so its child is neither drawn nor touched.
+    Box box;
+    double largestFontSize = 0;  // among the texts, whose glyphs may overhang their box
+    double widestStroke = 0;     // among the rectangles' outlines and the lines
+    // A group, container or strip: drawn and touched by what it holds, not by one box.
+    bool holdsGroup = false;
+    // A rectangle right after a rectangle (the one before may end the block before):
+    // side by side, rectangles may be drawn as one run.
+    bool rectAfterRect = false;
+  };
+  // Block k covers the children from k * kChildBlock on.
+  std::span<const ChildBlock> childBlocks() const;
+
  protected:
   explicit Group(ObjectKind kind) : DisplayObject(kind) {}
 
@@ -219,7 +254,12 @@ class Group : public DisplayObject {
   void addBelow(std::size_t Group::*count, std::ptrdiff_t delta);
   void addListenersBelow(std::ptrdiff_t delta);
   void addPlayingBelow(std::ptrdiff_t delta);
+  void forgetChildBlocks() { blocksKnown_ = false; }
+  void startChildBlocks() const;
+  void summariseChild(std::size_t index) const;
   std::vector<std::unique_ptr<DisplayObject>> children_;
+  mutable std::vector<ChildBlock> blocks_;
+  mutable bool blocksKnown_ = false;
   std::size_t listenersBelow_ = 0;
   std::size_t playingBelow_ = 0;
 };

@@ -38,7 +38,7 @@ struct Candidate {
 // Collects the listening objects under the point, top-most first. `origin` is where the
 // object's parent has its origin on the stage. Returns whether anything of `object` is hit;
 // that is worked out only where `needHit` says a listening group above depends on it.
-bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
+bool collect(DisplayObject& object, Point origin, Point at, bool needHit, bool skipBlocks,
              std::vector<Candidate>& out) {
   if (object.alpha <= 0) return false;
   bool hit = false;
@@ -59,8 +59,23 @@ bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
     const Point o = group.childOrigin();
     const Point inner{origin.x + o.x, origin.y + o.y};
     const auto children = group.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if (collect(**it, inner, at, childNeedHit, out)) hit = true;
+    const auto collectFrom = [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = last; i-- > first;) {
+        if (collect(*children[i], inner, at, childNeedHit, skipBlocks, out)) hit = true;
+      }
+    };
+    if (!skipBlocks || children.size() < Group::kSummarisedChildren) {
+      collectFrom(0, children.size());
+    } else {
+      // A child is hit only inside its box (a leaf's, or a container's); a block whose
+      // union of boxes misses the point holds none that is hit or takes the touch.
+      const auto blocks = group.childBlocks();
+      for (std::size_t b = blocks.size(); b-- > 0;) {
+        const Group::ChildBlock& block = blocks[b];
+        if (!block.holdsGroup && !block.box.offset(inner.x, inner.y).contains(at)) continue;
+        const std::size_t first = b * Group::kChildBlock;
+        collectFrom(first, std::min(first + Group::kChildBlock, children.size()));
+      }
     }
   } else if (object.kind() == ObjectKind::RectStrip && (needHit || object.hasTouchListener())) {
     // Each of the strip's rectangles counts, not the box around them all.
@@ -76,9 +91,9 @@ bool collect(DisplayObject& object, Point origin, Point at, bool needHit,
 
 namespace {
 
-void offer(Group& stage, TouchPhase phase, Point at, Point start) {
+void offer(Group& stage, TouchPhase phase, Point at, Point start, bool skipBlocks) {
   std::vector<Candidate> candidates;
-  collect(stage, {0, 0}, at, false, candidates);
+  collect(stage, {0, 0}, at, false, skipBlocks, candidates);
   for (const Candidate& c : candidates) {
     // An earlier listener may have rebuilt the tree; skip what it destroyed.
     const auto keepAlive = c.alive.lock();
@@ -127,7 +142,7 @@ void TouchInput::dispatch(Group& stage, PointerId pointer, TouchPhase phase, Poi
   // not become the start that the gesture's later events report. It still ends a gesture.
   if (std::isfinite(at.x) && std::isfinite(at.y)) {
     if (phase == TouchPhase::Began) start_ = at;
-    offer(stage, phase, at, start_);
+    offer(stage, phase, at, start_, skipUntouchedBlocks);
   }
   if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) return;
   // Taken first: a task may ask to hear of the next gesture's end.

@@ -43,6 +43,11 @@ class TouchInput {
   // gesture begin learns of its end although the finger lifted elsewhere.
   void afterGestureEnds(std::function<void()> task);
 
+  // Passes over a large group's children a block at a time where the point lies outside the
+  // block's box (see Group::childBlocks); off, each child is asked. The same objects take the
+  // touch either way.
+  bool skipUntouchedBlocks = true;
+
  private:
   // Whether the touch belongs to the gesture, keeping track of who owns it.
   bool takeTouch(PointerId pointer, TouchPhase phase);

@@ -129,7 +129,7 @@ void DrawingWalk::drawGroup(Canvas& canvas, const Group& group, Children childre
   if (layered) canvas.beginFade(alpha);
   canvas.translate(origin.x, origin.y);
   Frame inner{visible.offset(-origin.x, -origin.y), frame.shared, std::nullopt};
-  drawChildren(canvas, children, inner);
+  drawChildrenInView(canvas, group, children, inner);
   if (layered) canvas.endFade();
   canvas.restore();
 }
@@ -210,6 +210,57 @@ void DrawingWalk::drawChildren(Canvas& canvas, Children children, Frame& frame) 
     }
     merge->draw(canvas);
   }
+}
+
+namespace {
+
+// Whether drawChildren, started afresh at child `at`, goes on as it would have gone had it
+// come from the children before: no run of texts or of rectangles crosses there.
+bool runsBreakAt(std::span<const std::unique_ptr<DisplayObject>> children, std::size_t at) {
+  if (at == 0 || at >= children.size()) return true;
+  const ObjectKind before = children[at - 1]->kind(), after = children[at]->kind();
+  return before != after || (before != ObjectKind::Text && before != ObjectKind::Rect);
+}
+
+// Whether nothing in the block can show in the visible box: each child is culled by its box
+// grown by a margin (drawRect, drawTextRun, drawLine, drawSprite), and none of those margins
+// exceeds the one taken here, so a grown union that misses the box holds no child that hits.
+bool hiddenBlock(const Group::ChildBlock& block, const Box& visible) {
+  if (block.holdsGroup || block.rectAfterRect) return false;
+  const double margin = std::max(block.largestFontSize, 5.0 * block.widestStroke + 1);
+  return !overlaps(grown(block.box, margin), visible);
+}
+
+}  // namespace
+
+void DrawingWalk::drawChildrenInView(Canvas& canvas, const Group& group, Children children,
+                                     Frame& frame) const {
+  // A line graph's group of markers and labels: the few blocks in view are all it draws.
+  const bool whole = children.data() == group.children().data() && children.size() == group.size();
+  if (!options_.skipHiddenBlocks || !whole || children.size() < Group::kSummarisedChildren) {
+    drawChildren(canvas, children, frame);
+    return;
+  }
+  const std::span<const Group::ChildBlock> blocks = group.childBlocks();
+  const std::size_t count = children.size();
+  std::size_t drawFrom = 0;  // the children from here on are still to be drawn
+  for (std::size_t b = 0; b < blocks.size();) {
+    if (!hiddenBlock(blocks[b], frame.visible)) {
+      ++b;
+      continue;
+    }
+    std::size_t end = b + 1;
+    while (end < blocks.size() && hiddenBlock(blocks[end], frame.visible)) ++end;
+    const std::size_t first = b * Group::kChildBlock;
+    const std::size_t last = std::min(end * Group::kChildBlock, count);
+    if (runsBreakAt(children, first) && runsBreakAt(children, last)) {
+      if (drawFrom < first)
+        drawChildren(canvas, children.subspan(drawFrom, first - drawFrom), frame);
+      drawFrom = last;
+    }
+    b = end;
+  }
+  if (drawFrom < count) drawChildren(canvas, children.subspan(drawFrom), frame);
 }
 
 std::size_t DrawingWalk::drawTextRun(Canvas& canvas, Children children, std::size_t first,

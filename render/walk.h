@@ -18,6 +18,9 @@ struct WalkOptions {
   // Runs of rectangles thinner than a device pixel are drawn merged per pixel column (see
   // column_merge.h); off, each is drawn on its own.
   bool mergeThinRects = true;
+  // A large group's children are passed over a block at a time where the block lies wholly
+  // outside the visible box (see Group::childBlocks); off, each is visited and culled alone.
+  bool skipHiddenBlocks = true;
 };
 
 // What drawing a part of the stage depended on besides the tree.
@@ -41,6 +44,8 @@ class DrawingWalk {
   void drawObject(Canvas& canvas, const DisplayObject& object, Frame& frame) const;
   void drawGroup(Canvas& canvas, const Group& group, Children children, Frame& frame) const;
   void drawChildren(Canvas& canvas, Children children, Frame& frame) const;
+  void drawChildrenInView(Canvas& canvas, const Group& group, Children children,
+                          Frame& frame) const;
   void drawRect(Canvas& canvas, const RectShape& rect, const Frame& frame) const;
   void drawStrip(Canvas& canvas, const RectStrip& strip, const Frame& frame) const;
   void drawLine(Canvas& canvas, const Line& line, const Frame& frame) const;
