@@ -12,7 +12,17 @@ void BarChart::drawBars() {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   const BarRow row = BarRow::of(state_, bars.size());
-  strip.reserve(bars.size());
+  // Neighbours of one colour share a fill. A chart coloured bar by bar has as many fills as
+  // bars: the room made once spares the strip a copy of them all as it grows.
+  std::size_t fills = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
+    if (i == 0 || !bar.hasColor1() || bar.color1 != bars[i - 1].color1 ||
+        bar.color2 != bars[i - 1].color2) {
+      ++fills;
+    }
+  }
+  strip.reserve(bars.size(), fills);
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];

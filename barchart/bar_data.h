@@ -70,16 +70,25 @@ struct Bar {
 static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 
 // The colours of a list of bars, each held once. Neighbouring bars mostly share theirs, so
-// the last few colours added are looked for before a new one is kept.
+// the last few colours kept are looked for before a new one is kept: those few are all that
+// adding a colour depends on.
 class BarColours {
  public:
   ColourIndex add(const BarColour& colour);
+  std::size_t size() const { return colours_.size(); }
+  void reserve(std::size_t count) { colours_.reserve(count); }
+  // Whether the colours looked for here are those that `other` would look for after keeping
+  // its first `count` (a table filled as this one is): from then on, adding the same colours
+  // keeps here what `other` kept, in its order.
+  bool endsAs(std::span<const BarColour> other, std::size_t count) const;
+  // Keeps `colours` after those here, as they are: what adding them bar by bar keeps once
+  // endsAs holds.
+  void keepAsTheyAre(std::span<const BarColour> colours);
   std::vector<BarColour> take() { return std::move(colours_); }
 
  private:
+  static constexpr std::size_t kLookedFor = 4;
   std::vector<BarColour> colours_;
-  std::array<ColourIndex, 4> recent_{kNoColour, kNoColour, kNoColour, kNoColour};
-  std::size_t next_ = 0;
 };
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by

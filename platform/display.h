@@ -308,7 +308,11 @@ class RectStrip : public DisplayObject {
   RectStrip() : DisplayObject(ObjectKind::RectStrip) {}
   Box localBox() const override;
 
-  void reserve(std::size_t count) { items_.reserve(count); }
+  // Room for `count` rectangles among which the fill changes at most `fills` times.
+  void reserve(std::size_t count, std::size_t fills = 0) {
+    items_.reserve(count);
+    paints_.reserve(fills);
+  }
   void append(double itemX, double width, double height, const Paint& fill);
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
