@@ -2,6 +2,7 @@
 // groups. The value grid and the column axis fill their own groups.
 
 #include <algorithm>
+#include <cstring>
 
 #include "barchart/bar_chart.h"
 #include "barchart/bar_row.h"
@@ -27,14 +28,8 @@ void BarChart::drawBars() {
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     Paint fill;
-    const auto colourOf = [&](ColourIndex index) {
-      const BarColour& c = bars.colour(index);
-      return Color::rgb255(c[0], c[1], c[2]);
-    };
-    if (bar.hasColor1() && bar.hasColor2()) {
-      fill = Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));
-    } else if (bar.hasColor1()) {
-      fill = Paint::solid(colourOf(bar.color1));
+    if (bar.hasColor1()) {
+      fill = fillOf(bars, bar);
     } else {
       Random& random = platform_.random;
       const int r1 = random.between(50, 255), b1 = random.between(50, 180);
@@ -43,6 +38,60 @@ void BarChart::drawBars() {
     }
     strip.append(row.left(i), row.width(), row.height(bar.y), fill);
   }
+}
+
+bool BarChart::drawsAppendedInPlace(const BarChartState& before) const {
+  const BarChartState& now = state_;
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const bool sameScale =
+      same(before.containerWidth, now.containerWidth) &&
+      same(before.containerHeight, now.containerHeight) &&
+      std::memcmp(before.visiblePadding.data(), now.visiblePadding.data(),
+                  sizeof now.visiblePadding) == 0 &&
+      same(before.labelTextsize, now.labelTextsize) && same(before.gridStep, now.gridStep) &&
+      same(before.historyLabelFontSize, now.historyLabelFontSize) &&
+      same(before.zoomCoeficient, now.zoomCoeficient) && same(before.valueScale, now.valueScale) &&
+      same(before.topValue, now.topValue) && same(before.baselineRise, now.baselineRise) &&
+      before.allZero == now.allZero && before.chartType == now.chartType &&
+      before.isColoredBackground == now.isColoredBackground && before.xName == now.xName &&
+      before.yName == now.yName && !before.labels.fitted && !now.labels.fitted;
+  // A build paints the bars without colours anew, from the clock; a gesture or a selection on
+  // the chart shown ends with its container.
+  return sameScale && container_ && shown() && !groups_.ownedAll && groups_.all &&
+         groups_.all->parent() == container_ && now.bars->uncoloured() == 0 && !gestureOpen_ &&
+         !hostSelection_ && columnAxisFollows(now.bars->size() - 1);
+}
+
+void BarChart::drawAppendedInPlace() {
+  // What build() does, for a chart that gained a bar on the scale it had: the bars move to
+  // their new places and the new one joins them, the value grid stays, the column axis
+  // follows; the logs and the announcement are the build's.
+  endHostSelection();
+  builtZone_ = platform_.env.timeZone;
+  builtClock_ = style_.clock;
+  platform_.log.write("entering getBarChart");
+  RectStrip& strip = *groups_.bars;
+  const BarList& bars = *state_.bars;
+  const BarRow row = BarRow::of(state_, bars.size());
+  platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
+  const std::size_t before = bars.size() - 1;
+  strip.placeAll(before, [&](std::size_t i) {
+    return RectStrip::Placement{row.left(i), row.width(), row.height(bars[i].y)};
+  });
+  const Bar& added = bars[before];
+  strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
+  logBounds();
+  redrawColumnAxisForMoreBars();
+  if (builtInPlace_) builtInPlace_();
+}
+
+Paint BarChart::fillOf(const BarList& bars, const Bar& bar) {
+  const auto colourOf = [&](ColourIndex index) {
+    const BarColour& c = bars.colour(index);
+    return Color::rgb255(c[0], c[1], c[2]);
+  };
+  if (bar.hasColor2()) return Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));
+  return Paint::solid(colourOf(bar.color1));
 }
 
 void BarChart::logBounds() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/number_text.h"
 
@@ -54,7 +55,42 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (bar.y > extent_.highest) extent_.highest = bar.y;
     if (bar.y < extent_.lowest) extent_.lowest = bar.y;
     if (bar.y != 0) extent_.allZero = false;
+    if (!bar.hasColor1()) ++uncoloured_;
   }
+}
+
+bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {
+  constexpr std::size_t kOffsets = std::numeric_limits<std::uint32_t>::max();
+  if (!sourceBytes_) {
+    std::size_t bytes = 0;
+    for (const Bar& b : bars_) bytes += b.source.length;
+    sourceBytes_ = bytes;
+  }
+  const std::size_t sent = payload_->text().size();
+  if (*sourceBytes_ + source.size() > kOffsets) return false;
+  if (sent + madeSources_.size() + source.size() > kOffsets) return false;
+  lastMade_ = Made{extent_, madeSources_.size()};
+  bar.source = {static_cast<std::uint32_t>(sent + madeSources_.size()),
+                static_cast<std::uint32_t>(source.size())};
+  bar.color1 = static_cast<ColourIndex>(colours_.size());
+  madeSources_ += source;
+  colours_.push_back(colour);
+  bars_.push_back(bar);
+  *sourceBytes_ += source.size();
+  if (bar.y > extent_.highest) extent_.highest = bar.y;
+  if (bar.y < extent_.lowest) extent_.lowest = bar.y;
+  if (bar.y != 0) extent_.allZero = false;
+  return true;
+}
+
+void BarList::takeLastMade() {
+  if (!lastMade_) return;
+  *sourceBytes_ -= bars_.back().source.length;
+  bars_.pop_back();
+  colours_.pop_back();
+  madeSources_.resize(lastMade_->sourcesBefore);
+  extent_ = lastMade_->extentBefore;
+  lastMade_.reset();
 }
 
 std::shared_ptr<const BarList> BarList::builtIn() {

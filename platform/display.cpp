@@ -321,6 +321,17 @@ void Line::append(Point p) {
   changed();
 }
 
+void Line::setEnds(Point from, Point to) {
+  if (points_.size() == 2 && sameBits(points_[0].x, from.x) && sameBits(points_[0].y, from.y) &&
+      sameBits(points_[1].x, to.x) && sameBits(points_[1].y, to.y)) {
+    return;
+  }
+  points_.assign({from, to});
+  box_ = {};
+  for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
+  changed();
+}
+
 void Line::setStrokeColor(Color value) {
   if (strokeColor.set(value)) changed();
 }

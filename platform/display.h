@@ -395,6 +395,8 @@ class Line : public DisplayObject {
   explicit Line(std::vector<Point> points);
   Box localBox() const override;
   void append(Point p);
+  // The line through `from` and `to` alone, in place of its points.
+  void setEnds(Point from, Point to);
   std::span<const Point> points() const { return points_; }
 
   ReadOnly<Color, Line> strokeColor = Color{};
