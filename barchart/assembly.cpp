@@ -58,8 +58,9 @@ bool BarChart::drawsAppendedInPlace(const BarChartState& before) const {
   // A build paints the bars without colours anew, from the clock; a gesture or a selection on
   // the chart shown ends with its container.
   return sameScale && container_ && shown() && !groups_.ownedAll && groups_.all &&
-         groups_.all->parent() == container_ && now.bars->uncoloured() == 0 && !gestureOpen_ &&
-         !hostSelection_ && columnAxisFollows(now.bars->size() - 1);
+         groups_.all->parent() == container_ && groups_.bars->size() + 1 == now.bars->size() &&
+         now.bars->uncoloured() == 0 && !gestureOpen_ && !hostSelection_ &&
+         columnAxisFollows(now.bars->size() - 1);
 }
 
 void BarChart::drawAppendedInPlace() {
@@ -75,9 +76,8 @@ void BarChart::drawAppendedInPlace() {
   const BarRow row = BarRow::of(state_, bars.size());
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   const std::size_t before = bars.size() - 1;
-  strip.placeAll(before, [&](std::size_t i) {
-    return RectStrip::Placement{row.left(i), row.width(), row.height(bars[i].y)};
-  });
+  // On the scale it had, each bar keeps its height.
+  strip.placeRow([&](std::size_t i) { return row.left(i); }, row.width());
   const Bar& added = bars[before];
   strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
   logBounds();
@@ -99,13 +99,12 @@ void BarChart::logBounds() const {
   // A million bars are not visited for lines that no one reads.
   if (!log.enabled()) return;
   const double W = state_.containerWidth, H = state_.containerHeight;
-  // The values times the zoom: the highest of those at or above 0, the lowest below it.
-  double highest = 0, lowest = 0;
-  for (const Bar& bar : state_.bars->bars()) {
-    const double v = bar.y * state_.zoomCoeficient;
-    if (v >= 0) highest = std::max(highest, v);
-    if (v < 0) lowest = std::min(lowest, v);
-  }
+  // The values times the zoom: the highest of those at or above 0, the lowest below it. A
+  // zoom is above 0 and products keep the order of their factors, so the list's own extent
+  // times the zoom is that, to the bit, without a pass over the bars.
+  const BarList::Extent& extent = state_.bars->extent();
+  const double highest = extent.highest * state_.zoomCoeficient;
+  const double lowest = extent.lowest * state_.zoomCoeficient;
   const double topExtent = highest > H ? highest : 0;
   const double widest = std::max(groups_.bar->width(), W);
   log.write(Log::Labelled{"Boundbottom:", lowest});

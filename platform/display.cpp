@@ -326,9 +326,12 @@ void Line::setEnds(Point from, Point to) {
       sameBits(points_[1].x, to.x) && sameBits(points_[1].y, to.y)) {
     return;
   }
-  points_.assign({from, to});
-  box_ = {};
-  for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
+  if (points_.size() != 2) points_.resize(2);
+  points_[0] = from;
+  points_[1] = to;
+  // As uniting the two points' boxes gives it, in that order.
+  box_ = {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+          std::max(from.y, to.y)};
   changed();
 }
 

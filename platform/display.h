@@ -336,6 +336,17 @@ class RectStrip : public DisplayObject {
     if (count > 0) changed();
   }
 
+  // Moves every rectangle to the x that `xOf(i)` gives and makes each `width` wide, their
+  // heights as they are, as one change: placeAll for a row that only grew or narrowed.
+  template <class XOf>
+  void placeRow(XOf&& xOf, double width) {
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = xOf(i);
+    widths_.restart();
+    if (!items_.empty()) widths_.set(0, width, items_.size());
+    box_.reset();
+    if (!items_.empty()) changed();
+  }
+
   std::size_t size() const { return items_.size(); }
   // Rectangle `index` (below size()) as a Rect in the strip's place would be.
   RectShape at(std::size_t index) const {
