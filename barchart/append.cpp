@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "barchart/bar_chart.h"
@@ -20,17 +20,13 @@ BarColour continuedColor(std::size_t position) {
   return kBuiltIn->colour((*kBuiltIn)[(position - 1) % kBuiltIn->size()].color1);
 }
 
-// A bar list is shared with the builds that show it and never changes: the longer list is a
-// new one, holding only the texts that its bars refer to. None when those texts would
-// outgrow the offsets that the bars keep.
-std::optional<BarList> withBarAppended(const BarList& shown, double value) {
-  const std::size_t position = shown.size() + 1;
-  const BarColour color = continuedColor(position);
-  const std::string source = BarList::madeBarRecord(position, value, color);
-
-  std::size_t payloadSize = source.size();
+// The shown list with only the texts that its bars refer to: a list whose host text leaves
+// no room in the offsets for the records of the bars made after it. None when even those
+// texts would outgrow the offsets.
+std::shared_ptr<BarList> compacted(const BarList& shown) {
+  std::size_t payloadSize = 0;
   for (const Bar& bar : shown.bars()) payloadSize += bar.source.length;
-  if (payloadSize > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  if (payloadSize > std::numeric_limits<std::uint32_t>::max()) return nullptr;
 
   std::string payload;
   payload.reserve(payloadSize);
@@ -41,32 +37,21 @@ std::optional<BarList> withBarAppended(const BarList& shown, double value) {
     field.text = {static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(text.size())};
     pool += text;
   };
-  const auto addSource = [&](Bar& bar, std::string_view text) {
-    bar.source = {static_cast<std::uint32_t>(payload.size()),
-                  static_cast<std::uint32_t>(text.size())};
-    payload += text;
-  };
-
   std::vector<Bar> bars;
-  bars.reserve(position);
+  bars.reserve(shown.size() + 1);
   for (const Bar& bar : shown.bars()) {
     Bar copy = bar;
-    addSource(copy, shown.source(bar));
+    const std::string_view source = shown.source(bar);
+    copy.source = {static_cast<std::uint32_t>(payload.size()),
+                   static_cast<std::uint32_t>(source.size())};
+    payload += source;
     copyText(copy.xLabel);
     copyText(copy.time);
     bars.push_back(copy);
   }
-  Bar added;
-  added.y = value;
-  added.xLabel = Scalar::ofNumber(static_cast<double>(position));
-  // The shown list's colours are kept in their places; the new bar's is one more.
   std::vector<BarColour> colours(shown.colours().begin(), shown.colours().end());
-  added.color1 = static_cast<ColourIndex>(colours.size());
-  colours.push_back(color);
-  addSource(added, source);
-  bars.push_back(added);
-  return BarList(shareText(std::move(payload)), std::move(pool), std::move(bars),
-                 std::move(colours));
+  return std::make_shared<BarList>(shareText(std::move(payload)), std::move(pool), std::move(bars),
+                                   std::move(colours));
 }
 
 }  // namespace
@@ -82,26 +67,49 @@ void BarChart::appendData(double value) {
     log.write("appendData refused: the value must be a finite number");
     return;
   }
-  std::optional<BarList> longer = withBarAppended(*state_.bars, value);
-  if (!longer) {
-    log.write("appendData refused: the chart holds as many bars as it can");
-    return;
+  // A list is shared with the builds that show it and never changes under them: one that
+  // only this chart holds grows in place, any other is copied first, once.
+  const bool onlyHere =
+      growingBars_ && state_.bars == growingBars_ &&
+      growingBars_.use_count() == 2 + (lastRecord_ && lastRecord_->bars == growingBars_ ? 1 : 0);
+  std::shared_ptr<BarList> bars = onlyHere ? growingBars_ : std::make_shared<BarList>(*state_.bars);
+  const std::size_t position = bars->size() + 1;
+  const BarColour color = continuedColor(position);
+  const std::string source = BarList::madeBarRecord(position, value, color);
+  Bar added;
+  added.y = value;
+  added.xLabel = Scalar::ofNumber(static_cast<double>(position));
+  // The shown list's colours are kept in their places; the new bar's is one more.
+  if (!bars->appendMade(added, source, color)) {
+    std::shared_ptr<BarList> compact = compacted(*state_.bars);
+    if (!compact || !compact->appendMade(added, source, color)) {
+      log.write("appendData refused: the chart holds as many bars as it can");
+      return;
+    }
+    bars = std::move(compact);
   }
 
   // Everything but the bars carries over, the chart type included: a build without a
   // record would make the chart a usual one.
   ChartParams record;
-  record.bars = std::make_shared<const BarList>(std::move(*longer));
+  record.bars = bars;
   record.chartType = state_.chartType;
   record.isColoredBackground = state_.isColoredBackground;
   const BarChartState settled =
       settle(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight, style_);
   if (const auto reason = nonFiniteLayout(settled)) {
+    if (bars == state_.bars) bars->takeLastMade();
     log.write("appendData refused: " + *reason);
     return;
   }
+  const BarChartState before = state_;
   state_ = settled;
   lastRecord_ = std::move(record);
+  growingBars_ = std::move(bars);
+  if (drawsAppendedInPlace(before)) {
+    drawAppendedInPlace();
+    return;
+  }
   // The chart shown stands where it is: the build takes its place.
   (void)build();
 }

@@ -2,6 +2,7 @@
 // groups. The value grid and the column axis fill their own groups.
 
 #include <algorithm>
+#include <cstring>
 
 #include "barchart/bar_chart.h"
 #include "barchart/bar_row.h"
@@ -12,19 +13,23 @@ void BarChart::drawBars() {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   const BarRow row = BarRow::of(state_, bars.size());
-  strip.reserve(bars.size());
+  // Neighbours of one colour share a fill. A chart coloured bar by bar has as many fills as
+  // bars: the room made once spares the strip a copy of them all as it grows.
+  std::size_t fills = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
+    if (i == 0 || !bar.hasColor1() || bar.color1 != bars[i - 1].color1 ||
+        bar.color2 != bars[i - 1].color2) {
+      ++fills;
+    }
+  }
+  strip.reserve(bars.size(), fills);
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     Paint fill;
-    const auto colourOf = [&](ColourIndex index) {
-      const BarColour& c = bars.colour(index);
-      return Color::rgb255(c[0], c[1], c[2]);
-    };
-    if (bar.hasColor1() && bar.hasColor2()) {
-      fill = Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));
-    } else if (bar.hasColor1()) {
-      fill = Paint::solid(colourOf(bar.color1));
+    if (bar.hasColor1()) {
+      fill = fillOf(bars, bar);
     } else {
       Random& random = platform_.random;
       const int r1 = random.between(50, 255), b1 = random.between(50, 180);
@@ -35,18 +40,71 @@ void BarChart::drawBars() {
   }
 }
 
+bool BarChart::drawsAppendedInPlace(const BarChartState& before) const {
+  const BarChartState& now = state_;
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const bool sameScale =
+      same(before.containerWidth, now.containerWidth) &&
+      same(before.containerHeight, now.containerHeight) &&
+      std::memcmp(before.visiblePadding.data(), now.visiblePadding.data(),
+                  sizeof now.visiblePadding) == 0 &&
+      same(before.labelTextsize, now.labelTextsize) && same(before.gridStep, now.gridStep) &&
+      same(before.historyLabelFontSize, now.historyLabelFontSize) &&
+      same(before.zoomCoeficient, now.zoomCoeficient) && same(before.valueScale, now.valueScale) &&
+      same(before.topValue, now.topValue) && same(before.baselineRise, now.baselineRise) &&
+      before.allZero == now.allZero && before.chartType == now.chartType &&
+      before.isColoredBackground == now.isColoredBackground && before.xName == now.xName &&
+      before.yName == now.yName && !before.labels.fitted && !now.labels.fitted;
+  // A build paints the bars without colours anew, from the clock; a gesture or a selection on
+  // the chart shown ends with its container.
+  return sameScale && container_ && shown() && !groups_.ownedAll && groups_.all &&
+         groups_.all->parent() == container_ && groups_.bars->size() + 1 == now.bars->size() &&
+         now.bars->uncoloured() == 0 && !gestureOpen_ && !hostSelection_ &&
+         columnAxisFollows(now.bars->size() - 1);
+}
+
+void BarChart::drawAppendedInPlace() {
+  // What build() does, for a chart that gained a bar on the scale it had: the bars move to
+  // their new places and the new one joins them, the value grid stays, the column axis
+  // follows; the logs and the announcement are the build's.
+  endHostSelection();
+  builtZone_ = platform_.env.timeZone;
+  builtClock_ = style_.clock;
+  platform_.log.write("entering getBarChart");
+  RectStrip& strip = *groups_.bars;
+  const BarList& bars = *state_.bars;
+  const BarRow row = BarRow::of(state_, bars.size());
+  platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
+  const std::size_t before = bars.size() - 1;
+  // On the scale it had, each bar keeps its height.
+  strip.placeRow([&](std::size_t i) { return row.left(i); }, row.width());
+  const Bar& added = bars[before];
+  strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
+  logBounds();
+  redrawColumnAxisForMoreBars();
+  if (builtInPlace_) builtInPlace_();
+}
+
+Paint BarChart::fillOf(const BarList& bars, const Bar& bar) {
+  const auto colourOf = [&](ColourIndex index) {
+    const BarColour& c = bars.colour(index);
+    return Color::rgb255(c[0], c[1], c[2]);
+  };
+  if (bar.hasColor2()) return Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));
+  return Paint::solid(colourOf(bar.color1));
+}
+
 void BarChart::logBounds() const {
   const Log& log = platform_.log;
   // A million bars are not visited for lines that no one reads.
   if (!log.enabled()) return;
   const double W = state_.containerWidth, H = state_.containerHeight;
-  // The values times the zoom: the highest of those at or above 0, the lowest below it.
-  double highest = 0, lowest = 0;
-  for (const Bar& bar : state_.bars->bars()) {
-    const double v = bar.y * state_.zoomCoeficient;
-    if (v >= 0) highest = std::max(highest, v);
-    if (v < 0) lowest = std::min(lowest, v);
-  }
+  // The values times the zoom: the highest of those at or above 0, the lowest below it. A
+  // zoom is above 0 and products keep the order of their factors, so the list's own extent
+  // times the zoom is that, to the bit, without a pass over the bars.
+  const BarList::Extent& extent = state_.bars->extent();
+  const double highest = extent.highest * state_.zoomCoeficient;
+  const double lowest = extent.lowest * state_.zoomCoeficient;
   const double topExtent = highest > H ? highest : 0;
   const double widest = std::max(groups_.bar->width(), W);
   log.write(Log::Labelled{"Boundbottom:", lowest});

@@ -137,6 +137,12 @@ class BarChart {
   // to a caller and not yet inserted does not count.
   bool shown() const { return container() && container_->parent(); }
   void drawBars();
+  // A bar's fill, given that it has a colour.
+  static Paint fillOf(const BarList& bars, const Bar& bar);
+  // The chart shown gained its last bar on the scale it had in `before`: it can take the bar
+  // in place of a build, giving what a build gives.
+  bool drawsAppendedInPlace(const BarChartState& before) const;
+  void drawAppendedInPlace();
   // The build's bounds as the log has always shown them; nothing is placed by them.
   void logBounds() const;
   void redrawBarsAtZoom();
@@ -146,6 +152,10 @@ class BarChart {
   void drawValueGrid();
   // column_axis.cpp
   void drawColumnAxis();
+  // Whether the column axis shown is the fixed layout's for `barsBefore` bars, which
+  // redrawColumnAxisForMoreBars extends to the bars of the state.
+  bool columnAxisFollows(std::size_t barsBefore) const;
+  void redrawColumnAxisForMoreBars();
   // touch.cpp
   void containerTouch(const TouchEvent& event);
   void endGesture();
@@ -167,6 +177,8 @@ class BarChart {
   // What the chart shown was built from (none for the built-in bars), for a build at a new
   // size.
   std::optional<ChartParams> lastRecord_;
+  // The list that appends grow in place while only the state and lastRecord_ hold it.
+  std::shared_ptr<BarList> growingBars_;
   Groups groups_;
   Container* container_ = nullptr;  // owned by whichever group holds it
   Line* pointer_ = nullptr;         // owned by the stage

@@ -1,6 +1,8 @@
 #include "barchart/bar_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/number_text.h"
 
@@ -13,18 +15,34 @@ ChartType chartTypeNamed(std::string_view name) {
   return ChartType::None;
 }
 
+namespace {
+// Alike to the bit, so that a component of -0 stays what the host wrote.
+bool sameColour(const BarColour& a, const BarColour& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 ColourIndex BarColours::add(const BarColour& colour) {
-  // Alike to the bit, so that a component of -0 stays what the host wrote.
-  const auto same = [&](ColourIndex index) {
-    return index != kNoColour && std::memcmp(&colours_[index], &colour, sizeof colour) == 0;
-  };
-  for (const ColourIndex index : recent_)
-    if (same(index)) return index;
-  const auto index = static_cast<ColourIndex>(colours_.size());
+  // A colour is kept only when it is not among the last few kept, so those few differ from
+  // one another and at most one of them matches.
+  const std::size_t size = colours_.size();
+  for (std::size_t back = 1; back <= std::min(size, kLookedFor); ++back) {
+    if (sameColour(colours_[size - back], colour)) return static_cast<ColourIndex>(size - back);
+  }
   colours_.push_back(colour);
-  recent_[next_] = index;
-  next_ = (next_ + 1) % recent_.size();
-  return index;
+  return static_cast<ColourIndex>(size);
+}
+
+bool BarColours::endsAs(std::span<const BarColour> other, std::size_t count) const {
+  if (count < kLookedFor || colours_.size() < kLookedFor || count > other.size()) return false;
+  for (std::size_t back = 1; back <= kLookedFor; ++back) {
+    if (!sameColour(colours_[colours_.size() - back], other[count - back])) return false;
+  }
+  return true;
+}
+
+void BarColours::keepAsTheyAre(std::span<const BarColour> colours) {
+  colours_.insert(colours_.end(), colours.begin(), colours.end());
 }
 
 BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars,
@@ -37,7 +55,42 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (bar.y > extent_.highest) extent_.highest = bar.y;
     if (bar.y < extent_.lowest) extent_.lowest = bar.y;
     if (bar.y != 0) extent_.allZero = false;
+    if (!bar.hasColor1()) ++uncoloured_;
   }
+}
+
+bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {
+  constexpr std::size_t kOffsets = std::numeric_limits<std::uint32_t>::max();
+  if (!sourceBytes_) {
+    std::size_t bytes = 0;
+    for (const Bar& b : bars_) bytes += b.source.length;
+    sourceBytes_ = bytes;
+  }
+  const std::size_t sent = payload_->text().size();
+  if (*sourceBytes_ + source.size() > kOffsets) return false;
+  if (sent + madeSources_.size() + source.size() > kOffsets) return false;
+  lastMade_ = Made{extent_, madeSources_.size()};
+  bar.source = {static_cast<std::uint32_t>(sent + madeSources_.size()),
+                static_cast<std::uint32_t>(source.size())};
+  bar.color1 = static_cast<ColourIndex>(colours_.size());
+  madeSources_ += source;
+  colours_.push_back(colour);
+  bars_.push_back(bar);
+  *sourceBytes_ += source.size();
+  if (bar.y > extent_.highest) extent_.highest = bar.y;
+  if (bar.y < extent_.lowest) extent_.lowest = bar.y;
+  if (bar.y != 0) extent_.allZero = false;
+  return true;
+}
+
+void BarList::takeLastMade() {
+  if (!lastMade_) return;
+  *sourceBytes_ -= bars_.back().source.length;
+  bars_.pop_back();
+  colours_.pop_back();
+  madeSources_.resize(lastMade_->sourcesBefore);
+  extent_ = lastMade_->extentBefore;
+  lastMade_.reset();
 }
 
 std::shared_ptr<const BarList> BarList::builtIn() {

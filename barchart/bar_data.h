@@ -70,16 +70,25 @@ struct Bar {
 static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 
 // The colours of a list of bars, each held once. Neighbouring bars mostly share theirs, so
-// the last few colours added are looked for before a new one is kept.
+// the last few colours kept are looked for before a new one is kept: those few are all that
+// adding a colour depends on.
 class BarColours {
  public:
   ColourIndex add(const BarColour& colour);
+  std::size_t size() const { return colours_.size(); }
+  void reserve(std::size_t count) { colours_.reserve(count); }
+  // Whether the colours looked for here are those that `other` would look for after keeping
+  // its first `count` (a table filled as this one is): from then on, adding the same colours
+  // keeps here what `other` kept, in its order.
+  bool endsAs(std::span<const BarColour> other, std::size_t count) const;
+  // Keeps `colours` after those here, as they are: what adding them bar by bar keeps once
+  // endsAs holds.
+  void keepAsTheyAre(std::span<const BarColour> colours);
   std::vector<BarColour> take() { return std::move(colours_); }
 
  private:
+  static constexpr std::size_t kLookedFor = 4;
   std::vector<BarColour> colours_;
-  std::array<ColourIndex, 4> recent_{kNoColour, kNoColour, kNoColour, kNoColour};
-  std::size_t next_ = 0;
 };
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
@@ -107,12 +116,29 @@ class BarList {
   std::size_t size() const { return bars_.size(); }
   const Bar& operator[](std::size_t i) const { return bars_[i]; }
 
+  // How many bars have no colour of their own: a build paints those at random.
+  std::size_t uncoloured() const { return uncoloured_; }
+
+  // A bar the chart made (a streamed one) with its record `source`, after the others; for a
+  // list that nothing else holds. False, and nothing changes, where the texts would outgrow
+  // the offsets that the bars keep. takeLastMade takes the last one made back off, once.
+  bool appendMade(Bar bar, std::string_view source, const BarColour& colour);
+  void takeLastMade();
+
   std::string_view text(const Scalar& s) const { return slice(textPool_, s.text); }
   // A bar's colour, given that it has one.
   const BarColour& colour(ColourIndex index) const { return colours_[index]; }
   std::span<const BarColour> colours() const { return colours_; }
   // The record's JSON text, whole, with every field the host put into it.
-  std::string_view source(const Bar& bar) const { return slice(payload_->text(), bar.source); }
+  std::string_view source(const Bar& bar) const {
+    const std::string_view sent = payload_->text();
+    // The records of the bars made here follow the host's text.
+    if (bar.source.offset >= sent.size()) {
+      return std::string_view(madeSources_)
+          .substr(bar.source.offset - sent.size(), bar.source.length);
+    }
+    return slice(sent, bar.source);
+  }
 
  private:
   static std::string_view slice(std::string_view buffer, TextRef ref) {
@@ -123,6 +149,17 @@ class BarList {
   std::vector<Bar> bars_;
   std::vector<BarColour> colours_;
   Extent extent_;
+  std::size_t uncoloured_ = 0;
+  std::string madeSources_;
+  // The bars' records together, as a list holding only them would hold them: measured at the
+  // first bar made, then kept. What the offsets must reach, so what bounds the bars made.
+  std::optional<std::size_t> sourceBytes_;
+  // What the last bar made changed, for taking it back.
+  struct Made {
+    Extent extentBefore;
+    std::size_t sourcesBefore;
+  };
+  std::optional<Made> lastMade_;
 };
 
 enum class ChartType : std::uint8_t { Usual = 0, Sleep = 1, Percent = 2, None };

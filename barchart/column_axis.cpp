@@ -39,6 +39,18 @@ LogField logField(const BarList& bars, const Scalar& value) {
   return Log::Nil{};
 }
 
+// The fixed layout: the axis line and its "0", then a line and a label for each mark.
+constexpr std::size_t kObjectsBeforeMarks = 2, kObjectsPerMark = 2;
+
+void addColumnMark(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
+                   const ChartPalette& palette, const ColumnMark& mark) {
+  const double H = s.containerHeight;
+  const BarList& bars = *s.bars;
+  addGreyLine(axis, {mark.x, s.paddingTop()}, {mark.x, H - 40}, 2, 0, 1, palette.grid);
+  addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular,
+          s.labelFontSize(), {mark.x, H - 35}, palette.text);
+}
+
 void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
                  const ChartPalette& palette) {
   const double H = s.containerHeight, top = s.paddingTop();
@@ -49,9 +61,7 @@ void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measur
     addGreyLine(axis, {-4, top}, {-4, bottom}, 4, 0, 1, palette.axis);
     addText(axis, measurer, "0", FontKind::Regular, F, {-4, bottom}, palette.text);
     for (const ColumnMark& mark : columnMarks(bars.size(), s.barWidth + s.barGap)) {
-      addGreyLine(axis, {mark.x, top}, {mark.x, bottom}, 2, 0, 1, palette.grid);
-      addText(axis, measurer, columnLabelText(bars, bars[mark.bar - 1].xLabel), FontKind::Regular,
-              F, {mark.x, H - 35}, palette.text);
+      addColumnMark(axis, s, measurer, palette, mark);
     }
     return;
   }
@@ -113,6 +123,48 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
 }
 
 }  // namespace
+
+bool BarChart::columnAxisFollows(std::size_t barsBefore) const {
+  const bool columns =
+      state_.chartType == ChartType::Usual || state_.chartType == ChartType::Percent;
+  if (!columns) return true;
+  return !state_.labels.fitted &&
+         groups_.columnAxis->size() ==
+             kObjectsBeforeMarks + kObjectsPerMark * (barsBefore / kBarsPerColumnLabel);
+}
+
+void BarChart::redrawColumnAxisForMoreBars() {
+  platform_.log.write("screenDensity", platform_.env.horizontalDpi);
+  Group& axis = *groups_.columnAxis;
+  switch (state_.chartType) {
+    case ChartType::Usual:
+    case ChartType::Percent: {
+      // The marks stand where they stood, each at its bar's new place; a new one joins them
+      // when the new bar brings one. Their labels' texts stay as they are.
+      const double top = state_.paddingTop(), bottom = state_.containerHeight - 40;
+      const std::vector<ColumnMark> marks =
+          columnMarks(state_.bars->size(), state_.barWidth + state_.barGap);
+      const std::size_t kept = (axis.size() - kObjectsBeforeMarks) / kObjectsPerMark;
+      for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
+        static_cast<Line&>(axis.at(at)).setEnds({marks[i].x, top}, {marks[i].x, bottom});
+        axis.at(at + 1).setX(marks[i].x);
+      }
+      for (std::size_t i = kept; i < marks.size(); ++i) {
+        addColumnMark(axis, state_, platform_.text, style_.palette, marks[i]);
+      }
+      break;
+    }
+    case ChartType::Sleep:
+      // The time labels change with the last bar: what they show, where, in which font.
+      axis.clear();
+      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, style_.clock,
+                     style_.palette, platform_.log);
+      break;
+    case ChartType::None:
+      break;
+  }
+}
 
 void BarChart::drawColumnAxis() {
   platform_.log.write("screenDensity", platform_.env.horizontalDpi);

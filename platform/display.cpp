@@ -372,6 +372,20 @@ void Line::append(Point p) {
   changed();
 }
 
+void Line::setEnds(Point from, Point to) {
+  if (points_.size() == 2 && sameBits(points_[0].x, from.x) && sameBits(points_[0].y, from.y) &&
+      sameBits(points_[1].x, to.x) && sameBits(points_[1].y, to.y)) {
+    return;
+  }
+  if (points_.size() != 2) points_.resize(2);
+  points_[0] = from;
+  points_[1] = to;
+  // As uniting the two points' boxes gives it, in that order.
+  box_ = {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+          std::max(from.y, to.y)};
+  changed();
+}
+
 void Line::setStrokeColor(Color value) {
   if (strokeColor.set(value)) changed();
 }

@@ -348,7 +348,11 @@ class RectStrip : public DisplayObject {
   RectStrip() : DisplayObject(ObjectKind::RectStrip) {}
   Box localBox() const override;
 
-  void reserve(std::size_t count) { items_.reserve(count); }
+  // Room for `count` rectangles among which the fill changes at most `fills` times.
+  void reserve(std::size_t count, std::size_t fills = 0) {
+    items_.reserve(count);
+    paints_.reserve(fills);
+  }
   void append(double itemX, double width, double height, const Paint& fill);
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
@@ -370,6 +374,17 @@ class RectStrip : public DisplayObject {
     }
     box_.reset();
     if (count > 0) changed();
+  }
+
+  // Moves every rectangle to the x that `xOf(i)` gives and makes each `width` wide, their
+  // heights as they are, as one change: placeAll for a row that only grew or narrowed.
+  template <class XOf>
+  void placeRow(XOf&& xOf, double width) {
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = xOf(i);
+    widths_.restart();
+    if (!items_.empty()) widths_.set(0, width, items_.size());
+    box_.reset();
+    if (!items_.empty()) changed();
   }
 
   std::size_t size() const { return items_.size(); }
@@ -431,6 +446,8 @@ class Line : public DisplayObject {
   explicit Line(std::vector<Point> points);
   Box localBox() const override;
   void append(Point p);
+  // The line through `from` and `to` alone, in place of its points.
+  void setEnds(Point from, Point to);
   std::span<const Point> points() const { return points_; }
 
   ReadOnly<Color, Line> strokeColor = Color{};

@@ -102,6 +102,11 @@ class EventWalk {
   // Makes room for `count` bars; false if there is not so much memory, and the list grows
   // instead.
   bool roomForBars(std::size_t count);
+  // The colours kept so far, and room for `count` of them, as roomForBars makes it: the
+  // parts' tables joined are at most their sizes together, and a table that doubled as it
+  // grew would hold a copy and half as much again besides.
+  std::size_t colourCount() const { return colours_.size(); }
+  bool roomForColours(std::size_t count);
   // The part read after this walk's, by `part`, taken after this walk's own: its faults, or
   // its bars. Its texts move into this walk's pool, and its colours are added as this walk
   // would have added them, bar after bar, so that the list is the one a single walk makes.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "app/reader/event_walk.h"
 #include "app/reader/memory_pages.h"
@@ -152,6 +154,15 @@ bool EventWalk::roomForBars(std::size_t count) {
   return true;
 }
 
+bool EventWalk::roomForColours(std::size_t count) {
+  try {
+    colours_.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void EventWalk::appendPart(EventWalk& part) {
   tooDeep_ = tooDeep_ || part.tooDeep_;
   // The first bar that refuses the record is the one named, placed in the whole list.
@@ -165,16 +176,29 @@ void EventWalk::appendPart(EventWalk& part) {
     const auto poolStart = static_cast<std::uint32_t>(pool_.size());
     pool_ += part.pool_;
     const std::vector<BarColour> partColours = part.colours_.take();
-    // A colour added just before is found again without a search: BarColours keeps the
-    // last ones added, and finding one changes nothing.
+    // The part's colours are added as this walk would have added them, bar after bar, until
+    // the colours this table looks for are the part's own: from there on the part kept what
+    // this walk would keep, and its table joins this one as it is, each bar's colour moved
+    // by the same number of places. Distinct colours get there within a few bars.
+    std::size_t partKept = 0;  // of the part's colours, those its bars have shown so far
+    std::optional<std::size_t> joinedAt;
     ColourIndex lastOfPart = kNoColour, lastHere = kNoColour;
     const auto colourHere = [&](ColourIndex index) {
       if (index == kNoColour) return kNoColour;
+      if (joinedAt) return static_cast<ColourIndex>(index - partKept + *joinedAt);
+      partKept = std::max<std::size_t>(partKept, std::size_t{index} + 1);
+      // A colour added just before is found again without a search: adding it again would
+      // change nothing.
       if (index != lastOfPart) {
         lastOfPart = index;
         lastHere = colours_.add(partColours[index]);
       }
-      return lastHere;
+      const ColourIndex here = lastHere;
+      if (colours_.endsAs(partColours, partKept)) {
+        joinedAt = colours_.size();
+        colours_.keepAsTheyAre(std::span(partColours).subspan(partKept));
+      }
+      return here;
     };
     const auto moved = [&](Scalar& s) {
       if (s.kind == Scalar::Kind::Text) s.text.offset += poolStart;

@@ -130,6 +130,9 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   std::size_t count = walk.barCount();
   for (std::size_t k = 0; k < others; ++k) count += walks[k]->barCount();
   walk.roomForBars(count);
+  std::size_t colours = walk.colourCount();
+  for (std::size_t k = 0; k < others; ++k) colours += walks[k]->colourCount();
+  walk.roomForColours(colours);
   for (std::size_t k = 0; k < others; ++k) walk.appendPart(*walks[k]);
   read.close = ends.back();
   return read;

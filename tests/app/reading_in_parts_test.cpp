@@ -51,6 +51,19 @@ std::string barOfEveryKind(int i) {
   return bar + "}";
 }
 
+// A colour of its own for every bar, as a host that colours by value sends them.
+std::string barOfItsOwnColour(int i) {
+  return R"({"y":)" + std::to_string(i) + R"(,"color1":[)" + std::to_string(i % 256) + "," +
+         std::to_string(i / 256) + ",9]}";
+}
+
+// Runs of new colours between colours the table last kept a few bars before.
+std::string barOfNewAndRecentColours(int i) {
+  if (i % 7 < 3) return plainBar(i);
+  return R"({"y":1,"color1":[)" + std::to_string(i) + ",0,0]" +
+         (i % 11 == 0 ? R"(,"color2":)" + colourOf(i) : std::string()) + "}";
+}
+
 struct Case {
   const char* what;
   std::string text;
@@ -66,6 +79,10 @@ std::vector<Case> cases() {
   return {
       {"bars of every kind",
        event(R"({"chartType":"sleep","bars":)" + listOf(200, barOfEveryKind) + "}"), true},
+      {"a colour for every bar",
+       event(R"({"chartType":"sleep","bars":)" + listOf(300, barOfItsOwnColour) + "}"), true},
+      {"new colours between recent ones",
+       event(R"({"bars":)" + listOf(300, barOfNewAndRecentColours) + "}"), true},
       {"spaces between the records",
        event(R"({"bars":)" + listOf(200, plainBar, " ,\n ") + R"(,"xName":"km"})"), true},
       {"texts that look like the end of a record",

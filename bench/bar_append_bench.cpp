@@ -1,0 +1,59 @@
+// A thousand bars streamed onto a chart of a hundred thousand, one appendData at a time.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "bench/screen.h"
+
+namespace chartview {
+namespace {
+
+constexpr const char* kTypes[] = {"usual", "sleep", "percent"};
+
+std::string colouredEvent(const char* type, int bars) {
+  std::string json = std::string(R"({"otherKey":{"chartType":")") + type + R"(","bars":[)";
+  for (int i = 0; i < bars; ++i) {
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(i + 1) + R"(,"y":)" +
+            std::to_string(1 + (i * 37) % 500) + R"(,"color1":[)" + std::to_string(i % 3 * 80) +
+            ",100,200]}";
+  }
+  return json + "]}}";
+}
+
+// range(0): the chart type; range(1): 1 when every bar appended is a new highest value, which
+// changes the scale and so builds the chart whole each time (fifty of those, not a thousand).
+void BM_AppendOntoBarChart(benchmark::State& state) {
+  constexpr int kBars = 100'000;
+  const char* type = kTypes[state.range(0)];
+  const bool rising = state.range(1) != 0;
+  const int kAppends = rising ? 50 : 1000;
+  const auto payload = makePayload(colouredEvent(type, kBars));
+  App app(bench::screenOf(1080, 1920));
+  app.start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.platform().events.dispatch({kBarChartSetData, payload});
+    app.platform().timers.advanceTo(app.platform().timers.now() + 200);
+    state.ResumeTiming();
+    for (int k = 0; k < kAppends; ++k) {
+      app.barChart().appendData(rising ? 1000.0 + k : 1.0 + (k * 13) % 480);
+    }
+  }
+  if (app.barChart().state().bars->size() != static_cast<std::size_t>(kBars + kAppends)) {
+    state.SkipWithError("the appends were not taken");
+  }
+  state.SetLabel(std::string(type) + (rising ? ", each a new top" : ", under the top"));
+  state.counters["s_per_append"] = benchmark::Counter(
+      kAppends, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AppendOntoBarChart)
+    ->ArgsProduct({{0, 1, 2}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_AppendOntoBarChart)->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace chartview

@@ -1,0 +1,106 @@
+// An append draws the new bar into the chart shown; what it gives must be what a whole
+// build of the same bars gives: the tree, the log lines, the host's events and the picture.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/tree_dump.h"
+#include "render/cairo/output.h"
+#include "render/cairo/renderer.h"
+#include "support/recording_app.h"
+
+namespace chartview {
+namespace {
+
+using testing::RecordingApp;
+
+void buildFromHost(RecordingApp& f, const std::string& otherKey) {
+  HostRecordReader reader;
+  const HostRecord read =
+      reader.readBarChartSetData(makePayload("{\"otherKey\":" + otherKey + "}"));
+  ASSERT_TRUE(read.accepted) << read.rejection;
+  f.platform().stage.insert(f.app.barChart().getBarChart(&*read.record));
+}
+
+std::string barsOf(int count, int every = 1) {
+  std::string json = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(1700000000000LL + 60000LL * i) + R"(,"y":)" +
+            std::to_string(1 + (i * 7) % 40) + R"(,"color1":[)" + std::to_string(i % every) +
+            ",90,200]}";
+  }
+  return json + "]";
+}
+
+std::vector<unsigned char> pixels(RecordingApp& f, const CairoRenderer& renderer) {
+  const SurfaceHandle image =
+      renderToImage(renderer, f.platform().stage, f.platform().timers.now(), 540, 300);
+  cairo_surface_flush(image.get());
+  const unsigned char* data = cairo_image_surface_get_data(image.get());
+  return {data, data + cairo_image_surface_get_stride(image.get()) *
+                           cairo_image_surface_get_height(image.get())};
+}
+
+struct Case {
+  const char* what;
+  std::string otherKey;
+  std::vector<double> appended;
+};
+
+TEST(BarChartAppendInPlace, EachAppendGivesWhatAWholeBuildOfTheSameBarsGives) {
+  const std::vector<Case> cases = {
+      {"usual, under the top", R"({"bars":)" + barsOf(30) + "}", {5, 12, 39, 0, 1, 2, 3}},
+      {"usual, a new top and a top of more digits",
+       R"({"bars":)" + barsOf(30) + "}",
+       {45, 3, 120, 7, 1000, -5}},
+      {"usual, past the room for gaps", R"({"bars":)" + barsOf(500, 3) + "}", {8, 9, 10, 11, 70}},
+      {"usual, below 10", R"({"bars":[{"y":2,"color1":[1,2,3]}]})", {3.5, 9.9, 10.5, 0}},
+      {"percent with zones",
+       R"({"chartType":"percent","isColoredBackground":true,"bars":)" + barsOf(40) + "}",
+       {20, 140, 55, 1, 2}},
+      {"sleep, labels past a loop",
+       R"({"chartType":"sleep","bars":)" + barsOf(70) + "}",
+       {3, 4, 5, 60, 2, 0}},
+      {"sleep from nothing above zero",
+       R"({"chartType":"sleep","bars":[{"y":0,"color1":[1,1,1]}]})",
+       {0, 0, 4, 1}},
+      {"no type", R"({"chartType":"other","bars":)" + barsOf(20) + "}", {3, 50}},
+      {"usual at a zoom", R"({"zoomCoeficient":4,"bars":)" + barsOf(60) + "}", {2, 50, 3}},
+      {"bars without colours", R"({"bars":[{"y":3},{"y":5}]})", {1, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // `streamed` takes the appends alone; `rebuilt` builds its chart whole after each one.
+    RecordingApp streamed, rebuilt;
+    buildFromHost(streamed, c.otherKey);
+    buildFromHost(rebuilt, c.otherKey);
+    const CairoRenderer renderer(streamed.app.fonts());
+    for (const double value : c.appended) {
+      SCOPED_TRACE(value);
+      const std::size_t logMark = streamed.log.size(), hostMark = streamed.host.size();
+      streamed.app.barChart().appendData(value);
+      const std::vector<std::string> appendLog = streamed.logSince(logMark);
+      const std::vector<std::string> appendHost(
+          streamed.host.begin() + static_cast<std::ptrdiff_t>(hostMark), streamed.host.end());
+
+      rebuilt.app.barChart().appendData(value);
+      const std::size_t rebuildMark = rebuilt.log.size(), rebuildHost = rebuilt.host.size();
+      const BarChartState& state = rebuilt.app.barChart().state();
+      ASSERT_EQ(rebuilt.app.barChart().resize(state.containerWidth, state.containerHeight),
+                std::nullopt);
+      EXPECT_EQ(appendLog, rebuilt.logSince(rebuildMark));
+      EXPECT_EQ(appendHost, std::vector<std::string>(
+                                rebuilt.host.begin() + static_cast<std::ptrdiff_t>(rebuildHost),
+                                rebuilt.host.end()));
+      ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
+      EXPECT_TRUE(pixels(streamed, renderer) == pixels(rebuilt, renderer));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chartview
