@@ -151,14 +151,14 @@ void BarChart::redrawColumnAxisForMoreBars() {
         axis.at(at + 1).setX(marks[i].x);
       }
       for (std::size_t i = kept; i < marks.size(); ++i) {
-        addColumnMark(axis, state_, platform_.text, style_.palette, marks[i]);
+        addColumnMark(axis, state_, platform_.measurer, style_.palette, marks[i]);
       }
       break;
     }
     case ChartType::Sleep:
       // The time labels change with the last bar: what they show, where, in which font.
       axis.clear();
-      drawTimeLabels(axis, state_, platform_.text, platform_.env.timeZone, style_.clock,
+      drawTimeLabels(axis, state_, platform_.measurer, platform_.env.timeZone, style_.clock,
                      style_.palette, platform_.log);
       break;
     case ChartType::None:
