@@ -1,7 +1,8 @@
 # The two commands: `make demo` runs the self-test session headless and writes its frames,
 # console log and host events into out/, then the sample charts of examples/data/; `make test`
 # runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a short while. Both install what they need first.
+# each fuzz target for a short while, then `make test-arm64`. Both install what they need
+# first.
 #
 # Beside them: `make fuzz` runs each fuzz target for FUZZ_SECONDS (FUZZ_JOBS workers each),
 # `make soak` the rebuild soak, `make docs-pictures` the README's pictures of the samples,
@@ -48,6 +49,7 @@ test: build test-data
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(TEST_FUZZ_SECONDS)
+	$(MAKE) test-arm64
 
 # The library, the programs and the tests built for aarch64 with Debian's cross compilers,
 # against the arm64 libraries unpacked into build/sysroot-arm64; the suite runs under
