@@ -56,15 +56,17 @@ test: build test-data
 # qemu-user with 4 KiB pages, then 16 and 64 KiB, and holds the outputs to the native build's
 # (the same pixels). At 64 KiB qemu-user mis-maps SDL2's data (a bare SDL_Init crashes there)
 # and garbles what the dynamic loader lists, so the window's no-display run and the loader
-# listing are left to the other two sizes.
+# listing are left to the other two sizes. The core library's test is left to 4 KiB pages:
+# it builds the core anew (a build that no page size changes), its tests are the main
+# suite's, and above 4 KiB qemu-user garbles the loader's listing of what the library loads.
 ARM64_CTEST = ctest --preset arm64 -j $(JOBS)
 test-arm64: build test-data
 	bash scripts/install-arm64.sh
 	cmake --preset arm64
 	cmake --build --preset arm64 -j $(JOBS)
 	$(ARM64_CTEST)
-	QEMU_PAGESIZE=16384 $(ARM64_CTEST)
-	QEMU_PAGESIZE=65536 $(ARM64_CTEST) -E '^(WindowEndToEnd|WindowModule)$$'
+	QEMU_PAGESIZE=16384 $(ARM64_CTEST) -E '^AbiCoreLibrary$$'
+	QEMU_PAGESIZE=65536 $(ARM64_CTEST) -E '^(WindowEndToEnd|WindowModule|AbiCoreLibrary)$$'
 
 fuzz: deps
 	bash fuzz/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)

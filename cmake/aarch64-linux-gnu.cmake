@@ -33,10 +33,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config reads the sysroot's .pc files only, and prefixes the paths they give with it.
+# pkg-config reads the sysroot's .pc files only, and prefixes the paths they give with it;
+# CHARTVIEW_PKG_CONFIG_LIBDIR in the environment names other folders of the sysroot's .pc
+# files (a test that lets the build see some of them only).
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${CHARTVIEW_ARM64_SYSROOT}")
-set(ENV{PKG_CONFIG_LIBDIR}
-    "${CHARTVIEW_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${CHARTVIEW_ARM64_SYSROOT}/usr/share/pkgconfig")
+if(DEFINED ENV{CHARTVIEW_PKG_CONFIG_LIBDIR})
+  set(ENV{PKG_CONFIG_LIBDIR} "$ENV{CHARTVIEW_PKG_CONFIG_LIBDIR}")
+else()
+  set(ENV{PKG_CONFIG_LIBDIR}
+      "${CHARTVIEW_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${CHARTVIEW_ARM64_SYSROOT}/usr/share/pkgconfig")
+endif()
 unset(ENV{PKG_CONFIG_PATH})
 
 # What ctest and the test scripts run the built programs with. QEMU_PAGESIZE in the
