@@ -1,10 +1,12 @@
 # The two commands: `make demo` runs the self-test session headless and writes its frames,
 # console log and host events into out/, then the sample charts of examples/data/; `make test`
 # runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a short while. Both install what they need first.
+# each fuzz target for a short while, then `make test-arm64`. Both install what they need
+# first.
 #
 # Beside them: `make fuzz` runs each fuzz target for FUZZ_SECONDS (FUZZ_JOBS workers each),
-# `make soak` the rebuild soak, `make docs-pictures` the README's pictures of the samples.
+# `make soak` the rebuild soak, `make docs-pictures` the README's pictures of the samples,
+# `make test-arm64` the aarch64 build and its tests under qemu-user.
 
 JOBS ?= $(shell nproc)
 CHARTVIEW := build/release/cli/chartview
@@ -12,7 +14,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= 1
 TEST_FUZZ_SECONDS ?= 60
 
-.PHONY: demo test build deps clean fuzz soak test-data docs-pictures
+.PHONY: demo test build deps clean fuzz soak test-data docs-pictures test-arm64
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +49,24 @@ test: build test-data
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(TEST_FUZZ_SECONDS)
+	$(MAKE) test-arm64
+
+# The library, the programs and the tests built for aarch64 with Debian's cross compilers,
+# against the arm64 libraries unpacked into build/sysroot-arm64; the suite runs under
+# qemu-user with 4 KiB pages, then 16 and 64 KiB, and holds the outputs to the native build's
+# (the same pixels). At 64 KiB qemu-user mis-maps SDL2's data (a bare SDL_Init crashes there)
+# and garbles what the dynamic loader lists, so the window's no-display run and the loader
+# listing are left to the other two sizes. The core library's test is left to 4 KiB pages:
+# it builds the core anew (a build that no page size changes), its tests are the main
+# suite's, and above 4 KiB qemu-user garbles the loader's listing of what the library loads.
+ARM64_CTEST = ctest --preset arm64 -j $(JOBS)
+test-arm64: build test-data
+	bash scripts/install-arm64.sh
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+	$(ARM64_CTEST)
+	QEMU_PAGESIZE=16384 $(ARM64_CTEST) -E '^AbiCoreLibrary$$'
+	QEMU_PAGESIZE=65536 $(ARM64_CTEST) -E '^(WindowEndToEnd|WindowModule|AbiCoreLibrary)$$'
 
 fuzz: deps
 	bash fuzz/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace chartview {
@@ -40,6 +41,9 @@ class FreshPages : public ::testing::Test {
 };
 
 TEST_F(FreshPages, TheWholePagesInsideAreInMemoryAndNoOthers) {
+  // qemu-user hands mincore to the machine's kernel, which answers for its own pages: where
+  // the program is shown larger ones, that overruns the answer's vector.
+  if (!std::string(CHARTVIEW_EMULATOR).empty()) GTEST_SKIP() << "mincore is not emulated";
   ASSERT_EQ(resident(), std::vector<bool>(kPages, false));
   // From the middle of page 1 to the middle of page 6: pages 2 to 5 are whole inside.
   preparePagesForWriting({memory_ + page_ + page_ / 2, 5 * page_});

@@ -5,8 +5,14 @@
 // A change of wording or of a reading shows here as the case and the line that moved.
 //
 // CHARTVIEW_WRITE_READING_PINS=<file> writes the pins of the reader as built instead.
+//
+// simdjson parses with code of its own for each processor, and its kernels do not always name
+// the same fault in a malformed text: pinned_readings.<kernel>.txt holds the pins that differ
+// where that kernel runs (its lines are those of a written pins file that differ from the
+// common one), and they take the place of the common pins there.
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -151,9 +157,14 @@ TEST(PinnedReadings, EveryCaseReadsAsPinned) {
     for (const auto& [key, pin] : now) file << key << '\t' << pin << '\n';
     GTEST_SKIP() << "pins written to " << out;
   }
-  const auto pinned =
-      pinsIn(fs::path(CHARTVIEW_SOURCE_DIR) / "tests" / "app" / "pinned_readings.txt");
+  const fs::path dir = fs::path(CHARTVIEW_SOURCE_DIR) / "tests" / "app";
+  auto pinned = pinsIn(dir / "pinned_readings.txt");
   ASSERT_GT(pinned.size(), 2000u) << "the pins file is missing or cut short";
+  const std::string kernel = simdjson::get_active_implementation()->name();
+  for (const auto& [key, pin] : pinsIn(dir / ("pinned_readings." + kernel + ".txt"))) {
+    ASSERT_TRUE(pinned.contains(key)) << key << " is pinned for " << kernel << " alone";
+    pinned[key] = pin;
+  }
   for (const auto& [key, pin] : pinned) {
     const auto found = now.find(key);
     if (found == now.end()) {

@@ -78,8 +78,8 @@ class SampleCharts : public ::testing::Test {
                         ("chartview-samples-" + std::to_string(::getpid())));
     fs::remove_all(*out_);
     const std::string command = std::string("CHARTVIEW_EMULATOR='") + CHARTVIEW_EMULATOR +
-                                "' bash " + (kSource / "scripts/sample_charts.sh").string() +
-                                " " + CHARTVIEW_BINARY + " " + out_->string();
+                                "' bash " + (kSource / "scripts/sample_charts.sh").string() + " " +
+                                CHARTVIEW_BINARY + " " + out_->string();
     status_ = std::system(command.c_str());
   }
   static void TearDownTestSuite() {

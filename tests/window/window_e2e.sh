@@ -32,8 +32,10 @@ start_xvfb 1024x1280x24
 "${chartview[@]}" window --size 640x960 --script "$work/script.jsonl" --out-dir "$work" \
   --host-out "$work/host.jsonl" "${session[@]}" >"$work/console.log" 2>"$work/errors.log" &
 app=$!
-window=$(window_named '^chartview$') || { cat "$work/errors.log"; exit 1; }
+# The window is looked for once the chart is built: SDL may make it anew while it finds a
+# renderer (one for OpenGL first, where the machine has no OpenGL driver for the program).
 wait_for 30 "the chart to be built" test -s "$work/built.json" || { cat "$work/errors.log"; exit 1; }
+window=$(window_named '^chartview$') || { cat "$work/errors.log"; exit 1; }
 
 mouse() {
   read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
