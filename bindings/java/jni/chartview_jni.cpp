@@ -20,7 +20,8 @@
 #include "java_values.h"
 #include "java_view.h"
 #include "org_chartview_ChartView.h"
-#include "org_chartview_ChartView_NativeView.h"
+#include "org_chartview_NativeView.h"
+#include "org_chartview_Results.h"
 
 using namespace chartview::jni;
 
@@ -49,9 +50,8 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeCreate(
   return CHARTVIEW_OK;
 }
 
-JNIEXPORT jint JNICALL Java_org_chartview_ChartView_00024NativeView_nativeDestroy(JNIEnv* env,
-                                                                                  jclass,
-                                                                                  jlong address) {
+JNIEXPORT jint JNICALL Java_org_chartview_NativeView_nativeDestroy(JNIEnv* env, jclass,
+                                                                   jlong address) {
   JavaView* view = javaView(address);
   const chartview_result result = chartview_view_destroy(view->view);
   if (result != CHARTVIEW_OK) return result;
@@ -65,8 +65,8 @@ JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeVersion(JNIEnv* 
   return byteArrayOf(env, chartview_version());
 }
 
-JNIEXPORT jbyteArray JNICALL Java_org_chartview_ChartView_nativeResultText(JNIEnv* env, jclass,
-                                                                           jint result) {
+JNIEXPORT jbyteArray JNICALL Java_org_chartview_Results_nativeResultText(JNIEnv* env, jclass,
+                                                                         jint result) {
   return byteArrayOf(env, chartview_result_text(result));
 }
 

@@ -81,7 +81,7 @@ class CallScope {
 
 // The native view of the ChartView `self`, read from it inside the native method: `self` is a
 // local reference until the method returns, so the Java side's collector cannot free the view
-// while the call runs (see ChartView.NativeView). Null once closed.
+// while the call runs (see NativeView). Null once closed.
 inline JavaView* javaViewOf(JNIEnv* env, jobject self) {
   jobject nativeView = env->GetObjectField(self, handle.nativeView);
   if (!nativeView) return nullptr;

@@ -36,8 +36,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   deliveries.rejection = env->GetMethodID(chartView, "deliverRejection", "([B)V");
   deliveries.build = env->GetMethodID(chartView, "deliverBuild", "([B)V");
   deliveries.hold = env->GetMethodID(chartView, "hold", "(Ljava/lang/Throwable;)V");
-  handle.nativeView =
-      env->GetFieldID(chartView, "nativeView", "Lorg/chartview/ChartView$NativeView;");
+  handle.nativeView = env->GetFieldID(chartView, "nativeView", "Lorg/chartview/NativeView;");
   drawHelpers.textOf = env->GetMethodID(chartView, "textOf", "([B)Ljava/lang/String;");
   drawHelpers.measureText = env->GetMethodID(chartView, "measureText", "([BDZ)[D");
   drawHelpers.points = env->GetFieldID(chartView, "drawPoints", "[D");
@@ -65,7 +64,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     if (!method) return JNI_ERR;
   }
   if (!drawHelpers.points || !drawHelpers.pixels) return JNI_ERR;
-  jclass nativeView = env->FindClass("org/chartview/ChartView$NativeView");
+  jclass nativeView = env->FindClass("org/chartview/NativeView");
   if (!nativeView) return JNI_ERR;
   handle.address = env->GetFieldID(nativeView, "address", "J");
   env->DeleteLocalRef(nativeView);
