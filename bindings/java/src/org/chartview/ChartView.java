@@ -1,12 +1,13 @@
 package org.chartview;
 
-import java.lang.ref.PhantomReference;
-import java.lang.ref.ReferenceQueue;
+import static org.chartview.Results.INVALID_ARGUMENT;
+import static org.chartview.Results.OK;
+import static org.chartview.Results.check;
+import static org.chartview.Results.failureOf;
+import static org.chartview.Utf8.text;
+import static org.chartview.Utf8.utf8;
+
 import java.nio.ByteBuffer;
-import java.nio.charset.StandardCharsets;
-import java.util.Collections;
-import java.util.HashSet;
-import java.util.Set;
 import java.util.TimeZone;
 
 /**
@@ -69,14 +70,6 @@ public final class ChartView implements AutoCloseable {
   public interface TextListener {
     void onText(String text);
   }
-
-  // The C interface's result codes.
-  private static final int OK = 0;
-  private static final int NULL_ARGUMENT = 1;
-  private static final int INVALID_ARGUMENT = 2;
-  private static final int INVALID_STATE = 3;
-  private static final int OUT_OF_MEMORY = 4;
-  private static final int UNSUPPORTED = 6;
 
   // Which of the native callbacks to set.
   private static final int HOST_EVENTS = 0, LOG = 1, REJECTIONS = 2, BUILDS = 3;
@@ -442,79 +435,6 @@ public final class ChartView implements AutoCloseable {
     nativeView.forget();
   }
 
-  /**
-   * The native view's address, and the phantom reference by which a ChartView dropped without
-   * close() is freed: it holds the address alone, never the ChartView or its listeners, which
-   * would keep the ChartView reachable for ever.
-   *
-   * <p>Why a view is never freed under a running call: the address is not passed to the native
-   * methods but read inside JNI, from the ChartView the method was called on. A native method's
-   * receiver is a JNI local reference until the method returns, and every listener runs inside
-   * that method, so the ChartView stays strongly reachable for the whole call, whatever the
-   * compiler makes of the Java code around it: the collector cannot enqueue this reference
-   * before every call on the view has returned, and none can be made after.
-   */
-  private static final class NativeView extends PhantomReference<ChartView> {
-    private static final ReferenceQueue<ChartView> DROPPED = new ReferenceQueue<ChartView>();
-    // A phantom reference is enqueued only while it is itself reachable: here until freed.
-    private static final Set<NativeView> UNFREED =
-        Collections.synchronizedSet(new HashSet<NativeView>());
-
-    // 0 once freed. Set to 0 only under this reference's lock, so that close() and the thread
-    // that frees dropped views never both free it, and that thread sees what close() did.
-    // Read unlocked by the methods of the ChartView, under its lock, and by its native methods
-    // in the same calls: the freeing thread never runs while one of those can.
-    private long address;
-
-    NativeView(ChartView view, long address) {
-      super(view, DROPPED);
-      this.address = address;
-      UNFREED.add(this);
-    }
-
-    synchronized int destroy() {
-      if (address == 0) {
-        return OK;
-      }
-      int result = nativeDestroy(address);
-      if (result == OK) {
-        address = 0;
-      }
-      return result;
-    }
-
-    // After close(): a cleared reference is not enqueued. If the collector is quicker, the
-    // freeing thread finds the view freed already.
-    void forget() {
-      clear();
-      UNFREED.remove(this);
-    }
-
-    static void startFreeingDropped() {
-      Thread freer = new Thread(new Runnable() {
-        @Override
-        public void run() {
-          for (;;) {
-            try {
-              ((NativeView) DROPPED.remove()).free();
-            } catch (InterruptedException ignored) {
-              // Not a request to stop: dropped views are still to be freed.
-            }
-          }
-        }
-      }, "chartview-free-dropped");
-      freer.setDaemon(true);
-      freer.start();
-    }
-
-    private void free() {
-      destroy();
-      UNFREED.remove(this);
-    }
-
-    private static native int nativeDestroy(long view);
-  }
-
   private void open() {
     if (nativeView.address == 0) {
       throw new IllegalStateException("the view is closed");
@@ -550,7 +470,7 @@ public final class ChartView implements AutoCloseable {
       if (result != OK) {
         failure.addSuppressed(failureOf(result));
       }
-      throw ChartView.<RuntimeException>unchecked(failure);
+      throw Results.<RuntimeException>unchecked(failure);
     }
     check(result);
   }
@@ -607,38 +527,6 @@ public final class ChartView implements AutoCloseable {
     }
   }
 
-  // A listener may throw a checked exception (Kotlin and Java lambdas wrapping it do): the
-  // call throws it as it was.
-  @SuppressWarnings("unchecked")
-  private static <T extends Throwable> T unchecked(Throwable failure) throws T {
-    throw(T) failure;
-  }
-
-  private static void check(int result) {
-    if (result != OK) {
-      throw ChartView.<RuntimeException>unchecked(failureOf(result));
-    }
-  }
-
-  private static Throwable failureOf(int result) {
-    String text = text(nativeResultText(result));
-    switch (result) {
-      case NULL_ARGUMENT:
-      case INVALID_ARGUMENT:
-        return new IllegalArgumentException(text);
-      case INVALID_STATE:
-        return new IllegalStateException(text);
-      case OUT_OF_MEMORY:
-        return new OutOfMemoryError(text);
-      case UNSUPPORTED:
-        return new UnsupportedOperationException(text);
-      default:
-        return new RuntimeException(text);
-    }
-  }
-
-  private static String text(byte[] utf8) { return new String(utf8, StandardCharsets.UTF_8); }
-
   // The text a call has just written, no longer held by the view.
   private String takeText() {
     String taken = text(textResult[0]);
@@ -646,39 +534,10 @@ public final class ChartView implements AutoCloseable {
     return taken;
   }
 
-  /**
-   * The text as UTF-8, or null for null. The C interface takes NUL-terminated UTF-8, so a NUL
-   * character would cut the text short, and a lone surrogate has no UTF-8 form: both are
-   * refused rather than sent changed.
-   */
-  private static byte[] utf8(String text) {
-    if (text == null) {
-      return null;
-    }
-    int length = text.length();
-    for (int i = 0; i < length; ++i) {
-      char c = text.charAt(i);
-      if (c == 0) {
-        throw new IllegalArgumentException(
-            "a text holds a NUL character (at " + i + "), which the view cannot take");
-      }
-      if (Character.isHighSurrogate(c) && i + 1 < length
-          && Character.isLowSurrogate(text.charAt(i + 1))) {
-        ++i;
-      } else if (Character.isSurrogate(c)) {
-        throw new IllegalArgumentException(
-            "a text holds a lone surrogate (at " + i + "), which has no UTF-8 form");
-      }
-    }
-    return text.getBytes(StandardCharsets.UTF_8);
-  }
-
   private static native int nativeCreate(double contentWidth, double contentHeight, int environment,
       double densityDpi, double epochSeconds, long[] created);
 
   private static native byte[] nativeVersion();
-
-  private static native byte[] nativeResultText(int result);
 
   private native int nativeSetCallback(int which, boolean on);
 
