@@ -247,9 +247,9 @@ CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void*
      draw_text          see below.
      draw_image         premultiplied RGBA8888 pixels (bytes r, g, b, a, `stride` bytes a row),
                         valid during the call only, drawn into the rectangle x, y, width,
-                        height (always whole pixels, image pixel for buffer pixel): the
-                        loading indicator's frame, and the columns of bars thinner than a
-                        pixel merged into one image.
+                        height: the loading indicator's frame, scaled as the content is,
+                        and the columns of bars thinner than a pixel merged into one image,
+                        at whole pixels, image pixel for buffer pixel.
      begin_layer,       opened and closed around what changes together: layer 0, the chart
      end_layer          and what lies under it, and layer 1, what is drawn over it (the
                         pointer line that follows a finger). While a layer's `revision` is
