@@ -86,6 +86,10 @@ class Canvas {
   // where they share a pixel; where not, the walk works out every pixel column that two
   // rectangles share itself (on a canvas that holds pixels).
   virtual bool fillsBoxesAsOneShape() const { return true; }
+  // For a canvas whose pixels the walk may work out itself as the canvas would blend them
+  // (walk_column_lines.cpp): whether its clip is one box on whole device pixels (true) or one box
+  // with an edge within a pixel (false). None for every other canvas.
+  virtual std::optional<bool> clipOnWholePixels() const { return std::nullopt; }
 
   // Everything drawn until the matching endFade shows at `opacity` (below 1) as one layer.
   virtual void beginFade(double opacity) = 0;

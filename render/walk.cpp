@@ -68,6 +68,14 @@ struct DrawingWalk::Frame {
   std::optional<std::optional<DeviceMapping>> mapping;
 };
 
+const Box& DrawingWalk::visibleOf(const Frame& frame) {
+  return frame.visible;
+}
+
+void DrawingWalk::startTextStretch(Frame& frame) {
+  frame.shared->packed.startStretch();
+}
+
 LayerDependence DrawingWalk::draw(Canvas& canvas, const Group& stage, std::size_t first,
                                   std::size_t last, double nowMs) const {
   Frame::Shared shared{nowMs, {}, {}, {}, {}, {}};
@@ -178,6 +186,12 @@ void DrawingWalk::drawChildren(Canvas& canvas, Children children, Frame& frame) 
       continue;
     }
     inTexts = false;
+    if (child.kind() == ObjectKind::Line && options_.mergeColumnLines) {
+      if (const std::size_t end = drawColumnLineRun(canvas, children, i, frame); end != i) {
+        i = end;
+        continue;
+      }
+    }
     if (!mappingTried && i + 1 < count && child.kind() == ObjectKind::Rect &&
         children[i + 1]->kind() == ObjectKind::Rect) {
       if (options_.mergeThinRects) merge = ColumnMerge::ifAxisAligned(canvas);

@@ -21,6 +21,10 @@ struct WalkOptions {
   // A large group's children are passed over a block at a time where the block lies wholly
   // outside the visible box (see Group::childBlocks); off, each is visited and culled alone.
   bool skipHiddenBlocks = true;
+  // Runs of identical opaque vertical lines (a column axis's lines, one per few bars) are
+  // worked out pixel column by pixel column where the rows hold them alone (see
+  // walk_column_lines.cpp); off, each is stroked on its own.
+  bool mergeColumnLines = true;
 };
 
 // What drawing a part of the stage depended on besides the tree.
@@ -51,6 +55,13 @@ class DrawingWalk {
   void drawLine(Canvas& canvas, const Line& line, const Frame& frame) const;
   void drawSprite(Canvas& canvas, const Sprite& sprite, const Frame& frame) const;
   std::size_t drawTextRun(Canvas& canvas, Children children, std::size_t first, Frame& frame) const;
+  // Draws the run of column lines, with the texts among them, that starts at `first`, and
+  // returns where it ends; `first` itself when there is no such run to merge.
+  std::size_t drawColumnLineRun(Canvas& canvas, Children children, std::size_t first,
+                                Frame& frame) const;
+
+  static const Box& visibleOf(const Frame& frame);
+  static void startTextStretch(Frame& frame);
 
   WalkOptions options_;
 };

@@ -61,6 +61,24 @@ bool CairoCanvas::holdsPixels() const {
   return cairo_surface_get_type(cairo_get_group_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
 }
 
+std::optional<bool> CairoCanvas::clipOnWholePixels() const {
+  if (!holdsPixels()) return std::nullopt;
+  // Cairo lists the clip as rectangles only when it lies on whole pixels; every clip here
+  // is one box, cut from boxes by clipRect.
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+  cairo_restore(cr_);
+  std::optional<bool> onPixels;
+  if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+    onPixels = true;
+  } else if (list->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE) {
+    onPixels = false;
+  }
+  cairo_rectangle_list_destroy(list);
+  return onPixels;
+}
+
 void CairoCanvas::beginFade(double opacity) {
   fades_.push_back(opacity);
   cairo_push_group(cr_);

@@ -28,6 +28,7 @@ class CairoCanvas final : public Canvas {
   Box visibleBox() const override;
   std::optional<DeviceMapping> deviceMapping() const override;
   bool holdsPixels() const override;
+  std::optional<bool> clipOnWholePixels() const override;
   void beginFade(double opacity) override;
   void endFade() override;
   void fillBoxes(std::span<const Box> boxes, const Fill& fill) override;
