@@ -5,8 +5,8 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
-#include <hb.h>
 #include <hb-ot.h>
+#include <hb.h>
 #include <sys/stat.h>
 
 #include <cstdio>
