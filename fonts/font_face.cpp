@@ -2,7 +2,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 #include <sys/stat.h>
 
@@ -43,6 +46,84 @@ int openFace(FT_Library library, const FontSource& source, FT_Face* face) {
   return FT_New_Face(library, source.path.c_str(), source.index, face);
 }
 
+namespace {
+
+// HarfBuzz builds its function tables once per process on first use and, out of memory,
+// keeps empty ones for good: every font made after would find no glyph. They are built
+// while the library loads, before any call of the host can fail an allocation.
+const bool kHarfBuzzTablesBuilt = [] {
+  hb_font_destroy(hb_font_create(hb_face_get_empty()));
+  return hb_unicode_funcs_get_default() != hb_unicode_funcs_get_empty();
+}();
+
+// HarfBuzz out of memory hands back its empty objects, which shape every text to nothing:
+// that is a failed allocation, not a font without glyphs. None when memory runs out.
+hb_font_t* createShaper(FT_Face face, const FontSource& source) {
+  hb_face_t* hbFace = nullptr;
+  if (source.file) {
+    // Straight from the bytes in memory: HarfBuzz reads the tables where they lie.
+    const std::span<const unsigned char> bytes = source.file->bytes();
+    hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<unsigned>(bytes.size()),
+                                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    if (blob) {
+      hbFace = hb_face_create(blob, static_cast<unsigned>(source.index));
+      hb_blob_destroy(blob);
+    }
+  } else {
+    hbFace = hb_ft_face_create_referenced(face);
+  }
+  if (!hbFace || hbFace == hb_face_get_empty()) return nullptr;
+  hb_font_t* font = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  if (font == hb_font_get_empty()) return nullptr;
+  hb_font_make_immutable(font);
+  return font;
+}
+
+bool fileHasTable(FT_Face face, hb_tag_t tag) {
+  FT_ULong length = 0;
+  return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+// HarfBuzz loads a face's tables on first use and, out of memory, keeps an empty table for
+// good, so that the face shapes without its substitutions, positions or glyphs and says
+// nothing. The tables shaping reads are loaded here, and each is held to what FreeType
+// finds in the same file.
+bool tablesAsInFile(FT_Face face, hb_font_t* font) {
+  hb_face_t* hbFace = hb_font_get_face(font);
+  const struct {
+    hb_tag_t tag;
+    bool loaded;
+  } tables[] = {
+      {HB_TAG('G', 'S', 'U', 'B'), static_cast<bool>(hb_ot_layout_has_substitution(hbFace))},
+      {HB_TAG('G', 'P', 'O', 'S'), static_cast<bool>(hb_ot_layout_has_positioning(hbFace))},
+      {HB_TAG('G', 'D', 'E', 'F'), static_cast<bool>(hb_ot_layout_has_glyph_classes(hbFace))},
+  };
+  for (const auto& table : tables) {
+    if (!table.loaded && fileHasTable(face, table.tag)) return false;
+  }
+  // The character map and the advances, on the first characters the file maps: the first
+  // few may be controls that advance nothing.
+  FT_UInt index = 0;
+  FT_ULong codepoint = FT_Get_First_Char(face, &index);
+  for (int tried = 0; index != 0 && tried < 64; ++tried) {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(font, static_cast<hb_codepoint_t>(codepoint), &glyph)) {
+      return false;
+    }
+    const hb_position_t shaped = hb_font_get_glyph_h_advance(font, glyph);
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) == 0 && advance > 0) {
+      return shaped == advance;  // both in font units: HarfBuzz's scale is the em's units
+    }
+    codepoint = FT_Get_Next_Char(face, codepoint, &index);
+  }
+  return true;
+}
+
+}  // namespace
+
 FontFace::FontFace(FT_Library library, FontSource source) : source_(std::move(source)) {
   const FT_Error error = openFace(library, source_, &face_);
   // FreeType out of memory is reported as such, not as a font that cannot be loaded.
@@ -66,33 +147,18 @@ FontFace::FontFace(FT_Library library, FontSource source) : source_(std::move(so
   descender_ = face_->descender;
   // HarfBuzz reads the layout tables through FreeType and measures with its own unhinted
   // metrics; its default scale is the face's units per em.
-  // HarfBuzz out of memory hands back its empty objects, which shape every text to nothing:
-  // that is a failed allocation, not a font without glyphs.
-  hb_face_t* hbFace = nullptr;
-  if (source_.file) {
-    // Straight from the bytes in memory: HarfBuzz reads the tables where they lie.
-    const std::span<const unsigned char> bytes = source_.file->bytes();
-    hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<unsigned>(bytes.size()),
-                                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    if (blob) {
-      hbFace = hb_face_create(blob, static_cast<unsigned>(source_.index));
-      hb_blob_destroy(blob);
+  // A first build whose tables disagree with the file is built once more: out of memory
+  // the second one comes out whole, and a font whose tables HarfBuzz refuses refuses them
+  // again, which is the font's own and kept.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (shaper_) hb_font_destroy(shaper_);
+    shaper_ = createShaper(face_, source_);
+    if (!shaper_) {
+      FT_Done_Face(face_);
+      throw std::bad_alloc();
     }
-  } else {
-    hbFace = hb_ft_face_create_referenced(face_);
+    if (tablesAsInFile(face_, shaper_)) break;
   }
-  if (!hbFace || hbFace == hb_face_get_empty()) {
-    FT_Done_Face(face_);
-    throw std::bad_alloc();
-  }
-  shaper_ = hb_font_create(hbFace);
-  hb_face_destroy(hbFace);
-  if (shaper_ == hb_font_get_empty()) {
-    FT_Done_Face(face_);
-    throw std::bad_alloc();
-  }
-  hb_font_make_immutable(shaper_);
 }
 
 FontFace::~FontFace() {

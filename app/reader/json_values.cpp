@@ -22,6 +22,13 @@ struct StringBufferAccess {
 };
 template struct StringBufferAccess<&od::parser::string_buf>;
 
+// simdjson picks its kernel on first use and builds its list of kernels then, allocating
+// inside noexcept functions: a failed allocation there ends the process, wherever the first
+// read happens. So the choice is made while the library loads, before any call of the host
+// can fail an allocation, as the loader's own allocations already are. Checking an empty
+// text goes through the choice and reads nothing.
+const bool kKernelChosen = simdjson::get_active_implementation()->validate_utf8("", 0);
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -116,12 +123,6 @@ double numberOf(od::value& value) {
 }
 
 simdjson::error_code reserve(od::parser& parser, std::size_t bytes) {
-  try {
-    // Outside simdjson's noexcept functions, where its first use builds what it needs.
-    (void)simdjson::get_active_implementation();
-  } catch (const std::bad_alloc&) {
-    return simdjson::MEMALLOC;
-  }
   if (parser.capacity() < bytes || !stringBufferOf(parser)) {
     if (const auto error = parser.allocate(bytes, parser.max_depth())) {
       parser = od::parser();

@@ -1,6 +1,7 @@
 #include "render/cairo/renderer.h"
 
 #include <cassert>
+#include <new>
 
 #include "render/cairo/cairo_canvas.h"
 
@@ -10,6 +11,10 @@ CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
     : walk_(options), text_(fonts) {
   // Unhinted metrics keep the drawn advances equal to the measured ones.
   fontOptions_.reset(cairo_font_options_create());
+  // Out of memory Cairo hands back its nil options, which every frame would then refuse.
+  if (cairo_font_options_status(fontOptions_.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::bad_alloc();
+  }
   cairo_font_options_set_hint_metrics(fontOptions_.get(), CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(fontOptions_.get(), CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_antialias(fontOptions_.get(), CAIRO_ANTIALIAS_GRAY);

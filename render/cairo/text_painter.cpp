@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,9 @@ TextPainter::TextPainter(const FontSet& fonts) : fonts_(fonts), faces_(std::make
     faces_->library->library = nullptr;
     throw std::bad_alloc();  // FreeType starts up unless it has no memory
   }
+  // FreeType skips a module it has no memory to add and still starts: without the renderer
+  // of grey glyphs every text fails to draw.
+  if (!FT_Get_Module(faces_->library->library, "smooth")) throw std::bad_alloc();
   // The two system faces are opened now, so that a file gone missing shows at once.
   for (const std::uint32_t system : {0u, 1u}) {
     // The font set opened the same bytes already: only memory can run out here.

@@ -39,9 +39,16 @@ std::atomic<long> counted{0};
 long failAt = -1;
 thread_local bool armed = false;
 
+// Where the failing allocation is, for a breakpoint: `break allocationFails` with --only.
+[[gnu::noinline]] void allocationFails() {
+  asm volatile("");
+}
+
 bool failsNow() {
   if (!armed) return false;
-  return counted.fetch_add(1, std::memory_order_relaxed) == failAt;
+  if (counted.fetch_add(1, std::memory_order_relaxed) != failAt) return false;
+  allocationFails();
+  return true;
 }
 
 }  // namespace
