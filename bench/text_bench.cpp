@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "bench/screen.h"
@@ -106,6 +107,40 @@ void BM_CombiningMarks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CombiningMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Six data events of a usual chart, each of 400 bars whose every fourth bar carries a
+// distinct 100 KB label (10 MB an event), built one after the other in one view: what the
+// view holds afterwards beyond what it held after the first.
+void BM_SixEventsOfLongLabelsInAView(benchmark::State& state) {
+  std::vector<std::string> events;
+  for (int event = 0; event < 6; ++event) {
+    std::string json = R"({"otherKey":{"chartType":"usual","bars":[)";
+    for (int bar = 0; bar < 400; ++bar) {
+      if (bar) json += ',';
+      json += R"({"y":)" + std::to_string(bar % 9 + 1);
+      if (bar % 4 == 3) {
+        json += R"(,"xLabel":")" + std::to_string(event * 1000 + bar) +
+                std::string(100 * 1000, 'w') + '"';
+      }
+      json += '}';
+    }
+    events.push_back(json + "]}}");
+  }
+  const Environment env = bench::screenOf(640, 960);
+  for (auto _ : state) {
+    App app(env);
+    app.start();
+    double afterFirst = 0;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+      app.platform().events.dispatch({kBarChartSetData, makePayload(events[e])});
+      app.platform().timers.advanceTo(200.0 * static_cast<double>(e + 1) + 1000);
+      if (e == 0) afterFirst = residentMiB();
+    }
+    state.counters["held_after_six_MiB"] = residentMiB() - afterFirst;
+    benchmark::DoNotOptimize(app.platform().stage.size());
+  }
+}
+BENCHMARK(BM_SixEventsOfLongLabelsInAView)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace chartview
