@@ -231,7 +231,8 @@ const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
   std::u32string& chars = cache_->chars;
   std::vector<std::uint32_t>& faces = cache_->faces;
   // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
-  std::size_t shown = 0;
+  // (A text of no more bytes than that has no more characters either.)
+  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
   for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
     nextCodepoint(text, shown);
   }
