@@ -29,6 +29,14 @@ char32_t drawable(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c;
 }
 
+bool isMark(char32_t c) {
+  const hb_unicode_general_category_t category =
+      hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
 // Characters that belong to the one before them: combining marks, joiners and variation
 // selectors. They stay in its face where it can draw them, so shaping can place a mark on
 // its base and the joiners and selectors (which HarfBuzz hides) do not split a run.
@@ -37,11 +45,7 @@ bool attachesToPrevious(char32_t c) {
       c == 0x200D) {
     return true;
   }
-  const hb_unicode_general_category_t category =
-      hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
-  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
-         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
-         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+  return isMark(c);
 }
 
 bool isFormatCharacter(char32_t c) {
@@ -56,17 +60,29 @@ struct TextHash {
 
 }  // namespace
 
+// Texts this long or longer give their scratch space back once shaped: it grows to the
+// longest text seen, and one long label must not hold it for the view's life.
+constexpr std::size_t kScratchKeptCharacters = 4096;
+
 // Shaped texts kept by text and font: a chart measures each label as it builds it and the
-// renderer asks again for every frame. Bounded, so that a million distinct labels cannot
-// hold on to memory; when full it starts over.
+// renderer asks again for every frame. Bounded in bytes, so that neither a million distinct
+// labels nor a hundred long ones hold on to memory; when full it starts over. The text
+// asked for last is always kept, whatever its size, for the reference shape() returns.
 struct FontSet::Cache {
-  static constexpr std::size_t kLimit = 4096;
+  // A map node's own cost beyond its key and glyphs: the node, its hash slot, the key's
+  // and the glyph vector's headers.
+  static constexpr std::size_t kEntryOverhead = 128;
   std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> byFont[2];
+  std::size_t bytes = 0;
   std::u32string chars;
   std::vector<std::uint32_t> faces;
 
+  static std::size_t costOf(const std::string& key, const ShapedText& shaped) {
+    return kEntryOverhead + key.capacity() + shaped.glyphs.capacity() * sizeof(ShapedGlyph);
+  }
   void clear() {
     for (auto& m : byFont) m.clear();
+    bytes = 0;
   }
 };
 
@@ -212,23 +228,58 @@ std::uint32_t FontSet::faceFor(char32_t c, FontKind font,
 
 const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
   auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
-  if (const auto it = kept.find(text); it != kept.end()) return it->second;
-  if (kept.size() >= Cache::kLimit) kept.clear();
-
   std::u32string& chars = cache_->chars;
   std::vector<std::uint32_t>& faces = cache_->faces;
+  // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
+  // (A text of no more bytes than that has no more characters either.)
+  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
+  for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
+    nextCodepoint(text, shown);
+  }
+  const std::string_view key = text.substr(0, shown);
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+
   chars.clear();
   faces.clear();
   std::optional<std::uint32_t> previous;
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = drawable(nextCodepoint(text, i));
+  std::size_t marksOnBase = 0;
+  for (std::size_t i = 0; i < key.size();) {
+    const char32_t c = drawable(nextCodepoint(key, i));
+    const bool mark = isMark(c);
+    marksOnBase = mark ? marksOnBase + 1 : 0;
+    if (marksOnBase > kMaxMarksOnOneBase) continue;
     chars.push_back(c);
     previous = faceFor(c, font, previous);
     faces.push_back(*previous);
   }
   const std::vector<std::uint8_t> levels = bidiLevels(chars);
-  return kept.emplace(std::string(text), shapeText(chars, faces, levels, faces_, buffer_))
-      .first->second;
+  ShapedText shaped = shapeText(chars, faces, levels, faces_, buffer_);
+  if (chars.size() >= kScratchKeptCharacters) releaseScratch();
+
+  std::string ownKey(key);
+  const std::size_t cost = Cache::costOf(ownKey, shaped);
+  if (cache_->bytes + cost > kShapedTextBudget) cache_->clear();
+  const ShapedText& stored = kept.emplace(std::move(ownKey), std::move(shaped)).first->second;
+  cache_->bytes += cost;
+  return stored;
+}
+
+void FontSet::releaseScratch() const {
+  cache_->chars = {};
+  cache_->faces = {};
+  // HarfBuzz keeps a buffer's room for the longest text it held; a new one starts small.
+  // Without memory for it the old one serves on.
+  hb_buffer_t* fresh = hb_buffer_create();
+  if (hb_buffer_allocation_successful(fresh)) {
+    hb_buffer_destroy(buffer_);
+    buffer_ = fresh;
+  } else {
+    hb_buffer_destroy(fresh);
+  }
+}
+
+std::size_t FontSet::keptBytes() const {
+  return cache_->bytes;
 }
 
 TextSize FontSet::measure(std::string_view text, FontKind font, double size) const {

@@ -31,10 +31,28 @@ class FontSet final : public TextMeasurer {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
+  // The characters of a text that are measured, shaped and drawn; the text itself stays
+  // whole. At the smallest font size a label is read at (one unit), the narrowest glyph of a
+  // text face advances about a fifth of an em, so 2^18 characters reach past 50,000 units:
+  // three times the widest content a view has. What lies past them no chart can show, and
+  // shaping it would cost memory and time in proportion to whatever the host sent.
+  static constexpr std::size_t kMaxShapedCharacters = std::size_t{1} << 18;
+  // Marks stacked on one base character beyond this many are not shaped. Real text carries
+  // a few (Unicode's stream-safe form allows 30 in a row); HarfBuzz's search for each mark's
+  // base passes the marks before it, so a flood of them on one base costs the square of
+  // its length.
+  static constexpr std::size_t kMaxMarksOnOneBase = 32;
+  // The bytes of shaped texts a set keeps for reuse; the text shaped last is kept on top of
+  // them, whatever its size, for the reference shape() returns.
+  static constexpr std::size_t kShapedTextBudget = std::size_t{8} << 20;
+
   // The shaped width, and the system font's line height (ascent plus descent).
   TextSize measure(std::string_view text, FontKind font, double size) const override;
   // The text's glyphs for a font size of 1. The reference holds until the next call.
   const ShapedText& shape(std::string_view text, FontKind font) const;
+
+  // What the shaped texts kept for reuse take, by the set's own count.
+  std::size_t keptBytes() const;
 
   // Measures and draws with the fonts of these files from now on; a null path keeps that
   // face. Both faces are replaced, or neither: a file that is not a usable font (a scalable
@@ -59,9 +77,10 @@ class FontSet final : public TextMeasurer {
   struct Cache;
   std::uint32_t faceFor(char32_t c, FontKind font, std::optional<std::uint32_t> previous) const;
   std::optional<std::uint32_t> systemFaceFor(char32_t c, FontKind font) const;
+  void releaseScratch() const;
 
   FT_Library library_ = nullptr;
-  hb_buffer_t* buffer_ = nullptr;
+  mutable hb_buffer_t* buffer_ = nullptr;
   // Grows with the faces fontconfig finds while texts are shaped.
   mutable std::vector<std::unique_ptr<FontFace>> faces_;
   std::vector<std::uint32_t> fallbacks_;

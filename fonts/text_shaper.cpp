@@ -61,6 +61,7 @@ ShapedText shapeText(std::u32string_view text, std::span<const std::uint32_t> fa
                      std::span<const std::uint8_t> levels,
                      std::span<const std::unique_ptr<FontFace>> faces, hb_buffer_t* buffer) {
   ShapedText shaped;
+  shaped.glyphs.reserve(text.size());  // one glyph a character, as a rule
   const std::vector<Run> runs = runsOf(faceOf, levels, scriptsOf(text));
   std::vector<std::uint8_t> runLevels;
   runLevels.reserve(runs.size());

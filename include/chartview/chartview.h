@@ -18,6 +18,10 @@
  *
  * Memory: the library frees everything it allocates; strings passed in are copied before the
  * call returns, and strings passed to callbacks live only until the callback returns.
+ * Texts are shaped, measured and drawn up to their first 262,144 characters (2^18, more
+ * than any view is wide at one content unit a character), with at most 32 combining marks on
+ * one base character; the chart keeps and reports the whole text. The shaped texts a view
+ * keeps for reuse take at most 8 MiB, plus the one shaped last.
  *
  * Re-entry: a callback may answer at once. chartview_view_send_event, chartview_view_touch,
  * chartview_view_touch_pointer and chartview_view_call made from inside a callback of the

@@ -291,5 +291,62 @@ TEST_F(FontFiles, AFileThatIsNotAUsableFontChangesNeitherFace) {
   }
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// What lies past the shaped characters adds nothing, and the cut falls between characters
+// however many bytes they take.
+TEST(FontSetTest, ATextIsShapedUpToItsFirstCharactersOnly) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const std::size_t cut = FontSet::kMaxShapedCharacters;
+  for (const std::string character : {"a", "\xc3\xa9", "\xe2\x82\xac"}) {
+    SCOPED_TRACE(character);
+    const std::string kept = repeated(character, cut);
+    const double keptWidth = fonts.shape(kept, FontKind::Regular).width;
+    EXPECT_DOUBLE_EQ(fonts.shape(kept + "WWWW", FontKind::Regular).width, keptWidth);
+    // One character short of the cut, the next one still counts.
+    const std::string shorter = repeated(character, cut - 1);
+    const double shorterWidth = fonts.shape(shorter, FontKind::Regular).width;
+    EXPECT_GT(fonts.shape(shorter + "W", FontKind::Regular).width, shorterWidth + 0.5);
+  }
+}
+
+TEST(FontSetTest, MarksPastTheLimitOnOneBaseAreNotShaped) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const std::size_t limit = FontSet::kMaxMarksOnOneBase;
+  for (const std::string mark : {"\xcc\x81", "\xcc\x88", "\xe2\x83\x9d"}) {
+    SCOPED_TRACE(mark);
+    const std::string second = "b" + repeated(mark, 5);
+    const std::vector<unsigned> atLimit =
+        glyphIds(fonts.shape("a" + repeated(mark, limit) + second, FontKind::Regular));
+    EXPECT_EQ(glyphIds(fonts.shape("a" + repeated(mark, limit + 40) + second, FontKind::Regular)),
+              atLimit);
+    // The next base carries its own marks.
+    EXPECT_GT(atLimit.size(),
+              glyphIds(fonts.shape("a" + repeated(mark, limit) + "b", FontKind::Regular)).size());
+  }
+}
+
+TEST(FontSetTest, KeptShapedTextsStayWithinTheirBudget) {
+  OwnFaces own;
+  FontSet& fonts = *own.operator->();
+  const ShapedText* label = &fonts.shape("10:40pm", FontKind::Regular);
+  EXPECT_EQ(&fonts.shape("10:40pm", FontKind::Regular), label);  // kept, not shaped again
+  constexpr std::size_t kLong = 50000;
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = std::to_string(i) + std::string(kLong, 'x');
+    const ShapedText& shaped = fonts.shape(text, FontKind::Bold);
+    ASSERT_GE(shaped.glyphs.size(), kLong);
+    EXPECT_GE(fonts.keptBytes(), kLong * sizeof(ShapedGlyph));
+    EXPECT_LE(fonts.keptBytes(), FontSet::kShapedTextBudget + 2 * kLong * sizeof(ShapedGlyph));
+  }
+}
+
 }  // namespace
 }  // namespace chartview
