@@ -1,3 +1,6 @@
+// The chartview program: hands its arguments to `run`, or to the window module for `window`, and
+// turns a failure that escapes either into one line on standard error and exit code 1.
+
 #include <csignal>
 #include <iostream>
 #include <new>

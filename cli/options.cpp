@@ -1,3 +1,6 @@
+// Each number an option takes is held to the limits a host's arguments meet
+// (platform/environment_limits.h), so a run refuses at the start what a view would refuse.
+
 #include "cli/options.h"
 
 #include <charconv>

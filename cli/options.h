@@ -1,5 +1,8 @@
 #pragma once
 
+// The options that `chartview run` and `chartview window` both take, and the usage text that lists
+// them.
+
 #include <optional>
 #include <stdexcept>
 #include <string>

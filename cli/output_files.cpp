@@ -1,3 +1,6 @@
+// The name is walked a part at a time from an open folder (openat, O_NOFOLLOW), so a link put in a
+// part's place between a check and the open cannot be followed: the open is the only check.
+
 #include "cli/output_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The escaping works on bytes: a text that is not UTF-8 passes as it came, but for its control
+// bytes.
+
 #include "cli/printable.h"
 
 namespace chartview {

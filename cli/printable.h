@@ -1,5 +1,8 @@
 #pragma once
 
+// What the program echoes on standard error (a command, an option, a script's fault, an exception's
+// message) made safe for a terminal. The console log escapes in its own form (platform/log_text.h).
+
 #include <string>
 #include <string_view>
 

@@ -1,3 +1,6 @@
+// The run's loop: each entry at its time, then the clock on to --until, or to 10 s for the
+// simulator, or to a second past the last entry.
+
 #include "cli/run_command.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The headless command: the session on a virtual clock, so that a run costs its work and not the
+// time its script spans.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// Here: bytes split into lines (a long line read where it lies, or given its room at once), and
+// each line checked as an entry.
+
 #include "cli/script.h"
 
 #include <simdjson.h>

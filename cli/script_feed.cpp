@@ -1,3 +1,6 @@
+// The feed over a descriptor: reads that wait, or a poll first when the window asks only for what
+// has arrived; a long line of a regular file mapped where it lies.
+
 #include "cli/script_feed.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The scenes a session shows, what each script entry does on them, and the line each host-bound
+// event becomes in the host-event file.
+
 #include "cli/session.h"
 
 #include <memory>

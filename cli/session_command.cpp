@@ -1,3 +1,6 @@
+// Failures are sorted into exit codes by their type; the console log is flushed first, so that a
+// message comes after what the run logged.
+
 #include "cli/session_command.h"
 
 #include <unistd.h>

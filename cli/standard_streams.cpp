@@ -1,3 +1,6 @@
+// Called first thing in main: a file opened before it could take the place of a closed standard
+// stream.
+
 #include "cli/standard_streams.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The window's loop on the real clock: script entries as they fall due, input as it arrives, a
+// frame only when the stage changed or the window was exposed, and sleep in between.
+
 #include "cli/window_command.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The window command, built into the window module alone (window_module.h), so that only the module
+// links SDL2.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// The program's side of the window module: found beside the program file and loaded only when
+// `chartview window` runs; a build without the window says so instead.
+
 #include <dlfcn.h>
 
 #include <filesystem>

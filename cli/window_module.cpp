@@ -1,3 +1,5 @@
+// The module's entry point, the one symbol window_module.map leaves visible.
+
 #include "cli/window_module.h"
 
 #include "cli/window_command.h"
