@@ -1,3 +1,6 @@
+// Here: the buttons as plain texts with a listener, and the place between them: half way from
+// ZoomIn's right edge to ZoomOut's left, the status text's height centred on the buttons' line.
+
 #include "demo/screen_parts.h"
 
 #include <string>

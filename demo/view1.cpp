@@ -1,3 +1,6 @@
+// The screen builds the graph with every field given (everyField), so it draws the defaults at its
+// own size whatever a host's record built before.
+
 #include "demo/view1.h"
 
 #include "demo/screen_parts.h"

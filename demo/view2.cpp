@@ -1,3 +1,6 @@
+// The stream is a timer the screen starts when it is made and cancels when it goes, or after its
+// last bar.
+
 #include "demo/view2.h"
 
 #include <string>

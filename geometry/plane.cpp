@@ -1,3 +1,6 @@
+// Plain arithmetic in doubles, with no tolerance of its own; where rounding would leave a promised
+// range (a direction of 360), the edge is mended.
+
 #include "geometry/plane.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Every node is worked out from the settings when it is asked for: nothing is kept that an append
+// or a rebuild could leave stale.
+
 #include "linegraph/accessibility.h"
 
 #include "linegraph/coordinates.h"

@@ -1,3 +1,6 @@
+// A whole build (relativeToFirst) and one appended point (relativeTo) go through the same
+// subtraction, so both place a point alike.
+
 #include "linegraph/coordinates.h"
 
 namespace chartview {

@@ -1,3 +1,6 @@
+// The grid spans at least half the container above and below the first point; past that, the grid
+// and the drag limits grow with what the points reach.
+
 #include "linegraph/extent.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// No run is walked line by line: its last line is found from the quotient, and only the lines kept
+// are made, so a run of millions of lines costs what the kept ones cost.
+
 #include "linegraph/grid.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A record merged into the settings, and the settings written back as a record, field by field.
+
 #include "linegraph/line_params.h"
 
 namespace chartview {

@@ -1,3 +1,5 @@
+// One fault is reported, the first found; the checks run from the container's size to the points.
+
 #include "linegraph/settings_check.h"
 
 #include <cmath>
