@@ -1,3 +1,5 @@
+// The box operations longer than a line; the others are inline in box.h.
+
 #include "platform/box.h"
 
 #include <algorithm>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Colours and the paints that fill shapes with them: what the display tree stores and a canvas
+// draws with, in a header apart from the display's so that a style or a layout can name a colour
+// without it.
+
 #include <cstdint>
 
 namespace chartview {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The text an event's fields arrive in, in a header of its own: the bars hold on to it and need
+// nothing else of the events.
+
 #include <cstddef>
 #include <memory>
 #include <string>

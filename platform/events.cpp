@@ -1,3 +1,6 @@
+// The bus's registry, one list of listeners per name; the order and what a listener added during a
+// call hears are Listeners' (listeners.h).
+
 #include "platform/events.h"
 
 namespace chartview {

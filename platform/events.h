@@ -1,5 +1,8 @@
 #pragma once
 
+// The app's events: named ones on the event bus, heard inside the app, and host-bound ones, which
+// leave it through the host channel.
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,3 +1,5 @@
+// The fit, and its inverse for the window's touches.
+
 #include "platform/letterbox.h"
 
 #include <algorithm>

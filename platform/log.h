@@ -1,5 +1,8 @@
 #pragma once
 
+// An app's console log, owned by its platform: the runner prints its lines, a host gets them
+// through its log callback.
+
 #include <concepts>
 #include <functional>
 #include <string>

@@ -1,3 +1,6 @@
+// The escaping works on bytes: a text that is not UTF-8 goes into the log as it came, but for its
+// control bytes.
+
 #include "platform/log_text.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The escaping the console log puts on the host's text, in a header apart from the log so that a
+// list laid out for it (pretty.h) escapes alike.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// How large a number may be where it can count whole units, in one header that the line graph, the
+// clock, the time zones and the calls share.
+
 namespace chartview {
 
 // 2^53: up to it a double holds every whole number exactly, and the next one is lost.

@@ -1,3 +1,5 @@
+// The one number form, written by std::to_chars.
+
 #include "platform/number_text.h"
 
 #include <charconv>

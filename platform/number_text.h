@@ -1,5 +1,8 @@
 #pragma once
 
+// How numbers become text wherever the view shows or writes one: labels, log lines, the screen
+// reader's texts and the tree dump.
+
 #include <string>
 
 namespace chartview {

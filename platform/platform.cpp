@@ -1,3 +1,6 @@
+// The two calls where the clock and the stage's animations meet; the rest of the platform is its
+// members'.
+
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The rule is read left to right, each part held to the range POSIX gives it; a transition's date
+// is worked out for the year of the moment asked about, on cctz's civil days.
+
 #include "platform/posix_zone.h"
 
 #include <cctz/civil_time.h>

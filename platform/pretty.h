@@ -1,5 +1,7 @@
 #pragma once
 
+// Lists of records laid out for the console log, as the bar chart logs the bars it was given.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

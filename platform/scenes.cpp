@@ -1,3 +1,6 @@
+// A scene change runs under a flag that refuses any change a screen's handler asks for meanwhile; a
+// screen is made hidden and shown only once it is whole.
+
 #include "platform/scenes.h"
 
 #include <utility>

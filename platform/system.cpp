@@ -1,3 +1,5 @@
+// The environment a frontend starts a view with, the random numbers and the wall clock.
+
 #include "platform/system.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+// What the app learns of the device and the world around it: the content's size, the density, the
+// wall clock and its zone; with them a seedable source of random numbers and a test for the null
+// device.
+
 #include <cstdint>
 #include <random>
 

@@ -1,3 +1,7 @@
+// A host's zone name is checked before cctz sees it: only what looks like a zone name is looked up
+// in the database, and only a regular file is opened. TZ is the process's own and may name a path;
+// its file, too, is opened only if it is a regular one.
+
 #include "platform/time_zone.h"
 
 #include <sys/stat.h>

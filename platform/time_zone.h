@@ -50,7 +50,8 @@ class TimeZone {
   const std::string& name() const { return name_; }
 
   // The clock time at the moment, any fraction of a second dropped (towards the earlier
-  // moment); none for a moment that is not finite or lies beyond a million millennia from 1970.
+  // moment); none for a moment that is not finite or lies more than 1e15 s (kMaxMagnitude, some
+  // 31 million years) from 1970.
   std::optional<ClockTime> clockTime(double msSince1970) const;
 
  private:

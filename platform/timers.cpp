@@ -1,3 +1,6 @@
+// A timer is moved on to its next due time, or taken out, before its task runs, so that the task
+// finds the timers as they will stand, itself included.
+
 #include "platform/timers.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// An app's clock and the timers on it. The frontend moves the clock, so that it, not the app,
+// decides how time passes.
+
 #include <cstdint>
 #include <functional>
 #include <map>

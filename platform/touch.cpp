@@ -1,3 +1,7 @@
+// A touch is offered in two passes: the listening objects under it are collected first, top-most
+// first, then each is offered it while it still lives, so that a listener that rebuilds the tree
+// does not pull the walk from under it.
+
 #include "platform/touch.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Touch input: the phases of a touch, and how each is offered to the display objects under it.
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,7 +27,8 @@ struct TouchEvent {
 // Offers each touch to the objects under it that have a touch listener, from the top-most
 // down, until one reports it handled. Objects with alpha 0 and groups without children take
 // no touches, and a container passes on nothing that lies outside its box. A touch at a
-// point that is not finite is dropped whole.
+// point that is not finite is offered to no object and is no gesture's start, but it still
+// counts in which finger owns the gesture, and an end still ends it.
 //
 // Each touch comes from a finger with an id. The first finger down owns the gesture until
 // it lifts or is cancelled; a finger that comes down while another owns it is passed over

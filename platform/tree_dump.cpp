@@ -1,3 +1,6 @@
+// One writer walks the tree once into one string. A strip of rectangles is written as its
+// rectangles, so the dump does not tell a strip from rectangles one by one.
+
 #include "platform/tree_dump.h"
 
 #include <charconv>

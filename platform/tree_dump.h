@@ -1,5 +1,8 @@
 #pragma once
 
+// The display tree written as JSON, as a script's "tree" entry saves it and the tests and fuzzers
+// compare it; beside it the JSON string writer that the screen reader's document uses too.
+
 #include <string>
 #include <string_view>
 
