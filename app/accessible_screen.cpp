@@ -1,3 +1,6 @@
+// Here: the summary and the nodes written out as JSON, keys in the order hosts read them, and
+// every question passed on to the accessibility model of the chart on screen.
+
 #include "app/accessible_screen.h"
 
 #include <cmath>

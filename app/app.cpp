@@ -1,3 +1,7 @@
+// Here: the start-up screen, the data listener (each event read 200 ms later on a timer of its
+// own, then built or refused with one log line), and the style and size changes, which the bar
+// chart weighs before anything on screen changes.
+
 #include "app/app.h"
 
 #include <variant>

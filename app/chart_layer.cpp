@@ -1,3 +1,6 @@
+// Here the layer is worked out afresh on each question, from the stage as it stands: nothing is
+// kept that a screen taking the chart away could leave stale.
+
 #include "app/chart_layer.h"
 
 #include <algorithm>

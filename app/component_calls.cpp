@@ -1,3 +1,6 @@
+// Here: the table's rows, what each runs on its component, and the reading of a call's arguments
+// from a host's JSON text.
+
 #include "app/component_calls.h"
 
 #include <simdjson.h>

@@ -1,3 +1,6 @@
+// Each record is written in one allocation: the messages need no escaping, and a bar's text goes
+// in as the host sent it.
+
 #include "app/host_protocol.h"
 
 namespace chartview {

@@ -1,3 +1,6 @@
+// Here: the rule from the key, the bar now selected and the count alone; the window's session
+// applies what it gives to the bar chart.
+
 #include "app/keyboard_selection.h"
 
 namespace chartview {

@@ -1,3 +1,6 @@
+// The fallback is made per text: the host's measuring stays in place after a failure, so one text
+// it cannot measure does not change how the others are laid out.
+
 #include "app/text_measuring.h"
 
 #include <cmath>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The measuring the app lays its texts out with, which a host may supply
+// (chartview_view_set_text_measurer) so that its own font sizes the chart's labels.
+
 #include <functional>
 #include <optional>
 #include <string_view>
