@@ -1,4 +1,4 @@
-// Here: the summary and the nodes written out as JSON, keys in the order hosts read them, and
+// Here: the summary and the nodes written out as JSON, keys in the order the header shows, and
 // every question passed on to the accessibility model of the chart on screen.
 
 #include "app/accessible_screen.h"
