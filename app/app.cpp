@@ -6,8 +6,8 @@
 
 #include <variant>
 
-#include "app/reader/handed_reading.h"
 #include "app/host_protocol.h"
+#include "app/reader/handed_reading.h"
 #include "app/style_reader.h"
 #include "platform/log_text.h"
 
