@@ -1,5 +1,6 @@
-// A phone-sized frame (1080 x 1920) of a usual chart handed to a host through the C
-// interface, in each of its byte orders; and the reorder alone.
+// A phone-sized frame (1080 x 1920, and 540 x 960 with and without padded rows) of a usual
+// chart handed to a host through the C interface, in each of its byte orders, with and
+// without the pointer line over the kept chart; and the reorder alone, in place and copying.
 
 #include <benchmark/benchmark.h>
 #include <chartview/chartview.h>
