@@ -72,16 +72,15 @@ chartview_result chartview_view_render(chartview_view* view, void* pixels, int w
           chartview::fitLetterbox(env.contentWidth, env.contentHeight, width, height);
       cairo_translate(cr.get(), fit.offsetX, fit.offsetY);
       cairo_scale(cr.get(), fit.scale, fit.scale);
-      v.runtime.drawFrame(cr.get());
+      v.runtime.drawFrame(cr.get(), format == CHARTVIEW_PIXEL_BGRA8888
+                                        ? chartview::PixelBytes::Bgra
+                                        : chartview::PixelBytes::Rgba);
       if (const chartview_result r = fromCairo(cairo_status(cr.get())); r != CHARTVIEW_OK) {
         v.runtime.forgetFrame();
         return r;
       }
     }
     cairo_surface_flush(surface.get());
-    chartview::argbWordsToBytes(bytes, width, height, stride,
-                                format == CHARTVIEW_PIXEL_BGRA8888 ? chartview::PixelBytes::Bgra
-                                                                   : chartview::PixelBytes::Rgba);
     return CHARTVIEW_OK;
   });
 #endif

@@ -10,9 +10,14 @@ namespace chartview {
 ViewRuntime::ViewRuntime(Environment env)
     : app_(std::move(env)), renderer_(app_.fonts()), layer_(app_), frame_(renderer_) {}
 
-void ViewRuntime::drawFrame(cairo_t* cr) {
+void ViewRuntime::drawFrame(cairo_t* cr, std::optional<PixelBytes> asBytes) {
   const Stage& stage = app_.platform().stage;
-  frame_.draw(cr, stage, app_.platform().timers.now(), layer_.revision(), layer_.childCount());
+  const double now = app_.platform().timers.now();
+  if (asBytes) {
+    frame_.drawAsBytes(cr, stage, now, layer_.revision(), layer_.childCount(), *asBytes);
+  } else {
+    frame_.draw(cr, stage, now, layer_.revision(), layer_.childCount());
+  }
   shown_ = stage.revision();
 }
 

@@ -18,6 +18,7 @@
 #if CHARTVIEW_HAS_RENDERER
 #include <cairo.h>
 
+#include "platform/pixel_order.h"
 #include "render/cairo/layered_frame.h"
 #include "render/cairo/renderer.h"
 #else
@@ -48,7 +49,8 @@ class ViewRuntime {
   // Draws the frame at the view's time into the context, content coordinates under its
   // current transform, the chart layer taken from the last frame where nothing in it changed.
 #if CHARTVIEW_HAS_RENDERER
-  void drawFrame(cairo_t* cr);
+  // With `asBytes`, the target's pixels are left as bytes in that order (see LayeredFrame).
+  void drawFrame(cairo_t* cr, std::optional<PixelBytes> asBytes = std::nullopt);
 #endif
   // Draws the frame as calls on the canvas: layer 0 the chart and what lies under it, layer
   // 1 what is drawn over it, each with the revision it shows.

@@ -32,6 +32,25 @@ struct Frame {
   }
 };
 
+// Each pixel's bytes as `order` puts them, and the gaps after the rows left alone.
+void expectBytesOf(const Frame& source, const std::vector<unsigned char>& bytes, std::size_t stride,
+                   PixelBytes order, const char* how) {
+  for (int row = 0; row < source.height; ++row) {
+    for (int column = 0; column < source.width; ++column) {
+      const std::uint32_t argb = Frame::word(row, column);
+      const unsigned char a = argb >> 24, r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF,
+                          b = argb & 0xFF;
+      const unsigned char* p = &bytes[row * stride + column * 4];
+      const unsigned char want[4] = {order == PixelBytes::Rgba ? r : b, g,
+                                     order == PixelBytes::Rgba ? b : r, a};
+      ASSERT_EQ(std::memcmp(p, want, 4), 0) << how << " " << source.width << "x" << source.height
+                                            << " pixel " << column << "," << row;
+    }
+    for (std::size_t gap = source.width * 4; gap < stride; ++gap)
+      ASSERT_EQ(bytes[row * stride + gap], 0xEE) << how << " row " << row << " byte " << gap;
+  }
+}
+
 TEST(PixelOrder, EachPixelInTheOrderAskedAndTheGapsBetweenRowsKept) {
   struct Case {
     int width, height;
@@ -42,21 +61,15 @@ TEST(PixelOrder, EachPixelInTheOrderAskedAndTheGapsBetweenRowsKept) {
   for (const PixelBytes order : {PixelBytes::Rgba, PixelBytes::Bgra}) {
     for (const Case& c : cases) {
       Frame frame(c.width, c.height, c.stride);
-      argbWordsToBytes(frame.bytes.data(), c.width, c.height, c.stride, order);
-      for (int row = 0; row < c.height; ++row) {
-        for (int column = 0; column < c.width; ++column) {
-          const std::uint32_t argb = Frame::word(row, column);
-          const unsigned char a = argb >> 24, r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF,
-                              b = argb & 0xFF;
-          const unsigned char* p = &frame.bytes[row * c.stride + column * 4];
-          const unsigned char want[4] = {order == PixelBytes::Rgba ? r : b, g,
-                                         order == PixelBytes::Rgba ? b : r, a};
-          ASSERT_EQ(std::memcmp(p, want, 4), 0)
-              << c.width << "x" << c.height << " pixel " << column << "," << row;
-        }
-        for (std::size_t gap = c.width * 4; gap < c.stride; ++gap)
-          ASSERT_EQ(frame.bytes[row * c.stride + gap], 0xEE) << "row " << row << " byte " << gap;
+      // Copied first, into rows wider than the source's and into rows without a gap.
+      for (const std::size_t toStride : {c.stride + 12, std::size_t(c.width) * 4}) {
+        std::vector<unsigned char> to(toStride * c.height, 0xEE);
+        copyArgbWordsAsBytes(frame.bytes.data(), c.stride, to.data(), toStride, c.width, c.height,
+                             order);
+        expectBytesOf(frame, to, toStride, order, "copied");
       }
+      argbWordsToBytes(frame.bytes.data(), c.width, c.height, c.stride, order);
+      expectBytesOf(frame, frame.bytes, c.stride, order, "in place");
     }
   }
 }

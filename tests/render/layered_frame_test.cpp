@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "fonts/font_set.h"
 #include "render/cairo/output.h"
@@ -119,6 +121,69 @@ TEST_F(LayeredFrameTest, APlayingSpriteInTheLayerKeepsItFresh) {
   composed(1, 60);
   composed(1, 500);
   EXPECT_TRUE(frame.reusedLayer());
+}
+
+// The first pixel of `bytes` (a frame asked for as RGBA) that is not `argb`'s with red and
+// blue exchanged, or "" when there is none.
+std::string firstRgbaDifference(cairo_surface_t* bytes, cairo_surface_t* argb) {
+  for (int y = 0; y < testing::heightOf(argb); ++y) {
+    for (int x = 0; x < testing::widthOf(argb); ++x) {
+      const testing::Pixel want = testing::pixelAt(argb, x, y);
+      const unsigned char* got =
+          cairo_image_surface_get_data(bytes) + y * cairo_image_surface_get_stride(bytes) + x * 4;
+      if (got[0] != want.r || got[1] != want.g || got[2] != want.b || got[3] != want.a) {
+        return std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return "";
+}
+
+TEST_F(LayeredFrameTest, RgbaFramesAreFullFramesWithRedAndBlueExchangedHoweverComposed) {
+  struct Take {
+    const char* what;
+    std::function<void()> change;
+    std::uint64_t revision;
+    double scale;
+    bool clipped, shifted;  // a clip short of the target, or a device offset on it
+  };
+  const auto nothing = [] {};
+  const Take takes[] = {
+      {"first frame", nothing, 1, 1, false, false},
+      {"the kept layer", nothing, 1, 1, false, false},
+      {"pointer moved", [&] { scene.movePointer(57.3); }, 1, 1, false, false},
+      {"pointer on the left edge", [&] { scene.movePointer(0); }, 1, 1, false, false},
+      {"pointer on the right edge", [&] { scene.movePointer(kWidth); }, 1, 1, false, false},
+      {"a bar changed", [&] { scene.bar(3).setHeight(66); }, 2, 1, false, false},
+      {"twice the density", nothing, 2, 2, false, false},
+      {"clipped", nothing, 2, 1, true, false},
+      {"a device offset", nothing, 2, 1, false, true},
+      {"the stage faded", [&] { scene.stage.setAlpha(0.5f); }, 2, 1, false, false},
+  };
+  const auto target = [](const Take& take, const std::function<void(cairo_t*)>& draw) {
+    SurfaceHandle image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                   static_cast<int>(kWidth * take.scale),
+                                                   static_cast<int>(kHeight * take.scale)));
+    if (take.shifted) cairo_surface_set_device_offset(image.get(), -3, 2);
+    const ContextHandle cr(cairo_create(image.get()));
+    if (take.clipped) {
+      cairo_rectangle(cr.get(), 5, 0, kWidth - 20, kHeight);
+      cairo_clip(cr.get());
+    }
+    cairo_scale(cr.get(), take.scale, take.scale);
+    draw(cr.get());
+    cairo_surface_flush(image.get());
+    return image;
+  };
+  for (const Take& take : takes) {
+    take.change();
+    const SurfaceHandle rgba = target(take, [&](cairo_t* cr) {
+      frame.drawAsBytes(cr, scene.stage, 0, take.revision, Scene::kLayerEnd, PixelBytes::Rgba);
+    });
+    const SurfaceHandle argb =
+        target(take, [&](cairo_t* cr) { renderer.draw(cr, scene.stage, 0); });
+    EXPECT_EQ(firstRgbaDifference(rgba.get(), argb.get()), "") << take.what;
+  }
 }
 
 TEST_F(LayeredFrameTest, VectorTargetsAreDrawnWhole) {

@@ -4,8 +4,10 @@
 #include <chartview/chartview.h>
 #include <jni.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "java_draw.h"
@@ -17,22 +19,47 @@ using namespace chartview::jni;
 
 namespace {
 
-// Premultiplied RGBA bytes into the word Java's ARGB pixels are: 0xAARRGGBB, not premultiplied.
-std::uint32_t argbOf(const unsigned char* rgba) {
-  const std::uint32_t a = rgba[3];
-  std::uint32_t r = rgba[0], g = rgba[1], b = rgba[2];
+// Premultiplied BGRA bytes into the word Java's ARGB pixels are: 0xAARRGGBB, not
+// premultiplied. Read byte by byte, so that it holds on either endianness; on a little-endian
+// processor the bytes are that word already and an opaque pixel costs one load.
+std::uint32_t argbOf(const unsigned char* bgra) {
+  const std::uint32_t a = bgra[3];
+  std::uint32_t r = bgra[2], g = bgra[1], b = bgra[0];
+  if (a == 255) return a << 24 | r << 16 | g << 8 | b;
   if (a == 0) return 0;
-  if (a != 255) {
-    // The nearest value whose premultiplication gives back the component.
-    const auto unpremultiply = [a](std::uint32_t c) {
-      const std::uint32_t v = (c * 255 + a / 2) / a;
-      return v > 255 ? 255u : v;
-    };
-    r = unpremultiply(r);
-    g = unpremultiply(g);
-    b = unpremultiply(b);
-  }
+  // The nearest value whose premultiplication gives back the component.
+  const auto unpremultiply = [a](std::uint32_t c) {
+    const std::uint32_t v = (c * 255 + a / 2) / a;
+    return v > 255 ? 255u : v;
+  };
+  r = unpremultiply(r);
+  g = unpremultiply(g);
+  b = unpremultiply(b);
   return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Most of a chart is opaque: a block of opaque pixels is taken as it is, a word at a time
+// (on a little-endian processor BGRA bytes are the ARGB words), in a loop the compiler
+// vectorises; only the blocks with a translucent pixel go pixel by pixel.
+void unpremultiplyInto(const unsigned char* bgra, std::size_t count, jint* argb) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + kBlock <= count; i += kBlock) {
+      std::uint32_t words[kBlock];
+      std::memcpy(words, bgra + i * 4, sizeof words);
+      std::uint32_t alphas = 0xFF000000u;
+      for (const std::uint32_t word : words) alphas &= word;
+      if (alphas == 0xFF000000u) {
+        std::memcpy(argb + i, words, sizeof words);
+      } else {
+        for (std::size_t k = 0; k < kBlock; ++k) {
+          argb[i + k] = static_cast<jint>(argbOf(bgra + (i + k) * 4));
+        }
+      }
+    }
+  }
+  for (; i < count; ++i) argb[i] = static_cast<jint>(argbOf(bgra + i * 4));
 }
 
 }  // namespace
@@ -52,15 +79,18 @@ JNIEXPORT jint JNICALL Java_org_chartview_ChartView_nativeRender(JNIEnv* env, jo
     } catch (const std::bad_alloc&) {
       return CHARTVIEW_ERROR_OUT_OF_MEMORY;
     }
+    // BGRA is the order Cairo draws in, so the frame comes with no reorder; it is
+    // unpremultiplied on its way into the array, one pass over each. No JNI call is made,
+    // and nothing waits, while the array is held.
     const chartview_result result =
         chartview_view_render(view.view, view.pixels.data(), width, height,
-                              static_cast<std::size_t>(width) * 4, CHARTVIEW_PIXEL_RGBA8888);
+                              static_cast<std::size_t>(width) * 4, CHARTVIEW_PIXEL_BGRA8888);
     if (result != CHARTVIEW_OK) return result;
-    for (std::uint32_t& pixel : view.pixels) {
-      pixel = argbOf(reinterpret_cast<const unsigned char*>(&pixel));
-    }
-    env->SetIntArrayRegion(argb, 0, static_cast<jsize>(count),
-                           reinterpret_cast<const jint*>(view.pixels.data()));
+    auto* out = static_cast<jint*>(env->GetPrimitiveArrayCritical(argb, nullptr));
+    if (!out) return CHARTVIEW_ERROR_OUT_OF_MEMORY;
+    const auto* in = reinterpret_cast<const unsigned char*>(view.pixels.data());
+    unpremultiplyInto(in, count, out);
+    env->ReleasePrimitiveArrayCritical(argb, out, 0);
     return CHARTVIEW_OK;
   });
 }
