@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <ranges>
 
 #include "barchart/bar_row.h"
 #include "platform/display.h"
@@ -21,14 +20,25 @@ template <class BoxOf>
 std::optional<std::size_t> firstBarHolding(const BarRow& row, const BoxOf& boxOf, Point p) {
   std::size_t first = 0, last = row.count;
   if (row.leftToRight()) {
-    const auto indices = std::views::iota(std::size_t{0}, row.count);
-    const auto indexOf = [&](auto it) { return static_cast<std::size_t>(it - indices.begin()); };
+    // The first index from which `holds` is true, `holds` being false then true along the row.
+    // (A loop rather than ranges::partition_point over an iota view: clang 14 cannot compile
+    // that view against libstdc++ 12.)
+    const auto firstWhere = [&](const auto& holds) {
+      std::size_t low = 0, high = row.count;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (holds(middle)) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      return low;
+    };
     // Bars before `first` end left of the point; bars from `last` on begin right of it.
     // The comparisons are Box::contains's own, so nothing at an edge is lost.
-    first = indexOf(std::ranges::partition_point(
-        indices, [&](std::size_t i) { return !(p.x <= row.left(i) + row.width()); }));
-    last = indexOf(
-        std::ranges::partition_point(indices, [&](std::size_t i) { return p.x >= row.left(i); }));
+    first = firstWhere([&](std::size_t i) { return p.x <= row.left(i) + row.width(); });
+    last = firstWhere([&](std::size_t i) { return p.x < row.left(i); });
   }
   for (std::size_t i = first; i < last; ++i) {
     if (boxOf(i).contains(p)) return i;
