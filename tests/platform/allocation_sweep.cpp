@@ -44,10 +44,12 @@ thread_local bool armed = false;
   asm volatile("");
 }
 
+// Fails as glibc's malloc does: a null pointer, and errno set to ENOMEM.
 bool failsNow() {
   if (!armed) return false;
   if (counted.fetch_add(1, std::memory_order_relaxed) != failAt) return false;
   allocationFails();
+  errno = ENOMEM;
   return true;
 }
 
@@ -135,6 +137,7 @@ struct Run {
   std::string outputs;  // every call's result, then what the callbacks and the pixels showed
   bool reported = false;
   bool nextCallWorks = true;
+  chartview_result nextCall = CHARTVIEW_OK;  // what the call after the session gave
 };
 
 // The session: create, start, a small chart, its reading and animation, a render, a touch, a
@@ -185,8 +188,9 @@ Run session() {
   call("draw", [&] { return chartview_view_draw(view, 200, 150, &canvas, &out); });
   run.reported = run.reported || out.outOfMemoryLogged;
   // With memory back, the view draws again.
-  run.nextCallWorks = chartview_view_render(view, pixels.data(), 200, 150, 200 * 4,
-                                            CHARTVIEW_PIXEL_RGBA8888) == CHARTVIEW_OK;
+  run.nextCall =
+      chartview_view_render(view, pixels.data(), 200, 150, 200 * 4, CHARTVIEW_PIXEL_RGBA8888);
+  run.nextCallWorks = run.nextCall == CHARTVIEW_OK;
   chartview_view_destroy(view);
   run.outputs = results + out.text;
   return run;
@@ -240,6 +244,7 @@ int main(int argc, char** argv) {
       failAt = std::atol(argv[i + 1]);
       const Run run = session();
       std::fputs(run.outputs.c_str(), stdout);
+      std::printf("the next call: %d\n", run.nextCall);
       return run.reported ? kReported : kIdentical;
     }
   }
