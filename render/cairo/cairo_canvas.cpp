@@ -1,6 +1,7 @@
 #include "render/cairo/cairo_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "render/cairo/allocation_faults.h"
@@ -134,6 +135,42 @@ void CairoCanvas::addBoxes(std::span<const Box> boxes) {
   for (const Box& b : boxes) cairo_rectangle(cr_, b.xMin, b.yMin, b.width(), b.height());
 }
 
+// The device box Cairo composites a fill of the boxes over: the boxes within the clip, rounded
+// out to whole pixels.
+Box CairoCanvas::fillsDeviceBox(std::span<const Box> boxes) {
+  cairo_matrix_t user;
+  cairo_get_matrix(cr_, &user);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  Box clip, device;
+  cairo_clip_extents(cr_, &clip.xMin, &clip.yMin, &clip.xMax, &clip.yMax);
+  if (boxes.size() == 1) {
+    // One box within the clip's whole pixels is the clip's box within its own.
+    cairo_set_matrix(cr_, &user);
+    addBoxes(boxes);
+    cairo_identity_matrix(cr_);
+    cairo_path_extents(cr_, &device.xMin, &device.yMin, &device.xMax, &device.yMax);
+    device = {
+        std::max(std::floor(device.xMin), clip.xMin), std::max(std::floor(device.yMin), clip.yMin),
+        std::min(std::ceil(device.xMax), clip.xMax), std::min(std::ceil(device.yMax), clip.yMax)};
+  } else {
+    // Boxes are cut by the clip one by one, and Cairo's own clip of them gives their extent.
+    // The clip's own pixels are clipped to first, which changes nothing drawn and leaves
+    // Cairo a clip to intersect the boxes with: without one, it would allocate one in a step
+    // that does not survive failing to.
+    cairo_rectangle(cr_, clip.xMin, clip.yMin, clip.width(), clip.height());
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &user);
+    addBoxes(boxes);
+    cairo_clip(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_clip_extents(cr_, &device.xMin, &device.yMin, &device.xMax, &device.yMax);
+  }
+  cairo_restore(cr_);
+  cairo_new_path(cr_);
+  return device;
+}
+
 // Cairo 1.16 fills a shape with a pattern through a span renderer that, when it cannot
 // allocate its row mask, releases the pattern twice and corrupts the heap. So the shape's
 // coverage is filled first, in opaque white into an alpha group (which needs no row mask),
@@ -145,23 +182,7 @@ void CairoCanvas::addBoxes(std::span<const Box> boxes) {
 bool CairoCanvas::fillThroughCoverage(std::span<const Box> boxes, cairo_pattern_t* source) {
   cairo_matrix_t user;
   cairo_get_matrix(cr_, &user);
-  cairo_save(cr_);
-  // The device box of the fill: the boxes within the clip, rounded out to whole pixels.
-  // Clipping to the clip's own pixels first changes nothing drawn, and leaves Cairo a clip to
-  // intersect the boxes with: without one, it would need to allocate one in a step that does
-  // not survive failing to.
-  cairo_identity_matrix(cr_);
-  Box device;
-  cairo_clip_extents(cr_, &device.xMin, &device.yMin, &device.xMax, &device.yMax);
-  cairo_rectangle(cr_, device.xMin, device.yMin, device.width(), device.height());
-  cairo_clip(cr_);
-  cairo_set_matrix(cr_, &user);
-  addBoxes(boxes);
-  cairo_clip_preserve(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_clip_extents(cr_, &device.xMin, &device.yMin, &device.xMax, &device.yMax);
-  cairo_restore(cr_);
-  cairo_new_path(cr_);
+  const Box device = fillsDeviceBox(boxes);
   if (!(device.xMax > device.xMin && device.yMax > device.yMin)) return true;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);

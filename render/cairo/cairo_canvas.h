@@ -43,6 +43,7 @@ class CairoCanvas final : public Canvas {
 
  private:
   void addBoxes(std::span<const Box> boxes);
+  Box fillsDeviceBox(std::span<const Box> boxes);
   bool fillThroughCoverage(std::span<const Box> boxes, cairo_pattern_t* source);
 
   cairo_t* cr_;
