@@ -5,8 +5,9 @@
 # first.
 #
 # Beside them: `make fuzz` runs each fuzz target for FUZZ_SECONDS (FUZZ_JOBS workers each),
-# `make soak` the rebuild soak, `make docs-pictures` the README's pictures of the samples,
-# `make test-arm64` the aarch64 build and its tests under qemu-user.
+# `make soak` the rebuild soak and the allocation sweeps in full, `make docs-pictures` the
+# README's pictures of the samples, `make test-arm64` the aarch64 build and its tests under
+# qemu-user.
 
 JOBS ?= $(shell nproc)
 CHARTVIEW := build/release/cli/chartview
@@ -71,8 +72,12 @@ test-arm64: build test-data
 fuzz: deps
 	bash fuzz/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+SWEEP := build/release/tests/chartview_allocation_sweep
 soak: build
 	build/release/fuzz/chartview_soak
+	$(SWEEP)
+	$(SWEEP) --runner $(CHARTVIEW) tests/platform/allocation_sweep_session.jsonl --jobs $(JOBS)
+	$(SWEEP) --runner $(CHARTVIEW) examples/selftest-frames.jsonl --jobs $(JOBS)
 
 clean:
 	rm -rf build out

@@ -1,7 +1,10 @@
 // The chartview program: hands its arguments to `run`, or to the window module for `window`, and
 // turns a failure that escapes either into one line on standard error and exit code 1.
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -45,7 +48,10 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "chartview: out of memory\n";
+    // Straight to the descriptor: memory ran out perhaps while the streams were being set
+    // up, which leaves std::cerr unable to write, and this message allocates nothing.
+    const char* message = "chartview: out of memory\n";
+    if (write(STDERR_FILENO, message, std::strlen(message)) < 0) return 1;
   } catch (const std::exception& e) {
     std::cerr << "chartview: " << chartview::printable(e.what()) << '\n';
   } catch (...) {

@@ -42,6 +42,10 @@ class CairoCanvas final : public Canvas {
                        const Box& box, double opacity) override;
 
  private:
+  void addBoxes(std::span<const Box> boxes);
+  Box fillsDeviceBox(std::span<const Box> boxes);
+  bool fillThroughCoverage(std::span<const Box> boxes, cairo_pattern_t* source);
+
   cairo_t* cr_;
   const TextPainter& text_;
   TextPainter::Frame& textFrame_;

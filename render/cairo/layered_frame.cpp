@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace chartview {
 
@@ -63,8 +64,15 @@ bool LayeredFrame::keepLayer(cairo_t* cr, const Group& stage, double nowMs, std:
   cairo_set_operator(layerCr.get(), CAIRO_OPERATOR_CLEAR);  // a reused surface holds the old
   cairo_paint(layerCr.get());
   cairo_set_operator(layerCr.get(), CAIRO_OPERATOR_OVER);
-  moving_ = renderer_.drawRange(layerCr.get(), stage, 0, layerEnd, nowMs).changesWithClock;
-  if (cairo_status(layerCr.get()) != CAIRO_STATUS_SUCCESS) {
+  // A layer that ran out of memory is part-drawn, and its surface may stay in Cairo's error
+  // state for good: it is dropped, and the frame is drawn straight into the target.
+  bool drawn = false;
+  try {
+    moving_ = renderer_.drawRange(layerCr.get(), stage, 0, layerEnd, nowMs).changesWithClock;
+    drawn = cairo_status(layerCr.get()) == CAIRO_STATUS_SUCCESS;
+  } catch (const std::bad_alloc&) {
+  }
+  if (!drawn) {
     forget();
     return false;
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <new>
 
+#include "render/cairo/allocation_faults.h"
 #include "render/cairo/cairo_canvas.h"
 
 namespace chartview {
@@ -18,6 +19,7 @@ CairoRenderer::CairoRenderer(const FontSet& fonts, RenderOptions options)
   cairo_font_options_set_hint_metrics(fontOptions_.get(), CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(fontOptions_.get(), CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_antialias(fontOptions_.get(), CAIRO_ANTIALIAS_GRAY);
+  storeSpareCairoClips();
 }
 
 CairoRenderer::~CairoRenderer() = default;
