@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "barchart/clock_text.h"
@@ -237,7 +238,10 @@ void fitLabels(BarChartState& s, const TextMeasurer& measurer, const TimeZone& z
 
   // Sizes scale with the font: one measure at the size asked for tells where to try first.
   const Measured base = measure(texts, measurer, asked);
-  const auto [baseFirst, baseLast] = firstAndLast(base);
+  // Named one by one, not bound as a pair: the lambda below captures them, which clang 14
+  // does not allow for structured bindings.
+  TextSize baseFirst, baseLast;
+  std::tie(baseFirst, baseLast) = firstAndLast(base);
   double size = asked;
   const auto fitsAt = [&](double candidate) {
     const double f = asked > 0 ? candidate / asked : 1;
