@@ -10,6 +10,7 @@
 
 #include "fonts/bidi.h"
 #include "fonts/embedded_fonts.h"
+#include "fonts/plain_shaping.h"
 #include "fonts/system_fonts.h"
 #include "fonts/utf8.h"
 
@@ -226,25 +227,15 @@ std::uint32_t FontSet::faceFor(char32_t c, FontKind font,
   return primary;  // its missing-glyph box
 }
 
-const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
-  auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
+ShapedText FontSet::shapeWithHarfBuzz(std::string_view text, FontKind font) const {
   std::u32string& chars = cache_->chars;
   std::vector<std::uint32_t>& faces = cache_->faces;
-  // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
-  // (A text of no more bytes than that has no more characters either.)
-  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
-  for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
-    nextCodepoint(text, shown);
-  }
-  const std::string_view key = text.substr(0, shown);
-  if (const auto it = kept.find(key); it != kept.end()) return it->second;
-
   chars.clear();
   faces.clear();
   std::optional<std::uint32_t> previous;
   std::size_t marksOnBase = 0;
-  for (std::size_t i = 0; i < key.size();) {
-    const char32_t c = drawable(nextCodepoint(key, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = drawable(nextCodepoint(text, i));
     const bool mark = isMark(c);
     marksOnBase = mark ? marksOnBase + 1 : 0;
     if (marksOnBase > kMaxMarksOnOneBase) continue;
@@ -255,6 +246,23 @@ const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
   const std::vector<std::uint8_t> levels = bidiLevels(chars);
   ShapedText shaped = shapeText(chars, faces, levels, faces_, buffer_);
   if (chars.size() >= kScratchKeptCharacters) releaseScratch();
+  return shaped;
+}
+
+const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
+  auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
+  // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
+  // (A text of no more bytes than that has no more characters either.)
+  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
+  for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
+    nextCodepoint(text, shown);
+  }
+  const std::string_view key = text.substr(0, shown);
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+
+  const std::uint32_t primary = primaryFace(font);
+  std::optional<ShapedText> plain = faces_[primary]->plainShaping().shape(key, primary);
+  ShapedText shaped = plain ? std::move(*plain) : shapeWithHarfBuzz(key, font);
 
   std::string ownKey(key);
   const std::size_t cost = Cache::costOf(ownKey, shaped);

@@ -1,0 +1,151 @@
+// Numbers laid out by their advances: glyph for glyph and bit for bit what HarfBuzz gives,
+// on every face whose tables allow it, and left to HarfBuzz on the faces that do not.
+
+#include "fonts/plain_shaping.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fonts/font_set.h"
+#include "fonts/text_shaper.h"
+#include "fonts/utf8.h"
+
+namespace chartview {
+namespace {
+
+class Faces : public ::testing::Test {
+ protected:
+  Faces() { FT_Init_FreeType(&library_); }
+  ~Faces() override {
+    faces_.clear();
+    FT_Done_FreeType(library_);
+  }
+  // The face of the file, or none when this machine lacks it.
+  const FontFace* open(const std::string& path) {
+    if (!std::filesystem::exists(path)) return nullptr;
+    FontSource source;
+    source.path = path;
+    faces_.emplace_back();
+    faces_.back().push_back(std::make_unique<FontFace>(library_, std::move(source)));
+    return faces_.back().front().get();
+  }
+  // What HarfBuzz makes of the text in the face alone, as the font set would ask for it.
+  ShapedText harfBuzz(const FontFace& face, std::string_view text) {
+    std::u32string chars;
+    for (std::size_t i = 0; i < text.size();) chars.push_back(nextCodepoint(text, i));
+    const std::vector<std::uint32_t> faceOf(chars.size(), 0);
+    const std::vector<std::uint8_t> levels(chars.size(), 0);
+    for (const auto& alone : faces_) {
+      if (alone.front().get() != &face) continue;
+      hb_buffer_t* buffer = hb_buffer_create();
+      ShapedText shaped = shapeText(chars, faceOf, levels, alone, buffer);
+      hb_buffer_destroy(buffer);
+      return shaped;
+    }
+    ADD_FAILURE() << "not a face of the fixture";
+    return {};
+  }
+
+  FT_Library library_ = nullptr;
+  std::vector<std::vector<std::unique_ptr<FontFace>>> faces_;  // each alone, as face 0
+};
+
+void expectSame(const ShapedText& plain, const ShapedText& shaped) {
+  ASSERT_EQ(plain.glyphs.size(), shaped.glyphs.size());
+  for (std::size_t g = 0; g < plain.glyphs.size(); ++g) {
+    EXPECT_EQ(plain.glyphs[g].index, shaped.glyphs[g].index) << "glyph " << g;
+    EXPECT_EQ(plain.glyphs[g].face, shaped.glyphs[g].face);
+    EXPECT_EQ(plain.glyphs[g].x, shaped.glyphs[g].x) << "glyph " << g;
+    EXPECT_EQ(plain.glyphs[g].y, shaped.glyphs[g].y) << "glyph " << g;
+  }
+  EXPECT_EQ(plain.width, shaped.width);
+}
+
+TEST_F(Faces, PlainTextsComeOutAsHarfBuzzShapesThem) {
+  const std::string roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
+  std::size_t compared = 0;
+  for (const std::string& path :
+       {std::string(CHARTVIEW_BUILT_IN_REGULAR_FONT), std::string(CHARTVIEW_BUILT_IN_BOLD_FONT),
+        roboto + "Roboto-Thin.ttf", roboto + "Roboto-BlackItalic.ttf",
+        std::string("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf")}) {
+    SCOPED_TRACE(path);
+    const FontFace* face = open(path);
+    if (!face) continue;
+    const PlainShaping& plain = face->plainShaping();
+    std::string alphabet;
+    for (char c = 0x20; c < 0x7F; ++c) {
+      if (plain.isPlain(c)) alphabet += c;
+    }
+    // Every pair, where a kerning rule would show, and longer numbers.
+    std::vector<std::string> texts;
+    for (const char a : alphabet) {
+      for (const char b : alphabet) texts.push_back({a, b});
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 300 && !alphabet.empty(); ++i) {
+      std::string text;
+      const std::size_t length = 3 + random() % 14;
+      for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+      texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const std::optional<ShapedText> laid = plain.shape(text, 0);
+      ASSERT_TRUE(laid);
+      expectSame(*laid, harfBuzz(*face, text));
+      ++compared;
+    }
+  }
+  // The built-in faces are on every machine that builds.
+  EXPECT_GT(compared, 0u);
+}
+
+TEST_F(Faces, OnlyCharactersNoRuleReadsArePlain) {
+  const FontFace* builtIn = open(CHARTVIEW_BUILT_IN_REGULAR_FONT);
+  ASSERT_TRUE(builtIn);
+  const PlainShaping& plain = builtIn->plainShaping();
+  for (const char c : std::string("0123456789.-+")) EXPECT_TRUE(plain.isPlain(c)) << c;
+  // Letters belong to a script, so a text with one is shaped with that script's rules; a
+  // text with any character not plain goes to HarfBuzz whole.
+  EXPECT_FALSE(plain.isPlain('e'));
+  EXPECT_FALSE(plain.isPlain('\t'));
+  EXPECT_FALSE(plain.shape("12e5", 0));
+  EXPECT_FALSE(plain.shape("12\xc2\xb0", 0));
+  EXPECT_TRUE(plain.shape("", 0));
+  // The face kerns some pairs of its punctuation (a quote before a point, say): whatever a
+  // rule reads is left out, and each of those pairs differs from the plain sum.
+  std::size_t ruled = 0;
+  for (char c = 0x21; c < 0x7F; ++c) {
+    if (hb_unicode_script(hb_unicode_funcs_get_default(), c) == HB_SCRIPT_COMMON &&
+        !plain.isPlain(c)) {
+      ++ruled;
+    }
+  }
+  EXPECT_GT(ruled, 0u);
+
+  // A face with a legacy kerning table shapes by it: nothing of it is plain.
+  if (const FontFace* kerned = open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+    EXPECT_FALSE(kerned->plainShaping().isPlain('1'));
+  }
+}
+
+TEST(PlainShapingInFontSet, NumbersMeasureAsBeforeAndOtherTextsAsHarfBuzzShapesThem) {
+  FontSet fonts;
+  fonts.useSystemFonts(false);
+  // "624" at 35: the system font's digits, 1151/2048 em each.
+  EXPECT_DOUBLE_EQ(fonts.measure("624", FontKind::Regular, 35).width, 3 * 1151.0 / 2048 * 35);
+  // A text with a letter keeps its kerning.
+  const double a = fonts.shape("A", FontKind::Regular).width;
+  const double v = fonts.shape("V", FontKind::Regular).width;
+  EXPECT_LT(fonts.shape("AV", FontKind::Regular).width, a + v - 0.01);
+}
+
+}  // namespace
+}  // namespace chartview
