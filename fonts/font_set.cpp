@@ -69,6 +69,7 @@ constexpr std::size_t kScratchKeptCharacters = 4096;
 // renderer asks again for every frame. Bounded in bytes, so that neither a million distinct
 // labels nor a hundred long ones hold on to memory; when full it starts over. The text
 // asked for last is always kept, whatever its size, for the reference shape() returns.
+// Plain texts (plain_shaping.h) are laid out anew each time instead.
 struct FontSet::Cache {
   // A map node's own cost beyond its key and glyphs: the node, its hash slot, the key's
   // and the glyph vector's headers.
@@ -77,6 +78,7 @@ struct FontSet::Cache {
   std::size_t bytes = 0;
   std::u32string chars;
   std::vector<std::uint32_t> faces;
+  ShapedText plain;  // the plain text shaped last
 
   static std::size_t costOf(const std::string& key, const ShapedText& shaped) {
     return kEntryOverhead + key.capacity() + shaped.glyphs.capacity() * sizeof(ShapedGlyph);
@@ -258,11 +260,15 @@ const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
     nextCodepoint(text, shown);
   }
   const std::string_view key = text.substr(0, shown);
+  // A number is laid out again more cheaply than it is looked up among a chart's thousands
+  // of labels, so none is kept: the map stays small and never starts over for them.
+  ShapedText& plain = cache_->plain;
+  if (plain.glyphs.capacity() >= kScratchKeptCharacters) plain.glyphs = {};
+  const std::uint32_t primary = primaryFace(font);
+  if (faces_[primary]->plainShaping().shape(key, primary, plain)) return plain;
   if (const auto it = kept.find(key); it != kept.end()) return it->second;
 
-  const std::uint32_t primary = primaryFace(font);
-  std::optional<ShapedText> plain = faces_[primary]->plainShaping().shape(key, primary);
-  ShapedText shaped = plain ? std::move(*plain) : shapeWithHarfBuzz(key, font);
+  ShapedText shaped = shapeWithHarfBuzz(key, font);
 
   std::string ownKey(key);
   const std::size_t cost = Cache::costOf(ownKey, shaped);

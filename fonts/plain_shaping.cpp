@@ -173,22 +173,22 @@ bool PlainShaping::isPlain(char c) const {
   return byte < ascii_.size() && ascii_[byte].plain;
 }
 
-std::optional<ShapedText> PlainShaping::shape(std::string_view text, std::uint32_t face) const {
+bool PlainShaping::shape(std::string_view text, std::uint32_t face, ShapedText& out) const {
   for (const char c : text) {
-    if (!isPlain(c)) return std::nullopt;
+    if (!isPlain(c)) return false;
   }
-  ShapedText shaped;
-  shaped.glyphs.reserve(text.size());
+  out.glyphs.clear();
+  out.glyphs.reserve(text.size());
   // The same sums in the same order as shapeText makes of HarfBuzz's advances.
   const double em = 1 / unitsPerEm_;
   double pen = 0;
   for (const char c : text) {
     const Glyph& g = ascii_[static_cast<unsigned char>(c)];
-    shaped.glyphs.push_back({g.index, face, pen, 0});
+    out.glyphs.push_back({g.index, face, pen, 0});
     pen += g.advance * em;
   }
-  shaped.width = pen;
-  return shaped;
+  out.width = pen;
+  return true;
 }
 
 }  // namespace chartview

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "fonts/font_face.h"
@@ -29,9 +28,9 @@ class PlainShaping {
   // whole.
   explicit PlainShaping(const FontFace& face);
 
-  // The text laid out by its advances, as shapeText lays it out, or none when some
-  // character of it is not plain.
-  std::optional<ShapedText> shape(std::string_view text, std::uint32_t face) const;
+  // Lays the text out by its advances into `out`, as shapeText lays it out (as face number
+  // `face`), and says so; false, with `out` untouched, when some character is not plain.
+  bool shape(std::string_view text, std::uint32_t face, ShapedText& out) const;
   bool isPlain(char c) const;
 
  private:

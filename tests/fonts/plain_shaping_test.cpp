@@ -97,9 +97,9 @@ TEST_F(Faces, PlainTextsComeOutAsHarfBuzzShapesThem) {
     }
     for (const std::string& text : texts) {
       SCOPED_TRACE(text);
-      const std::optional<ShapedText> laid = plain.shape(text, 0);
-      ASSERT_TRUE(laid);
-      expectSame(*laid, harfBuzz(*face, text));
+      ShapedText laid;
+      ASSERT_TRUE(plain.shape(text, 0, laid));
+      expectSame(laid, harfBuzz(*face, text));
       ++compared;
     }
   }
@@ -116,9 +116,14 @@ TEST_F(Faces, OnlyCharactersNoRuleReadsArePlain) {
   // text with any character not plain goes to HarfBuzz whole.
   EXPECT_FALSE(plain.isPlain('e'));
   EXPECT_FALSE(plain.isPlain('\t'));
-  EXPECT_FALSE(plain.shape("12e5", 0));
-  EXPECT_FALSE(plain.shape("12\xc2\xb0", 0));
-  EXPECT_TRUE(plain.shape("", 0));
+  ShapedText laid;
+  ASSERT_TRUE(plain.shape("12", 0, laid));
+  EXPECT_FALSE(plain.shape("12e5", 0, laid));
+  EXPECT_FALSE(plain.shape("12\xc2\xb0", 0, laid));
+  EXPECT_EQ(laid.glyphs.size(), 2u);  // left as it was
+  EXPECT_TRUE(plain.shape("", 0, laid));
+  EXPECT_TRUE(laid.glyphs.empty());
+  EXPECT_EQ(laid.width, 0);
   // The face kerns some pairs of its punctuation (a quote before a point, say): whatever a
   // rule reads is left out, and each of those pairs differs from the plain sum.
   std::size_t ruled = 0;
