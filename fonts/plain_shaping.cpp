@@ -106,6 +106,10 @@ PlainShaping::PlainShaping(const FontFace& source) : unitsPerEm_(source.unitsPer
       !hb_set_allocation_successful(paired.get())) {
     return;
   }
+  // A lookup that passes over some kinds of glyph pairs the glyphs on either side of one
+  // it passes over: with every plain glyph a base glyph (HarfBuzz takes a glyph the face
+  // leaves unclassed for one), a pair adjustment reads two plain glyphs only where they
+  // stand side by side.
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   for (char32_t c = 0x20; c < 0x7F; ++c) {
     if (hb_unicode_script(unicode, c) != HB_SCRIPT_COMMON) continue;
@@ -113,59 +117,20 @@ PlainShaping::PlainShaping(const FontFace& source) : unitsPerEm_(source.unitsPer
     // The font set takes a character from this face only where FreeType maps it too.
     if (!source.covers(c) || !hb_font_get_nominal_glyph(font, c, &glyph) || glyph == 0) continue;
     if (hb_set_has(ruled.get(), glyph)) continue;
-    ascii_[c] = {true, glyph, hb_font_get_glyph_h_advance(font, glyph)};
+    const hb_ot_layout_glyph_class_t kind = hb_ot_layout_get_glyph_class(face, glyph);
+    if (kind != HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH &&
+        kind != HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED) {
+      continue;
+    }
+    ascii_[c] = {true, hb_set_has(paired.get(), glyph) != 0, glyph,
+                 hb_font_get_glyph_h_advance(font, glyph)};
   }
-  leavePairsAlone(font, paired.get());
+  font_ = hb_font_reference(font);
 }
 
-// Each pair of plain characters, one of which a pair adjustment reads, is shaped as two
-// characters: where HarfBuzz moves either, the sign or point of the two stops being plain
-// (a number keeps its digits), or both when they are alike. Every pair left is laid out by
-// advances whatever surrounds it, so every text of plain characters is.
-void PlainShaping::leavePairsAlone(hb_font_t* font, const hb_set_t* paired) {
-  hb_buffer_t* buffer = hb_buffer_create();
-  const auto movedApart = [&](char32_t a, char32_t b) {
-    const std::uint32_t pair[2] = {a, b};
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_codepoints(buffer, pair, 2, 0, 2);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, HB_SCRIPT_COMMON);
-    hb_buffer_set_flags(buffer,
-                        static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
-    if (!hb_buffer_allocation_successful(buffer) ||
-        !hb_shape_full(font, buffer, nullptr, 0, nullptr)) {
-      return true;
-    }
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    if (count != 2) return true;
-    for (unsigned g = 0; g < 2; ++g) {
-      const Glyph& expected = ascii_[pair[g]];
-      if (info[g].codepoint != expected.index || pos[g].x_advance != expected.advance ||
-          pos[g].x_offset != 0 || pos[g].y_offset != 0 || pos[g].y_advance != 0) {
-        return true;
-      }
-    }
-    return false;
-  };
-  const auto isDigit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
-  // A pair that stays plain stays so whatever else leaves: one pass tries every pair.
-  for (char32_t a = 0x20; a < 0x7F; ++a) {
-    for (char32_t b = 0x20; b < 0x7F; ++b) {
-      if (!ascii_[a].plain || !ascii_[b].plain ||
-          !(hb_set_has(paired, ascii_[a].index) || hb_set_has(paired, ascii_[b].index)) ||
-          !movedApart(a, b)) {
-        continue;
-      }
-      if (isDigit(a) == isDigit(b)) {
-        ascii_[a].plain = ascii_[b].plain = false;
-      } else {
-        ascii_[isDigit(a) ? b : a].plain = false;
-      }
-    }
-  }
-  hb_buffer_destroy(buffer);
+PlainShaping::~PlainShaping() {
+  hb_buffer_destroy(buffer_);
+  hb_font_destroy(font_);
 }
 
 bool PlainShaping::isPlain(char c) const {
@@ -173,9 +138,49 @@ bool PlainShaping::isPlain(char c) const {
   return byte < ascii_.size() && ascii_[byte].plain;
 }
 
+// Two plain characters that a pair adjustment may read are shaped by HarfBuzz as a text of
+// their own, once: whether it moves either of them is what it does to them wherever they
+// stand side by side, since all that adjustment reads is the two.
+bool PlainShaping::apart(unsigned char a, unsigned char b) const {
+  if (!ascii_[a].paired && !ascii_[b].paired) return true;
+  std::uint8_t& known = pairs_[(a - kFirst) * kCount + (b - kFirst)];
+  if (known != kUnknown) return known == kApart;
+  known = kMoved;  // also when HarfBuzz cannot tell, out of memory
+  if (!buffer_) buffer_ = hb_buffer_create();
+  const std::uint32_t pair[2] = {a, b};
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_add_codepoints(buffer_, pair, 2, 0, 2);
+  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer_, HB_SCRIPT_COMMON);
+  hb_buffer_set_flags(buffer_,
+                      static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  if (!hb_buffer_allocation_successful(buffer_) ||
+      !hb_shape_full(font_, buffer_, nullptr, 0, nullptr) ||
+      !hb_buffer_allocation_successful(buffer_)) {
+    return false;
+  }
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+  if (count != 2) return false;
+  for (unsigned g = 0; g < 2; ++g) {
+    const Glyph& expected = ascii_[pair[g]];
+    if (info[g].codepoint != expected.index || pos[g].x_advance != expected.advance ||
+        pos[g].x_offset != 0 || pos[g].y_offset != 0 || pos[g].y_advance != 0) {
+      return false;
+    }
+  }
+  known = kApart;
+  return true;
+}
+
 bool PlainShaping::shape(std::string_view text, std::uint32_t face, ShapedText& out) const {
-  for (const char c : text) {
-    if (!isPlain(c)) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isPlain(text[i])) return false;
+    if (i > 0 &&
+        !apart(static_cast<unsigned char>(text[i - 1]), static_cast<unsigned char>(text[i]))) {
+      return false;
+    }
   }
   out.glyphs.clear();
   out.glyphs.reserve(text.size());

@@ -68,9 +68,31 @@ void expectSame(const ShapedText& plain, const ShapedText& shaped) {
   EXPECT_EQ(plain.width, shaped.width);
 }
 
+// What the advances alone would give: each character's glyph as HarfBuzz gives it alone.
+ShapedText byAdvances(const std::vector<ShapedText>& alone, std::string_view text) {
+  ShapedText sum;
+  for (const char c : text) {
+    const ShapedText& one = alone[static_cast<unsigned char>(c)];
+    sum.glyphs.push_back({one.glyphs.at(0).index, 0, sum.width, 0});
+    sum.width += one.width;
+  }
+  return sum;
+}
+
+bool same(const ShapedText& a, const ShapedText& b) {
+  if (a.glyphs.size() != b.glyphs.size() || a.width != b.width) return false;
+  for (std::size_t g = 0; g < a.glyphs.size(); ++g) {
+    if (a.glyphs[g].index != b.glyphs[g].index || a.glyphs[g].x != b.glyphs[g].x ||
+        a.glyphs[g].y != b.glyphs[g].y) {
+      return false;
+    }
+  }
+  return true;
+}
+
 TEST_F(Faces, PlainTextsComeOutAsHarfBuzzShapesThem) {
   const std::string roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
-  std::size_t compared = 0;
+  std::size_t laidOut = 0, kerned = 0;
   for (const std::string& path :
        {std::string(CHARTVIEW_BUILT_IN_REGULAR_FONT), std::string(CHARTVIEW_BUILT_IN_BOLD_FONT),
         roboto + "Roboto-Thin.ttf", roboto + "Roboto-BlackItalic.ttf",
@@ -80,31 +102,53 @@ TEST_F(Faces, PlainTextsComeOutAsHarfBuzzShapesThem) {
     if (!face) continue;
     const PlainShaping& plain = face->plainShaping();
     std::string alphabet;
+    std::vector<ShapedText> alone(128);
     for (char c = 0x20; c < 0x7F; ++c) {
-      if (plain.isPlain(c)) alphabet += c;
+      if (!plain.isPlain(c)) continue;
+      alphabet += c;
+      alone[static_cast<unsigned char>(c)] = harfBuzz(*face, std::string(1, c));
     }
-    // Every pair, where a kerning rule would show, and longer numbers.
-    std::vector<std::string> texts;
+    // Every pair: laid out by advances exactly when HarfBuzz leaves it so.
     for (const char a : alphabet) {
-      for (const char b : alphabet) texts.push_back({a, b});
+      for (const char b : alphabet) {
+        const std::string text{a, b};
+        SCOPED_TRACE(text);
+        ShapedText laid;
+        const ShapedText shaped = harfBuzz(*face, text);
+        const bool plainPair = plain.shape(text, 0, laid);
+        EXPECT_EQ(plainPair, same(byAdvances(alone, text), shaped));
+        if (plainPair) expectSame(laid, shaped);
+        ++(plainPair ? laidOut : kerned);
+      }
     }
+    // Longer texts, numbers among them: whatever is laid out is what HarfBuzz gives.
     std::mt19937 random(7);
-    for (int i = 0; i < 300 && !alphabet.empty(); ++i) {
+    for (int i = 0; i < 600 && !alphabet.empty(); ++i) {
+      const std::string letters = i % 2 ? alphabet : std::string("0123456789.-");
       std::string text;
       const std::size_t length = 3 + random() % 14;
-      for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
-      texts.push_back(text);
-    }
-    for (const std::string& text : texts) {
+      for (std::size_t k = 0; k < length; ++k) text += letters[random() % letters.size()];
       SCOPED_TRACE(text);
       ShapedText laid;
-      ASSERT_TRUE(plain.shape(text, 0, laid));
-      expectSame(laid, harfBuzz(*face, text));
-      ++compared;
+      if (plain.shape(text, 0, laid)) expectSame(laid, harfBuzz(*face, text));
     }
   }
-  // The built-in faces are on every machine that builds.
-  EXPECT_GT(compared, 0u);
+  // The built-in faces are on every machine that builds, and they kern some pairs of their
+  // punctuation (a quote before a point, say).
+  EXPECT_GT(laidOut, 0u);
+  EXPECT_GT(kerned, 0u);
+}
+
+TEST_F(Faces, TheBuiltInFacesLayOutEveryNumberByItsAdvances) {
+  for (const char* path : {CHARTVIEW_BUILT_IN_REGULAR_FONT, CHARTVIEW_BUILT_IN_BOLD_FONT}) {
+    SCOPED_TRACE(path);
+    const FontFace* face = open(path);
+    ASSERT_TRUE(face);
+    ShapedText laid;
+    for (const char* number : {"0123456789", "9876543210", "-1.5", "+2.25", "100000", "77.7"}) {
+      EXPECT_TRUE(face->plainShaping().shape(number, 0, laid)) << number;
+    }
+  }
 }
 
 TEST_F(Faces, OnlyCharactersNoRuleReadsArePlain) {
@@ -124,17 +168,6 @@ TEST_F(Faces, OnlyCharactersNoRuleReadsArePlain) {
   EXPECT_TRUE(plain.shape("", 0, laid));
   EXPECT_TRUE(laid.glyphs.empty());
   EXPECT_EQ(laid.width, 0);
-  // The face kerns some pairs of its punctuation (a quote before a point, say): whatever a
-  // rule reads is left out, and each of those pairs differs from the plain sum.
-  std::size_t ruled = 0;
-  for (char c = 0x21; c < 0x7F; ++c) {
-    if (hb_unicode_script(hb_unicode_funcs_get_default(), c) == HB_SCRIPT_COMMON &&
-        !plain.isPlain(c)) {
-      ++ruled;
-    }
-  }
-  EXPECT_GT(ruled, 0u);
-
   // A face with a legacy kerning table shapes by it: nothing of it is plain.
   if (const FontFace* kerned = open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
     EXPECT_FALSE(kerned->plainShaping().isPlain('1'));
