@@ -3,7 +3,6 @@
 // line and a label, so at 100,000 bars the column axis holds 25,000 of each.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,16 +10,16 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
+#include "bench/frame_image.h"
 #include "bench/screen.h"
 #include "fonts/font_set.h"
 #include "platform/platform.h"
-#include "render/cairo/cairo_handles.h"
 #include "render/cairo/renderer.h"
 
 namespace chartview {
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kWidth = bench::FrameImage::kWidth, kHeight = bench::FrameImage::kHeight;
 
 // Bar i labelled i + 1, its value from the generator bench/compare uses.
 ChartParams columnChart(const char* type, std::size_t count) {
@@ -56,17 +55,12 @@ struct ChartScreen {
       platform.stage.insert(std::move(built));
     }
   }
-  void frame() {
-    renderer.draw(cr.get(), platform.stage, 0);
-    cairo_surface_flush(image.get());
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(image.get()));
-  }
+  void frame() { image.draw(renderer, platform.stage); }
   FontSet fonts;
   Platform platform;
   BarChart chart;
   CairoRenderer renderer;
-  SurfaceHandle image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)};
-  ContextHandle cr{cairo_create(image.get())};
+  bench::FrameImage image;
 };
 
 const char* typeOf(const benchmark::State& state) {
@@ -91,18 +85,20 @@ BENCHMARK(BM_ColumnChartBuildAndFirstFrame)
     ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// zoomIn and zoomOut in turn, each followed by its frame.
+// A zoomIn with its frame, then the zoomOut back with its frame: one iteration is two zoom
+// steps (the items).
 void BM_ColumnChartZoomFrame(benchmark::State& state) {
   const ChartParams params = columnChart(typeOf(state), static_cast<std::size_t>(state.range(0)));
   ChartScreen screen;
   screen.build(params);
   screen.frame();
-  bool in = true;
   for (auto _ : state) {
-    in ? screen.chart.zoomIn() : screen.chart.zoomOut();
-    in = !in;
+    screen.chart.zoomIn();
+    screen.frame();
+    screen.chart.zoomOut();
     screen.frame();
   }
+  state.SetItemsProcessed(2 * static_cast<std::int64_t>(state.iterations()));
   state.SetLabel(typeOf(state));
   state.counters["bars"] = static_cast<double>(state.range(0));
 }
