@@ -260,13 +260,13 @@ const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
     nextCodepoint(text, shown);
   }
   const std::string_view key = text.substr(0, shown);
-  // A number is laid out again more cheaply than it is looked up among a chart's thousands
-  // of labels, so none is kept: the map stays small and never starts over for them.
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  // A number is laid out again more cheaply than it would be found among a chart's
+  // thousands of labels, so none is kept: the map stays small and never starts over for them.
   ShapedText& plain = cache_->plain;
   if (plain.glyphs.capacity() >= kScratchKeptCharacters) plain.glyphs = {};
   const std::uint32_t primary = primaryFace(font);
   if (faces_[primary]->plainShaping().shape(key, primary, plain)) return plain;
-  if (const auto it = kept.find(key); it != kept.end()) return it->second;
 
   ShapedText shaped = shapeWithHarfBuzz(key, font);
 

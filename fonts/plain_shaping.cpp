@@ -175,10 +175,12 @@ bool PlainShaping::apart(unsigned char a, unsigned char b) const {
 }
 
 bool PlainShaping::shape(std::string_view text, std::uint32_t face, ShapedText& out) const {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!isPlain(text[i])) return false;
-    if (i > 0 &&
-        !apart(static_cast<unsigned char>(text[i - 1]), static_cast<unsigned char>(text[i]))) {
+  // Most texts that are not plain are told by their characters alone, before any pair.
+  for (const char c : text) {
+    if (!isPlain(c)) return false;
+  }
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (!apart(static_cast<unsigned char>(text[i - 1]), static_cast<unsigned char>(text[i]))) {
       return false;
     }
   }
