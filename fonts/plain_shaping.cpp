@@ -66,7 +66,7 @@ bool adjustsPairsOnly(hb_blob_t* gpos, unsigned lookup) {
       inside = false;
       return 0;
     }
-    return bytes[at] << 8 | bytes[at + 1];
+    return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]);
   };
   const std::size_t list = u16(8);
   if (!inside || lookup >= u16(list)) return false;
