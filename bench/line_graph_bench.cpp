@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/frame_image.h"
 #include "bench/screen.h"
 #include "fonts/font_set.h"
 #include "linegraph/line_graph.h"
@@ -46,17 +47,12 @@ struct GraphScreen {
     params.points = std::move(points);
     platform.stage.insert(graph.build(&params));
   }
-  void frame() {
-    renderer.draw(cr.get(), platform.stage, 0);
-    cairo_surface_flush(image.get());
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(image.get()));
-  }
+  void frame() { image.draw(renderer, platform.stage); }
   FontSet fonts;
   Platform platform;
   LineGraph graph;
   CairoRenderer renderer;
-  SurfaceHandle image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)};
-  ContextHandle cr{cairo_create(image.get())};
+  bench::FrameImage image;
 };
 
 // zoomIn and zoomOut in turn, each followed by its frame.

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <new>
 
+#include "fonts/plain_shaping.h"
+
 namespace chartview {
 
 FontFile::FontFile(std::vector<unsigned char> owned, std::string name)
@@ -164,6 +166,11 @@ FontFace::FontFace(FT_Library library, FontSource source) : source_(std::move(so
 FontFace::~FontFace() {
   hb_font_destroy(shaper_);
   FT_Done_Face(face_);
+}
+
+const PlainShaping& FontFace::plainShaping() const {
+  if (!plainShaping_) plainShaping_ = std::make_unique<PlainShaping>(*this);
+  return *plainShaping_;
 }
 
 bool FontFace::covers(char32_t codepoint) const {

@@ -59,6 +59,8 @@ struct FontSource {
 // Opens the source's face with FreeType, from memory or from its file.
 int openFace(FT_Library library, const FontSource& source, FT_Face* face);
 
+class PlainShaping;
+
 class FontFace {
  public:
   // Throws FontError naming the source when it is not a scalable font with a Unicode
@@ -76,12 +78,15 @@ class FontFace {
   // Above and below the baseline, for a font size of 1.
   double ascent() const { return ascender_ / unitsPerEm_; }
   double descent() const { return -descender_ / unitsPerEm_; }
+  // Which characters the face lays out by their advances alone; worked out when first asked.
+  const PlainShaping& plainShaping() const;
 
  private:
   FontSource source_;
   FT_Face face_ = nullptr;
   hb_font_t* shaper_ = nullptr;
   double unitsPerEm_ = 1, ascender_ = 0, descender_ = 0;
+  mutable std::unique_ptr<PlainShaping> plainShaping_;
 };
 
 }  // namespace chartview

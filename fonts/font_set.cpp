@@ -10,6 +10,7 @@
 
 #include "fonts/bidi.h"
 #include "fonts/embedded_fonts.h"
+#include "fonts/plain_shaping.h"
 #include "fonts/system_fonts.h"
 #include "fonts/utf8.h"
 
@@ -68,6 +69,7 @@ constexpr std::size_t kScratchKeptCharacters = 4096;
 // renderer asks again for every frame. Bounded in bytes, so that neither a million distinct
 // labels nor a hundred long ones hold on to memory; when full it starts over. The text
 // asked for last is always kept, whatever its size, for the reference shape() returns.
+// Plain texts (plain_shaping.h) are laid out anew each time instead.
 struct FontSet::Cache {
   // A map node's own cost beyond its key and glyphs: the node, its hash slot, the key's
   // and the glyph vector's headers.
@@ -76,6 +78,7 @@ struct FontSet::Cache {
   std::size_t bytes = 0;
   std::u32string chars;
   std::vector<std::uint32_t> faces;
+  ShapedText plain;  // the plain text shaped last
 
   static std::size_t costOf(const std::string& key, const ShapedText& shaped) {
     return kEntryOverhead + key.capacity() + shaped.glyphs.capacity() * sizeof(ShapedGlyph);
@@ -226,25 +229,15 @@ std::uint32_t FontSet::faceFor(char32_t c, FontKind font,
   return primary;  // its missing-glyph box
 }
 
-const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
-  auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
+ShapedText FontSet::shapeWithHarfBuzz(std::string_view text, FontKind font) const {
   std::u32string& chars = cache_->chars;
   std::vector<std::uint32_t>& faces = cache_->faces;
-  // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
-  // (A text of no more bytes than that has no more characters either.)
-  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
-  for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
-    nextCodepoint(text, shown);
-  }
-  const std::string_view key = text.substr(0, shown);
-  if (const auto it = kept.find(key); it != kept.end()) return it->second;
-
   chars.clear();
   faces.clear();
   std::optional<std::uint32_t> previous;
   std::size_t marksOnBase = 0;
-  for (std::size_t i = 0; i < key.size();) {
-    const char32_t c = drawable(nextCodepoint(key, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = drawable(nextCodepoint(text, i));
     const bool mark = isMark(c);
     marksOnBase = mark ? marksOnBase + 1 : 0;
     if (marksOnBase > kMaxMarksOnOneBase) continue;
@@ -255,6 +248,27 @@ const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
   const std::vector<std::uint8_t> levels = bidiLevels(chars);
   ShapedText shaped = shapeText(chars, faces, levels, faces_, buffer_);
   if (chars.size() >= kScratchKeptCharacters) releaseScratch();
+  return shaped;
+}
+
+const ShapedText& FontSet::shape(std::string_view text, FontKind font) const {
+  auto& kept = cache_->byFont[font == FontKind::Bold ? 1 : 0];
+  // Texts that agree up to the cut are drawn alike, so the part up to it is the key.
+  // (A text of no more bytes than that has no more characters either.)
+  std::size_t shown = text.size() <= kMaxShapedCharacters ? text.size() : 0;
+  for (std::size_t decoded = 0; shown < text.size() && decoded < kMaxShapedCharacters; ++decoded) {
+    nextCodepoint(text, shown);
+  }
+  const std::string_view key = text.substr(0, shown);
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  // A number is laid out again more cheaply than it would be found among a chart's
+  // thousands of labels, so none is kept: the map stays small and never starts over for them.
+  ShapedText& plain = cache_->plain;
+  if (plain.glyphs.capacity() >= kScratchKeptCharacters) plain.glyphs = {};
+  const std::uint32_t primary = primaryFace(font);
+  if (faces_[primary]->plainShaping().shape(key, primary, plain)) return plain;
+
+  ShapedText shaped = shapeWithHarfBuzz(key, font);
 
   std::string ownKey(key);
   const std::size_t cost = Cache::costOf(ownKey, shaped);

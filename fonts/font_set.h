@@ -77,6 +77,7 @@ class FontSet final : public TextMeasurer {
   struct Cache;
   std::uint32_t faceFor(char32_t c, FontKind font, std::optional<std::uint32_t> previous) const;
   std::optional<std::uint32_t> systemFaceFor(char32_t c, FontKind font) const;
+  ShapedText shapeWithHarfBuzz(std::string_view text, FontKind font) const;
   void releaseScratch() const;
 
   FT_Library library_ = nullptr;
