@@ -1,8 +1,8 @@
 # The two commands: `make demo` runs the self-test session headless and writes its frames,
 # console log and host events into out/, then the sample charts of examples/data/; `make test`
 # runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a short while, then `make test-arm64`. Both install what they need
-# first.
+# each fuzz target for a short while, then `make test-clang` and `make test-arm64`. Both install
+# what they need first.
 #
 # Beside them: `make fuzz` runs each fuzz target for FUZZ_SECONDS (FUZZ_JOBS workers each),
 # `make soak` the rebuild soak and the allocation sweeps in full, `make docs-pictures` the
@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= 1
 TEST_FUZZ_SECONDS ?= 60
 
-.PHONY: demo test build deps clean fuzz soak test-data docs-pictures test-arm64
+.PHONY: demo test build deps clean fuzz soak test-data docs-pictures test-arm64 test-clang
 
 deps:
 	@bash scripts/install-deps.sh
@@ -50,7 +50,15 @@ test: build test-data
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(TEST_FUZZ_SECONDS)
+	$(MAKE) test-clang
 	$(MAKE) test-arm64
+
+# A plain build with Debian's default clang (14), as someone building from source makes it: no
+# preset, no warnings as errors. It must build; the suite itself runs in the builds above.
+test-clang: deps
+	bash scripts/install-deps.sh clang
+	CC=clang CXX=clang++ cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/clang -j $(JOBS)
 
 # The library, the programs and the tests built for aarch64 with Debian's cross compilers,
 # against the arm64 libraries unpacked into build/sysroot-arm64; the suite runs under
