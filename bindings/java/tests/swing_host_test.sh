@@ -29,35 +29,36 @@ window=$(window_named '^chartview ') || fail "no window"
 # The chart is built 200 ms after the start-up answer.
 wait_for 30 "the chart" grep -q '^log: first call to chart' "$work/host.err" || fail "no chart"
 sleep 0.5
+first_bar='host event: {"data":{"xLabel":"a\u2764","y":5,"tag":"🏃"}}'
+touch_ups() { grep -cxF 'host event: {"message":"touch-up"}' "$work/host.out" || true; }
+# The pointer line stands at the mouse, x 70, over the chart.
+pointer_is_red() {
+  import -window "$window" "$work/shot.png" 2>/dev/null || return 1
+  pixel=$(convert "$work/shot.png" -crop 1x1+70+200 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' || true)
+  [ -n "$pixel" ] || return 1
+  r=$((16#${pixel:1:2})) g=$((16#${pixel:3:2})) b=$((16#${pixel:5:2}))
+  [ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ]
+}
+# Each step waits for what the one before it must show, so a loaded machine is only slower.
 xdotool mousemove --window "$window" 60 400 mousedown 1
-sleep 0.3
+wait_for 30 "the bar under the mouse" grep -qxF "$first_bar" "$work/host.out" ||
+  fail "the bar under the mouse did not come back as sent"
 xdotool mousemove --window "$window" 70 400
-sleep 0.5
-import -window "$window" "$work/shot.png"
+wait_for 30 "the pointer line at the mouse" pointer_is_red ||
+  fail "no red pointer line at the mouse: ${pixel:-no screenshot}"
 xdotool mouseup 1
-sleep 0.5
+wait_for 30 "touch-up" test "$(touch_ups)" -ge 1 || fail "no touch-up"
 # The keys go where the click put the focus (xdotool --window sends events Java ignores):
 # End selects the last bar as a host's selectBar does, Backspace ends the selection.
 xdotool key End
+wait_for 30 "the last bar" grep -qxF 'host event: {"data":{"xLabel":"c","y":3}}' "$work/host.out" ||
+  fail "End selected no last bar"
 xdotool key BackSpace
-for _ in $(seq 100); do
-  [ "$(grep -cxF 'host event: {"message":"touch-up"}' "$work/host.out")" -ge 2 ] && break
-  sleep 0.1
-done
-
+wait_for 30 "the second touch-up" test "$(touch_ups)" -ge 2 ||
+  fail "Backspace did not end the selection with a touch-up"
+sleep 0.3
+[ "$(touch_ups)" = 2 ] || fail "Backspace ended the selection with more than one touch-up"
 grep -qxF 'host event: {"message":"chart-initialized"}' "$work/host.out" || fail "no chart-initialized"
-grep -qxF 'host event: {"data":{"xLabel":"a\u2764","y":5,"tag":"🏃"}}' "$work/host.out" ||
-  fail "the bar under the mouse did not come back as sent"
-grep -qxF 'host event: {"message":"touch-up"}' "$work/host.out" || fail "no touch-up"
-grep -qxF 'host event: {"data":{"xLabel":"c","y":3}}' "$work/host.out" || fail "End selected no last bar"
-[ "$(grep -cxF 'host event: {"message":"touch-up"}' "$work/host.out")" = 2 ] ||
-  fail "Backspace did not end the selection with one touch-up"
-# The pointer line stands at the mouse, x 70, over the chart.
-pixel=$(convert "$work/shot.png" -crop 1x1+70+200 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' || true)
-[ -n "$pixel" ] || fail "cannot read the screenshot"
-r=$((16#${pixel:1:2})) g=$((16#${pixel:3:2})) b=$((16#${pixel:5:2}))
-[ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] ||
-  fail "no red pointer line at the mouse: $pixel"
 if ! bash "$(dirname "$0")/binding_jni_faults.sh" "$work/host.out" "$work/host.err" >&2; then
   fail "the JNI check reported the binding's use of JNI"
 fi
