@@ -77,9 +77,9 @@ void BarChart::drawAppendedInPlace() {
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   const std::size_t before = bars.size() - 1;
   // On the scale it had, each bar keeps its height.
-  strip.placeRow([&](std::size_t i) { return row.left(i); }, row.width());
+  strip.placeRow(row.spacing(), row.width());
   const Bar& added = bars[before];
-  strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
+  strip.appendToRow(row.height(added.y), fillOf(bars, added));
   logBounds();
   redrawColumnAxisForMoreBars();
   if (builtInPlace_) builtInPlace_();

@@ -145,11 +145,23 @@ void BarChart::redrawColumnAxisForMoreBars() {
       const std::vector<ColumnMark> marks =
           columnMarks(state_.bars->size(), state_.barWidth + state_.barGap);
       const std::size_t kept = (axis.size() - kObjectsBeforeMarks) / kObjectsPerMark;
-      for (std::size_t i = 0; i < kept; ++i) {
-        const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
-        static_cast<Line&>(axis.at(at)).setEnds({marks[i].x, top}, {marks[i].x, bottom});
-        axis.at(at + 1).setX(marks[i].x);
-      }
+      axis.changeChildren([&] {
+        const auto children = axis.children();
+        for (std::size_t i = 0; i < kept; ++i) {
+          const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
+          // A million bars' marks are far from the cache: the ones ahead are fetched while
+          // these move, the line's points once the line is at hand.
+          if (i + 16 < kept) {
+            __builtin_prefetch(children[at + 32].get(), 1);
+            __builtin_prefetch(children[at + 33].get(), 1);
+          }
+          if (i + 8 < kept) {
+            __builtin_prefetch(static_cast<const Line&>(*children[at + 16]).points().data(), 1);
+          }
+          static_cast<Line&>(axis.at(at)).setEnds({marks[i].x, top}, {marks[i].x, bottom});
+          axis.at(at + 1).setX(marks[i].x);
+        }
+      });
       for (std::size_t i = kept; i < marks.size(); ++i) {
         addColumnMark(axis, state_, platform_.measurer, style_.palette, marks[i]);
       }

@@ -55,5 +55,35 @@ BENCHMARK(BM_AppendOntoBarChart)
     ->Iterations(3);
 BENCHMARK(BM_AppendOntoBarChart)->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What one append under the top costs as the chart grows: range(0) the chart type, range(1)
+// the bars before the appends. The bars move as a row whatever their count; what is left in
+// proportion to the chart is the column axis (a line and a label for every fourth bar, each
+// an object of its own that moves) or the sleep chart's time labels (every 36th bar).
+void BM_AppendCostByChartSize(benchmark::State& state) {
+  const char* type = kTypes[state.range(0)];
+  const int bars = static_cast<int>(state.range(1));
+  constexpr int kAppends = 200;
+  const auto payload = makePayload(colouredEvent(type, bars));
+  App app(bench::screenOf(1080, 1920));
+  app.start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.platform().events.dispatch({kBarChartSetData, payload});
+    app.platform().timers.advanceTo(app.platform().timers.now() + 200);
+    state.ResumeTiming();
+    for (int k = 0; k < kAppends; ++k) app.barChart().appendData(1.0 + (k * 13) % 480);
+  }
+  if (app.barChart().state().bars->size() != static_cast<std::size_t>(bars + kAppends)) {
+    state.SkipWithError("the appends were not taken");
+  }
+  state.SetLabel(type);
+  state.counters["s_per_append"] = benchmark::Counter(
+      kAppends, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AppendCostByChartSize)
+    ->ArgsProduct({{0, 1}, {1'000, 10'000, 100'000, 1'000'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 }  // namespace chartview
