@@ -68,6 +68,8 @@ void BarChart::drawAppendedInPlace() {
   // their new places and the new one joins them, the value grid stays, the column axis
   // follows; the logs and the announcement are the build's.
   endHostSelection();
+  const bool timeLabelsHold =
+      builtZone_.showsMomentsAlike(platform_.env.timeZone) && builtClock_ == style_.clock;
   builtZone_ = platform_.env.timeZone;
   builtClock_ = style_.clock;
   platform_.log.write("entering getBarChart");
@@ -81,7 +83,7 @@ void BarChart::drawAppendedInPlace() {
   const Bar& added = bars[before];
   strip.appendToRow(row.height(added.y), fillOf(bars, added));
   logBounds();
-  redrawColumnAxisForMoreBars();
+  redrawColumnAxisForMoreBars(timeLabelsHold);
   if (builtInPlace_) builtInPlace_();
 }
 

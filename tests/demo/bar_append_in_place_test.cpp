@@ -4,9 +4,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/time_zone.h"
 #include "platform/tree_dump.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
@@ -165,6 +168,54 @@ TEST(BarChartAppendInPlace, AppendsAroundZoomsAndSelectionsGiveWhatAWholeBuildGi
       EXPECT_EQ(streamed.app.barChart().selectedBar(), rebuilt.app.barChart().selectedBar());
       ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
       EXPECT_TRUE(pixels(streamed, renderer) == pixels(rebuilt, renderer));
+    }
+  }
+}
+
+// A sleep chart's labels are kept from append to append only while they would read the same:
+// after the zone changes they show the new zone's clock, and the host's offsets are asked for
+// as often as a whole build asks for them.
+TEST(BarChartAppendInPlace, TheSleepChartsLabelsFollowTheZone) {
+  struct ZoneCase {
+    const char* what;
+    std::function<TimeZone(int& asked)> zoneAfterBuild;
+  };
+  const ZoneCase cases[] = {
+      {"another zone", [](int&) { return *TimeZone::named("America/New_York"); }},
+      {"the same zone again", [](int&) { return *TimeZone::named("UTC"); }},
+      {"the host's offsets",
+       [](int& asked) {
+         return TimeZone::fromOffsets(
+             [&asked](double ms) -> std::optional<double> {
+               ++asked;
+               const bool known = static_cast<long long>(ms / 60000) % 5 != 0;
+               return known ? std::optional<double>(3600.0 * 5.5) : std::nullopt;
+             },
+             nullptr);
+       }},
+  };
+  for (const ZoneCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingApp streamed, rebuilt;
+    int askedStreamed = 0, askedRebuilt = 0;
+    for (RecordingApp* f : {&streamed, &rebuilt}) {
+      f->platform().env.timeZone = *TimeZone::named("UTC");
+      buildFromHost(*f, R"({"chartType":"sleep","bars":)" + barsOf(100) + "}");
+      f->platform().env.timeZone = c.zoneAfterBuild(f == &streamed ? askedStreamed : askedRebuilt);
+    }
+    for (const double value : {4.0, 9.0, 1.0, 7.0, 3.0, 2.0, 8.0, 5.0, 6.0}) {
+      const std::size_t logMark = streamed.log.size();
+      const int askedBefore = askedStreamed;
+      streamed.app.barChart().appendData(value);
+      rebuilt.app.barChart().appendData(value);
+      const std::size_t rebuildMark = rebuilt.log.size();
+      const int rebuildAsked = askedRebuilt;
+      const BarChartState& state = rebuilt.app.barChart().state();
+      ASSERT_EQ(rebuilt.app.barChart().resize(state.containerWidth, state.containerHeight),
+                std::nullopt);
+      EXPECT_EQ(streamed.logSince(logMark), rebuilt.logSince(rebuildMark));
+      EXPECT_EQ(askedStreamed - askedBefore, askedRebuilt - rebuildAsked);
+      ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
     }
   }
 }
