@@ -147,8 +147,8 @@ void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
 // The time labels for one bar more, where the axis holds those of the bars before, drawn as
 // drawTimeLabels would (the same objects, the same log lines): the first and the loop labels
 // keep their texts and move, the last label is made anew, a loop label joins when the new bar
-// starts a loop, and the closing line moves. Nothing is changed, and false returned, when the
-// axis is not laid out for the bars before.
+// starts a loop, and the closing line is drawn anew. Nothing is changed, and false returned, when
+// the axis is not laid out for the bars before.
 bool moveTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
                     const TimeZone& zone, ClockFormat clock, const ChartPalette& palette,
                     const Log& log) {
@@ -203,28 +203,20 @@ void BarChart::redrawColumnAxisForMoreBars(bool timeLabelsHold) {
       // The marks stand where they stood, each at its bar's new place; a new one joins them
       // when the new bar brings one. Their labels' texts stay as they are.
       const double top = state_.paddingTop(), bottom = state_.containerHeight - 40;
-      const std::vector<ColumnMark> marks =
-          columnMarks(state_.bars->size(), state_.barWidth + state_.barGap);
+      const double step = state_.barWidth + state_.barGap;
       const std::size_t kept = (axis.size() - kObjectsBeforeMarks) / kObjectsPerMark;
       axis.changeChildren([&] {
-        const auto children = axis.children();
         for (std::size_t i = 0; i < kept; ++i) {
           const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
-          // A million bars' marks are far from the cache: the ones ahead are fetched while
-          // these move, the line's points once the line is at hand.
-          if (i + 16 < kept) {
-            __builtin_prefetch(children[at + 32].get(), 1);
-            __builtin_prefetch(children[at + 33].get(), 1);
-          }
-          if (i + 8 < kept) {
-            __builtin_prefetch(static_cast<const Line&>(*children[at + 16]).points().data(), 1);
-          }
-          static_cast<Line&>(axis.at(at)).setEnds({marks[i].x, top}, {marks[i].x, bottom});
-          axis.at(at + 1).setX(marks[i].x);
+          const double x = columnMarkX(kBarsPerColumnLabel * (i + 1), step);
+          static_cast<Line&>(axis.at(at)).setEnds({x, top}, {x, bottom});
+          axis.at(at + 1).setX(x);
         }
       });
-      for (std::size_t i = kept; i < marks.size(); ++i) {
-        addColumnMark(axis, state_, platform_.measurer, style_.palette, marks[i]);
+      for (std::size_t bar = kBarsPerColumnLabel * (kept + 1); bar <= state_.bars->size();
+           bar += kBarsPerColumnLabel) {
+        addColumnMark(axis, state_, platform_.measurer, style_.palette,
+                      {bar, columnMarkX(bar, step)});
       }
       break;
     }

@@ -21,7 +21,7 @@ std::vector<ColumnMark> columnMarks(std::size_t barCount, double step, std::size
   std::vector<ColumnMark> marks;
   marks.reserve(barCount / every);
   for (std::size_t i = every; i <= barCount; i += every) {
-    marks.push_back({i, step * (static_cast<double>(i) - 0.5)});
+    marks.push_back({i, columnMarkX(i, step)});
   }
   return marks;
 }

@@ -27,6 +27,11 @@ struct ColumnMark {
   double x;  // between the bar and the gap that follows it
 };
 
+// Where bar `bar`'s column line stands, `step` the distance from one bar to the next.
+inline double columnMarkX(std::size_t bar, double step) {
+  return step * (static_cast<double>(bar) - 0.5);
+}
+
 std::vector<ColumnMark> columnMarks(std::size_t barCount, double step,
                                     std::size_t every = kBarsPerColumnLabel);
 
