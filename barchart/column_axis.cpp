@@ -158,27 +158,30 @@ bool moveTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& mea
   // The start line, the first label, the loop labels, the last label and the closing line.
   const std::size_t loopsBefore = (count - 2) / kBarsPerTimeLabel;
   if (axis.size() != loopsBefore + 4) return false;
-  const std::vector<TimeLabelSlot> slots =
-      timeLabelSlots(count, s.barWidth + s.barGap, palette.text, palette.secondaryText());
-  const std::size_t loops = slots.size() - 2;
+  const double step = s.barWidth + s.barGap;
+  const Color main = palette.text, between = palette.secondaryText();
+  const std::size_t loops = (count - 1) / kBarsPerTimeLabel;
   axis.changeChildren([&] {
     for (std::size_t k = 0; k <= loopsBefore; ++k) {
       Text& label = static_cast<Text&>(axis.at(1 + k));
-      logTimeLabel(log, bars, slots[k], label.text());
-      label.setX(slots[k].x);
+      const TimeLabelSlot slot =
+          k == 0 ? firstTimeLabelSlot(main) : loopTimeLabelSlot(k, step, main, between);
+      logTimeLabel(log, bars, slot, label.text());
+      label.setX(slot.x);
     }
   });
+  const TimeLabelSlot last = lastTimeLabelSlot(count, step, main, between);
   const std::size_t lastAt = 2 + loopsBefore;
   if (loops > loopsBefore) {
     // The new bar starts a loop: its label takes the last label's place, and the new last
     // label the closing line's.
-    axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, slots[loops]));
-    axis.replace(axis.at(lastAt + 1), timeLabel(s, measurer, zone, clock, log, slots.back()));
-    addClosingLine(axis, s, palette);
-    return true;
+    const TimeLabelSlot loop = loopTimeLabelSlot(loops, step, main, between);
+    axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, loop));
+    axis.replace(axis.at(lastAt + 1), timeLabel(s, measurer, zone, clock, log, last));
+  } else {
+    axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, last));
+    axis.remove(axis.at(lastAt + 1));
   }
-  axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, slots.back()));
-  axis.remove(axis.at(lastAt + 1));
   addClosingLine(axis, s, palette);
   return true;
 }

@@ -49,6 +49,12 @@ struct TimeLabelSlot {
   Color colour;
 };
 
+// The slots one by one: the first label's, loop label k's (from 1), and the last label's of
+// `barCount` bars (at least one).
+TimeLabelSlot firstTimeLabelSlot(Color main);
+TimeLabelSlot loopTimeLabelSlot(std::size_t k, double step, Color main, Color between);
+TimeLabelSlot lastTimeLabelSlot(std::size_t barCount, double step, Color main, Color between);
+
 // Empty without bars: there is no moment to show. The main labels take `main`, those between
 // them `between`.
 std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step, Color main = kBlack,
