@@ -81,7 +81,7 @@ void BarChart::drawAppendedInPlace() {
   // On the scale it had, each bar keeps its height.
   strip.placeRow(row.spacing(), row.width());
   const Bar& added = bars[before];
-  strip.appendToRow(row.height(added.y), fillOf(bars, added));
+  strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
   logBounds();
   redrawColumnAxisForMoreBars(timeLabelsHold);
   if (builtInPlace_) builtInPlace_();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -394,13 +393,21 @@ void RectStrip::Widths::set(std::size_t index, double width, std::size_t count) 
 }
 
 void RectStrip::append(double itemX, double width, double height, const Paint& fill) {
-  endRow();
+  const std::size_t index = items_.size();
+  // A rectangle at the row's next place, as wide as the others, extends the row.
+  const bool extendsRow =
+      row_ && sameBits(itemX, row_->spacing.left(index)) && sameBits(width, row_->width);
+  if (!extendsRow) endRow();
   if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
   items_.push_back({itemX, height, static_cast<std::uint32_t>(paints_.size() - 1)});
-  if (items_.size() == 1) widths_.restart();
-  widths_.set(items_.size() - 1, width, items_.size());
+  if (index == 0) widths_.restart();
+  widths_.set(index, width, items_.size());
+  if (extendsRow) {
+    addToRowEdges(index);
+  } else {
+    rowEdges_.reset();
+  }
   box_.reset();
-  rowEdges_.reset();
   changed();
 }
 
@@ -425,33 +432,18 @@ void RectStrip::placeRow(RowSpacing spacing, double width) {
   if (!items_.empty()) changed();
 }
 
-void RectStrip::appendToRow(double height, const Paint& fill) {
-  assert(row_ && "a row is placed before it is extended");
-  const std::size_t index = items_.size();
-  if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
-  items_.push_back(
-      {row_->spacing.left(index), height, static_cast<std::uint32_t>(paints_.size() - 1)});
-  if (index == 0) widths_.restart();
-  widths_.set(index, row_->width, items_.size());
-  if (rowEdges_ &&
-      !(sameBits(rowEdges_->y, y.get()) && sameBits(rowEdges_->anchorY, anchorY.get()))) {
+void RectStrip::addToRowEdges(std::size_t index) {
+  if (!rowEdges_) return;
+  Edges& edges = *rowEdges_;
+  // Edges measured with the strip elsewhere are measured again when next asked.
+  if (!sameBits(edges.y, y.get()) || !sameBits(edges.anchorY, anchorY.get())) {
     rowEdges_.reset();
+    return;
   }
-  if (rowEdges_) {
-    const Box box = at(index).box();
-    Edges& edges = *rowEdges_;
-    if (!std::isfinite(box.yMin) || !std::isfinite(box.yMax)) edges.finite = false;
-    edges.top = index == 0 ? box.yMin : std::min(edges.top, box.yMin);
-    edges.bottom = index == 0 ? box.yMax : std::max(edges.bottom, box.yMax);
-  }
-  box_.reset();
-  changed();
-}
-
-void RectStrip::endRow() {
-  if (!row_) return;
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = row_->spacing.left(i);
-  row_.reset();
+  const Box box = at(index).box();
+  if (!std::isfinite(box.yMin) || !std::isfinite(box.yMax)) edges.finite = false;
+  edges.top = index == 0 ? box.yMin : std::min(edges.top, box.yMin);
+  edges.bottom = index == 0 ? box.yMax : std::max(edges.bottom, box.yMax);
 }
 
 bool RectStrip::holds(Point p) const {

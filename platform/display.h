@@ -410,11 +410,9 @@ class RectStrip : public DisplayObject {
 
   // Makes the rectangles a row: rectangle i at `spacing.left(i)` from the strip's x, each
   // `width` wide, their heights as they are, as one change. It costs the same for ten bars
-  // as for a million, since a row's places are worked out when read; appendToRow extends it.
-  // Moving a rectangle alone (append, place, placeAll) ends the row.
+  // as for a million, since a row's places are worked out when read. A rectangle appended at
+  // the row's next place and width extends it; any other append, place or placeAll ends it.
   void placeRow(RowSpacing spacing, double width);
-  // One more rectangle at the row's next place, as wide as the others (after placeRow).
-  void appendToRow(double height, const Paint& fill);
 
   std::size_t size() const { return items_.size(); }
   // Rectangle `index` (below size()) as a Rect in the strip's place would be.
@@ -467,8 +465,13 @@ class RectStrip : public DisplayObject {
     double width;
   };
   std::optional<Row> row_;
-  // Writes each rectangle's place into its item: they may move apart from here on.
-  void endRow();
+  // Writes each rectangle's place into its item: they may move apart from here on. Inline,
+  // since every append of a build asks.
+  void endRow() {
+    if (!row_) return;
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = row_->spacing.left(i);
+    row_.reset();
+  }
   // The union of the rectangles' boxes, measured on demand: zooming moves them all.
   mutable std::optional<Box> box_;
   // The union of the rectangles' top and bottom edges, for a row's box: a row's left and
@@ -481,6 +484,7 @@ class RectStrip : public DisplayObject {
     float anchorY;
   };
   mutable std::optional<Edges> rowEdges_;
+  void addToRowEdges(std::size_t index);  // of a rectangle appended to the row
   const Edges& edges() const;
   Box measuredBox() const;  // the union of every rectangle's box, one by one
   // The strip's own numbers the cached box was measured with.

@@ -89,8 +89,8 @@ TEST(ChangeTracking, EverySetterAndEveryChangeOfTheTreeCounts) {
        }},
       {"a bar more in the row",
        [](Scene& s) {
-         s.strip->placeRow({0, 1}, 1);
-         s.strip->appendToRow(2, Paint::solid({1, 0, 0, 1}));
+         s.strip->placeRow({1, 1}, 1);
+         s.strip->append(1, 1, 2, Paint::solid({1, 0, 0, 1}));
        }},
       {"insert", [](Scene& s) { s.group->insert(std::make_unique<Group>()); }},
       {"remove", [](Scene& s) { s.container->remove(*s.line); }},

@@ -254,7 +254,7 @@ TEST(RectStrip, ARowPlacedAtOnceIsTheRowPlacedRectangleByRectangle) {
     expectSameRectangles(byHand, asRow);
     for (std::size_t i = kBefore; i < kBefore + kAppended; ++i) {
       byHand.append(c.spacing.left(i), c.width, heightOf(i), fillOf(i));
-      asRow.appendToRow(heightOf(i), fillOf(i));
+      asRow.append(c.spacing.left(i), c.width, heightOf(i), fillOf(i));
       if (i % 97 == 0) expectSameRectangles(byHand, asRow);
     }
     expectSameRectangles(byHand, asRow);
@@ -262,7 +262,7 @@ TEST(RectStrip, ARowPlacedAtOnceIsTheRowPlacedRectangleByRectangle) {
     // there: what was measured before it is not kept.
     for (RectStrip* strip : {&byHand, &asRow}) strip->setY(-30);
     byHand.append(c.spacing.left(byHand.size()), c.width, 900, kBlue);
-    asRow.appendToRow(900, kBlue);
+    asRow.append(c.spacing.left(asRow.size()), c.width, 900, kBlue);
     for (RectStrip* strip : {&byHand, &asRow}) strip->setY(120);
     expectSameRectangles(byHand, asRow);
     for (RectStrip* strip : {&byHand, &asRow}) strip->setY(-30);
