@@ -68,6 +68,8 @@ void BarChart::drawAppendedInPlace() {
   // their new places and the new one joins them, the value grid stays, the column axis
   // follows; the logs and the announcement are the build's.
   endHostSelection();
+  const bool timeLabelsHold =
+      builtZone_.showsMomentsAlike(platform_.env.timeZone) && builtClock_ == style_.clock;
   builtZone_ = platform_.env.timeZone;
   builtClock_ = style_.clock;
   platform_.log.write("entering getBarChart");
@@ -77,11 +79,11 @@ void BarChart::drawAppendedInPlace() {
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   const std::size_t before = bars.size() - 1;
   // On the scale it had, each bar keeps its height.
-  strip.placeRow([&](std::size_t i) { return row.left(i); }, row.width());
+  strip.placeRow(row.spacing(), row.width());
   const Bar& added = bars[before];
   strip.append(row.left(before), row.width(), row.height(added.y), fillOf(bars, added));
   logBounds();
-  redrawColumnAxisForMoreBars();
+  redrawColumnAxisForMoreBars(timeLabelsHold);
   if (builtInPlace_) builtInPlace_();
 }
 

@@ -155,7 +155,8 @@ class BarChart {
   // Whether the column axis shown is the fixed layout's for `barsBefore` bars, which
   // redrawColumnAxisForMoreBars extends to the bars of the state.
   bool columnAxisFollows(std::size_t barsBefore) const;
-  void redrawColumnAxisForMoreBars();
+  // `timeLabelsHold`: the zone and the clock are those the sleep chart's labels were made with.
+  void redrawColumnAxisForMoreBars(bool timeLabelsHold);
   // touch.cpp
   void containerTouch(const TouchEvent& event);
   void endGesture();

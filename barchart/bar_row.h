@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "barchart/chart_state.h"
+#include "platform/display.h"
 
 namespace chartview {
 
@@ -22,7 +23,8 @@ struct BarRow {
 
   // From the group's origin: bar i's left edge, every bar's width and a bar's height (its
   // bottom at the baseline; a negative value hangs below it).
-  double left(std::size_t i) const { return static_cast<double>(i) * (barWidth + gap) * zoom; }
+  RowSpacing spacing() const { return {barWidth + gap, zoom}; }
+  double left(std::size_t i) const { return spacing().left(i); }
   double width() const { return barWidth * zoom; }
   double height(double value) const { return value * zoom * valueScale; }
   // Left and right edges both grow with the index: what a bisection over the row relies on.

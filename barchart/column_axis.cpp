@@ -80,46 +80,110 @@ void drawColumns(Group& axis, const BarChartState& s, const TextMeasurer& measur
   }
 }
 
+// A time label's log line, as a build writes it.
+void logTimeLabel(const Log& log, const BarList& bars, const TimeLabelSlot& slot,
+                  const std::string& text) {
+  if (!log.enabled()) return;
+  const Bar& bar = bars[slot.bar - 1];
+  const LogField time = logField(bars, bar.time), value = logField(bars, bar.xLabel);
+  if (slot.role == TimeLabelRole::First) {
+    std::visit([&](const auto& t) { log.write(text, t); }, time);
+  } else {
+    std::visit(
+        [&](const auto& t, const auto& v) {
+          log.write("label:", text, "input time:", t, "input value:", v);
+        },
+        time, value);
+  }
+}
+
+// The time label of a slot, its top edge on the line under the plot; logged as it is made.
+std::unique_ptr<Text> timeLabel(const BarChartState& s, const TextMeasurer& measurer,
+                                const TimeZone& zone, ClockFormat clock, const Log& log,
+                                const TimeLabelSlot& slot) {
+  const BarList& bars = *s.bars;
+  std::string text = clockLabelText(bars[slot.bar - 1].xLabel, slot.clock, zone, clock);
+  logTimeLabel(log, bars, slot, text);
+  auto label = std::make_unique<Text>(measurer, std::move(text), slot.font, s.labelFontSize());
+  label->setX(slot.x);
+  label->setY(s.containerHeight - s.paddingBottom() - 7);
+  label->setFill(slot.colour);
+  label->setAnchorY(0);
+  return label;
+}
+
+// The line that closes the sleep chart's frame on the right, seen only when every bar is 0.
+void addClosingLine(Group& axis, const BarChartState& s, const ChartPalette& palette) {
+  const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom();
+  // Without bars the frame closes where the last bar would end: the right edge of the plot.
+  const std::size_t count = s.bars->size();
+  const double closingX = count > 0 ? static_cast<double>(count) * (s.barWidth + s.barGap)
+                                    : s.containerWidth - s.paddingLeft() - s.paddingRight();
+  addGreyLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0, palette.axis)
+      .setAlpha(s.allZero ? 1.0f : 0.0f);
+}
+
 void drawTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
                     const TimeZone& zone, ClockFormat clock, const ChartPalette& palette,
                     const Log& log) {
-  const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom(), Y = B - 7;
+  const double top = s.paddingTop(), B = s.containerHeight - s.paddingBottom();
   const float endLineAlpha = s.allZero ? 1.0f : 0.0f;
-  const BarList& bars = *s.bars;
   const double step = s.barWidth + s.barGap;
   const LabelLayout& fit = s.labels;
 
   addGreyLine(axis, {-4, top}, {-4, B}, 4, 0, 1, palette.axis).setAlpha(endLineAlpha);
   for (const TimeLabelSlot& slot :
-       timeLabelSlots(bars.size(), step, palette.text, palette.secondaryText())) {
+       timeLabelSlots(s.bars->size(), step, palette.text, palette.secondaryText())) {
     // Fitted, the loop labels thin out and leave the last room; first and last stay.
     if (fit.fitted && slot.role == TimeLabelRole::Loop &&
         ((slot.bar - 1) % fit.timeEvery != 0 || slot.bar > fit.lastLoopBar)) {
       continue;
     }
-    const Bar& bar = bars[slot.bar - 1];
-    std::string text = clockLabelText(bar.xLabel, slot.clock, zone, clock);
-    if (log.enabled()) {
-      const LogField time = logField(bars, bar.time), value = logField(bars, bar.xLabel);
-      if (slot.role == TimeLabelRole::First) {
-        std::visit([&](const auto& t) { log.write(text, t); }, time);
-      } else {
-        std::visit(
-            [&](const auto& t, const auto& v) {
-              log.write("label:", text, "input time:", t, "input value:", v);
-            },
-            time, value);
-      }
-    }
-    Text& label = addText(axis, measurer, std::move(text), slot.font, s.labelFontSize(),
-                          {slot.x, Y}, slot.colour);
-    label.setAnchorY(0);
+    axis.insert(timeLabel(s, measurer, zone, clock, log, slot));
   }
-  // Without bars the frame closes where the last bar would end: the right edge of the plot.
-  const double closingX = bars.size() > 0 ? static_cast<double>(bars.size()) * step
-                                          : s.containerWidth - s.paddingLeft() - s.paddingRight();
-  addGreyLine(axis, {closingX, top}, {closingX, B}, 4, 0.5f, 0, palette.axis)
-      .setAlpha(endLineAlpha);
+  addClosingLine(axis, s, palette);
+}
+
+// The time labels for one bar more, where the axis holds those of the bars before, drawn as
+// drawTimeLabels would (the same objects, the same log lines): the first and the loop labels
+// keep their texts and move, the last label is made anew, a loop label joins when the new bar
+// starts a loop, and the closing line is drawn anew. Nothing is changed, and false returned, when
+// the axis is not laid out for the bars before.
+bool moveTimeLabels(Group& axis, const BarChartState& s, const TextMeasurer& measurer,
+                    const TimeZone& zone, ClockFormat clock, const ChartPalette& palette,
+                    const Log& log) {
+  const BarList& bars = *s.bars;
+  const std::size_t count = bars.size();
+  if (s.labels.fitted || count < 2) return false;
+  // The start line, the first label, the loop labels, the last label and the closing line.
+  const std::size_t loopsBefore = (count - 2) / kBarsPerTimeLabel;
+  if (axis.size() != loopsBefore + 4) return false;
+  const double step = s.barWidth + s.barGap;
+  const Color main = palette.text, between = palette.secondaryText();
+  const std::size_t loops = (count - 1) / kBarsPerTimeLabel;
+  axis.changeChildren([&] {
+    for (std::size_t k = 0; k <= loopsBefore; ++k) {
+      Text& label = static_cast<Text&>(axis.at(1 + k));
+      const TimeLabelSlot slot =
+          k == 0 ? firstTimeLabelSlot(main) : loopTimeLabelSlot(k, step, main, between);
+      logTimeLabel(log, bars, slot, label.text());
+      label.setX(slot.x);
+    }
+  });
+  const TimeLabelSlot last = lastTimeLabelSlot(count, step, main, between);
+  const std::size_t lastAt = 2 + loopsBefore;
+  if (loops > loopsBefore) {
+    // The new bar starts a loop: its label takes the last label's place, and the new last
+    // label the closing line's.
+    const TimeLabelSlot loop = loopTimeLabelSlot(loops, step, main, between);
+    axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, loop));
+    axis.replace(axis.at(lastAt + 1), timeLabel(s, measurer, zone, clock, log, last));
+  } else {
+    axis.replace(axis.at(lastAt), timeLabel(s, measurer, zone, clock, log, last));
+    axis.remove(axis.at(lastAt + 1));
+  }
+  addClosingLine(axis, s, palette);
+  return true;
 }
 
 }  // namespace
@@ -133,7 +197,7 @@ bool BarChart::columnAxisFollows(std::size_t barsBefore) const {
              kObjectsBeforeMarks + kObjectsPerMark * (barsBefore / kBarsPerColumnLabel);
 }
 
-void BarChart::redrawColumnAxisForMoreBars() {
+void BarChart::redrawColumnAxisForMoreBars(bool timeLabelsHold) {
   platform_.log.write("screenDensity", platform_.env.horizontalDpi);
   Group& axis = *groups_.columnAxis;
   switch (state_.chartType) {
@@ -142,21 +206,30 @@ void BarChart::redrawColumnAxisForMoreBars() {
       // The marks stand where they stood, each at its bar's new place; a new one joins them
       // when the new bar brings one. Their labels' texts stay as they are.
       const double top = state_.paddingTop(), bottom = state_.containerHeight - 40;
-      const std::vector<ColumnMark> marks =
-          columnMarks(state_.bars->size(), state_.barWidth + state_.barGap);
+      const double step = state_.barWidth + state_.barGap;
       const std::size_t kept = (axis.size() - kObjectsBeforeMarks) / kObjectsPerMark;
-      for (std::size_t i = 0; i < kept; ++i) {
-        const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
-        static_cast<Line&>(axis.at(at)).setEnds({marks[i].x, top}, {marks[i].x, bottom});
-        axis.at(at + 1).setX(marks[i].x);
-      }
-      for (std::size_t i = kept; i < marks.size(); ++i) {
-        addColumnMark(axis, state_, platform_.measurer, style_.palette, marks[i]);
+      axis.changeChildren([&] {
+        for (std::size_t i = 0; i < kept; ++i) {
+          const std::size_t at = kObjectsBeforeMarks + kObjectsPerMark * i;
+          const double x = columnMarkX(kBarsPerColumnLabel * (i + 1), step);
+          static_cast<Line&>(axis.at(at)).setEnds({x, top}, {x, bottom});
+          axis.at(at + 1).setX(x);
+        }
+      });
+      for (std::size_t bar = kBarsPerColumnLabel * (kept + 1); bar <= state_.bars->size();
+           bar += kBarsPerColumnLabel) {
+        addColumnMark(axis, state_, platform_.measurer, style_.palette,
+                      {bar, columnMarkX(bar, step)});
       }
       break;
     }
     case ChartType::Sleep:
-      // The time labels change with the last bar: what they show, where, in which font.
+      // The time labels change with the last bar: what they show, where, in which font. The
+      // others keep their texts while the zone and the clock are the ones they were made with.
+      if (timeLabelsHold && moveTimeLabels(axis, state_, platform_.measurer, platform_.env.timeZone,
+                                           style_.clock, style_.palette, platform_.log)) {
+        break;
+      }
       axis.clear();
       drawTimeLabels(axis, state_, platform_.measurer, platform_.env.timeZone, style_.clock,
                      style_.palette, platform_.log);

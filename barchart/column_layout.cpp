@@ -21,9 +21,34 @@ std::vector<ColumnMark> columnMarks(std::size_t barCount, double step, std::size
   std::vector<ColumnMark> marks;
   marks.reserve(barCount / every);
   for (std::size_t i = every; i <= barCount; i += every) {
-    marks.push_back({i, step * (static_cast<double>(i) - 0.5)});
+    marks.push_back({i, columnMarkX(i, step)});
   }
   return marks;
+}
+
+TimeLabelSlot firstTimeLabelSlot(Color main) {
+  return {TimeLabelRole::First, 1, -4, ClockLabel::HourMinute, FontKind::Bold, main};
+}
+
+TimeLabelSlot loopTimeLabelSlot(std::size_t k, double step, Color main, Color between) {
+  const bool odd = k % 2 == 1;
+  return {TimeLabelRole::Loop,
+          kBarsPerTimeLabel * k + 1,
+          static_cast<double>(kBarsPerTimeLabel * k) * step,
+          odd ? ClockLabel::Hour : ClockLabel::HourMinute,
+          odd ? FontKind::Regular : FontKind::Bold,
+          odd ? between : main};
+}
+
+TimeLabelSlot lastTimeLabelSlot(std::size_t barCount, double step, Color main, Color between) {
+  // The last label pairs font and colour the other way round from the ones before it.
+  const bool oddCount = (barCount - 1) / kBarsPerTimeLabel % 2 == 1;
+  return {TimeLabelRole::Last,
+          barCount,
+          static_cast<double>(barCount) * step,
+          ClockLabel::Closing,
+          oddCount ? FontKind::Regular : FontKind::Bold,
+          oddCount ? main : between};
 }
 
 std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step, Color main,
@@ -32,19 +57,11 @@ std::vector<TimeLabelSlot> timeLabelSlots(std::size_t barCount, double step, Col
   if (barCount == 0) return slots;
   const std::size_t loopCount = (barCount - 1) / kBarsPerTimeLabel;
   slots.reserve(loopCount + 2);
-  slots.push_back({TimeLabelRole::First, 1, -4, ClockLabel::HourMinute, FontKind::Bold, main});
+  slots.push_back(firstTimeLabelSlot(main));
   for (std::size_t k = 1; k <= loopCount; ++k) {
-    const bool odd = k % 2 == 1;
-    slots.push_back({TimeLabelRole::Loop, kBarsPerTimeLabel * k + 1,
-                     static_cast<double>(kBarsPerTimeLabel * k) * step,
-                     odd ? ClockLabel::Hour : ClockLabel::HourMinute,
-                     odd ? FontKind::Regular : FontKind::Bold, odd ? between : main});
+    slots.push_back(loopTimeLabelSlot(k, step, main, between));
   }
-  // The last label pairs font and colour the other way round from the ones before it.
-  const bool oddCount = loopCount % 2 == 1;
-  slots.push_back({TimeLabelRole::Last, barCount, static_cast<double>(barCount) * step,
-                   ClockLabel::Closing, oddCount ? FontKind::Regular : FontKind::Bold,
-                   oddCount ? main : between});
+  slots.push_back(lastTimeLabelSlot(barCount, step, main, between));
   return slots;
 }
 

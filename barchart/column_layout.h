@@ -27,6 +27,11 @@ struct ColumnMark {
   double x;  // between the bar and the gap that follows it
 };
 
+// Where bar `bar`'s column line stands, `step` the distance from one bar to the next.
+inline double columnMarkX(std::size_t bar, double step) {
+  return step * (static_cast<double>(bar) - 0.5);
+}
+
 std::vector<ColumnMark> columnMarks(std::size_t barCount, double step,
                                     std::size_t every = kBarsPerColumnLabel);
 
@@ -43,6 +48,12 @@ struct TimeLabelSlot {
   FontKind font;
   Color colour;
 };
+
+// The slots one by one: the first label's, loop label k's (from 1), and the last label's of
+// `barCount` bars (at least one).
+TimeLabelSlot firstTimeLabelSlot(Color main);
+TimeLabelSlot loopTimeLabelSlot(std::size_t k, double step, Color main, Color between);
+TimeLabelSlot lastTimeLabelSlot(std::size_t barCount, double step, Color main, Color between);
 
 // Empty without bars: there is no moment to show. The main labels take `main`, those between
 // them `between`.

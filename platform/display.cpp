@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,7 +32,14 @@ const char* objectKindName(ObjectKind kind) {
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::changed() {
-  if (parent_) parent_->forgetChildBlocks();
+  if (parent_) {
+    parent_->forgetChildBlocks();
+    if (parent_->batching_) {
+      parent_->batchChanged_ = true;
+      if (parent_->batchRevision_ != 0) lastChange_ = parent_->batchRevision_;
+      return;
+    }
+  }
   DisplayObject* top = this;
   while (top->parent_) top = top->parent_;
   if (!top->isStage_) return;
@@ -135,6 +143,17 @@ std::uint64_t Group::nextRevision() const {
   const DisplayObject* top = this;
   while (top->parent_) top = top->parent_;
   return top->isStage_ ? static_cast<const Stage*>(top)->revision() + 1 : 0;
+}
+
+Group::ChangeBatch::ChangeBatch(Group& group) : group_(group) {
+  group_.batching_ = true;
+  group_.batchChanged_ = false;
+  group_.batchRevision_ = group_.nextRevision();
+}
+
+Group::ChangeBatch::~ChangeBatch() {
+  group_.batching_ = false;
+  if (group_.batchChanged_) group_.changed();
 }
 
 std::size_t Group::indexOf(const DisplayObject& child) const {
@@ -301,16 +320,56 @@ namespace {
 // Bit for bit, so that a zero's sign counts and a NaN equals itself.
 template <class T>
 bool sameBits(T a, T b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  // Compared as whole numbers in registers: a byte compare through memory makes the compiler
+  // store the values and read them back wider, a stall on every line an append moves.
+  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+  static_assert(sizeof(T) == sizeof(Bits));
+  return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 }  // namespace
+
+Box RectStrip::measuredBox() const {
+  Box box;
+  for (std::size_t i = 0; i < items_.size(); ++i) box.unite(at(i).box());
+  return box;
+}
+
+const RectStrip::Edges& RectStrip::edges() const {
+  if (rowEdges_ && sameBits(rowEdges_->y, y.get()) && sameBits(rowEdges_->anchorY, anchorY.get())) {
+    return *rowEdges_;
+  }
+  Edges edges{1, 0, true, y, anchorY};
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Box box = at(i).box();
+    if (!std::isfinite(box.yMin) || !std::isfinite(box.yMax)) edges.finite = false;
+    // As Box::unite takes them, in the same order, so that the row's box is the measured one
+    // to the bit.
+    edges.top = i == 0 ? box.yMin : std::min(edges.top, box.yMin);
+    edges.bottom = i == 0 ? box.yMax : std::max(edges.bottom, box.yMax);
+  }
+  rowEdges_ = edges;
+  return *rowEdges_;
+}
 
 Box RectStrip::localBox() const {
   if (!box_ || !sameBits(boxX_, x.get()) || !sameBits(boxY_, y.get()) ||
       !sameBits(boxAnchorX_, anchorX.get()) || !sameBits(boxAnchorY_, anchorY.get())) {
-    Box box;
-    for (std::size_t i = 0; i < items_.size(); ++i) box.unite(at(i).box());
-    box_ = box;
+    // A row's left edges only grow from one rectangle to the next (each is i steps times a
+    // scale, both above 0, and rounding keeps that order), so its first and last rectangles
+    // hold its left and right edges: a box that costs the same at any length. Where a number
+    // is not finite, or the row does not run to the right, it is measured whole.
+    if (row_ && row_->spacing.step > 0 && row_->spacing.scale > 0 && row_->width > 0 &&
+        !items_.empty()) {
+      const Box first = at(0).box(), last = at(items_.size() - 1).box();
+      const Edges& rows = edges();
+      if (rows.finite && isFinite(first) && isFinite(last)) {
+        box_ = Box{first.xMin, rows.top, last.xMax, rows.bottom};
+      } else {
+        box_ = measuredBox();
+      }
+    } else {
+      box_ = measuredBox();
+    }
     boxX_ = x;
     boxY_ = y;
     boxAnchorX_ = anchorX;
@@ -334,22 +393,57 @@ void RectStrip::Widths::set(std::size_t index, double width, std::size_t count) 
 }
 
 void RectStrip::append(double itemX, double width, double height, const Paint& fill) {
+  const std::size_t index = items_.size();
+  // A rectangle at the row's next place, as wide as the others, extends the row.
+  const bool extendsRow =
+      row_ && sameBits(itemX, row_->spacing.left(index)) && sameBits(width, row_->width);
+  if (!extendsRow) endRow();
   if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
   items_.push_back({itemX, height, static_cast<std::uint32_t>(paints_.size() - 1)});
-  if (items_.size() == 1) widths_.restart();
-  widths_.set(items_.size() - 1, width, items_.size());
+  if (index == 0) widths_.restart();
+  widths_.set(index, width, items_.size());
+  if (extendsRow) {
+    addToRowEdges(index);
+  } else {
+    rowEdges_.reset();
+  }
   box_.reset();
   changed();
 }
 
 void RectStrip::place(std::size_t index, double itemX, double width, double height) {
+  endRow();
   Item& item = items_[index];
   item.x = itemX;
   item.height = height;
   if (items_.size() == 1) widths_.restart();
   widths_.set(index, width, items_.size());
   box_.reset();
+  rowEdges_.reset();
   changed();
+}
+
+void RectStrip::placeRow(RowSpacing spacing, double width) {
+  row_ = Row{spacing, width};
+  widths_.restart();
+  if (!items_.empty()) widths_.set(0, width, items_.size());
+  // The heights stay, and with them their edges.
+  box_.reset();
+  if (!items_.empty()) changed();
+}
+
+void RectStrip::addToRowEdges(std::size_t index) {
+  if (!rowEdges_) return;
+  Edges& edges = *rowEdges_;
+  // Edges measured with the strip elsewhere are measured again when next asked.
+  if (!sameBits(edges.y, y.get()) || !sameBits(edges.anchorY, anchorY.get())) {
+    rowEdges_.reset();
+    return;
+  }
+  const Box box = at(index).box();
+  if (!std::isfinite(box.yMin) || !std::isfinite(box.yMax)) edges.finite = false;
+  edges.top = index == 0 ? box.yMin : std::min(edges.top, box.yMin);
+  edges.bottom = index == 0 ? box.yMax : std::max(edges.bottom, box.yMax);
 }
 
 bool RectStrip::holds(Point p) const {
@@ -372,17 +466,16 @@ void Line::append(Point p) {
   changed();
 }
 
-void Line::setEnds(Point from, Point to) {
-  if (points_.size() == 2 && sameBits(points_[0].x, from.x) && sameBits(points_[0].y, from.y) &&
-      sameBits(points_[1].x, to.x) && sameBits(points_[1].y, to.y)) {
+void Line::setEnds(double fromX, double fromY, double toX, double toY) {
+  if (points_.size() == 2 && sameBits(points_[0].x, fromX) && sameBits(points_[0].y, fromY) &&
+      sameBits(points_[1].x, toX) && sameBits(points_[1].y, toY)) {
     return;
   }
   if (points_.size() != 2) points_.resize(2);
-  points_[0] = from;
-  points_[1] = to;
+  points_[0] = {fromX, fromY};
+  points_[1] = {toX, toY};
   // As uniting the two points' boxes gives it, in that order.
-  box_ = {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-          std::max(from.y, to.y)};
+  box_ = {std::min(fromX, toX), std::min(fromY, toY), std::max(fromX, toX), std::max(fromY, toY)};
   changed();
 }
 

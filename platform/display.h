@@ -197,6 +197,14 @@ class Group : public DisplayObject {
     blocksKnown_ = summarise;
     if (moved) changed();
   }
+  // Runs `change`, which changes this group's children and nothing else, as one change: a
+  // child it changes is stamped with the revision that one change gets, and the walk up to the
+  // stage is made once, not for each of the fifty thousand column marks a bar chart moves.
+  template <class Change>
+  void changeChildren(Change&& change) {
+    ChangeBatch batch(*this);
+    change();
+  }
   void clear();
   void reserve(std::size_t count) { children_.reserve(count); }
 
@@ -255,6 +263,20 @@ class Group : public DisplayObject {
   void addListenersBelow(std::ptrdiff_t delta);
   void addPlayingBelow(std::ptrdiff_t delta);
   void forgetChildBlocks() { blocksKnown_ = false; }
+  // While changeChildren runs: the revision its one change will have (0 off a stage), and
+  // whether any child changed.
+  class ChangeBatch {
+   public:
+    explicit ChangeBatch(Group& group);
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    ~ChangeBatch();
+
+   private:
+    Group& group_;
+  };
+  bool batching_ = false, batchChanged_ = false;
+  std::uint64_t batchRevision_ = 0;
   void startChildBlocks() const;
   void summariseChild(std::size_t index) const;
   std::vector<std::unique_ptr<DisplayObject>> children_;
@@ -338,6 +360,14 @@ class Rect : public DisplayObject {
   void setStrokeColor(Color value);
 };
 
+// Where the rectangles of a row stand: rectangle i `left(i)` from the row's start, i steps of
+// `step` times `scale` in that order, so that a chart placing its bars with the same
+// expression finds the same bits.
+struct RowSpacing {
+  double step = 0, scale = 1;
+  double left(std::size_t i) const { return static_cast<double>(i) * step * scale; }
+};
+
 // Many rectangles held as one object: a chart's bars. They share the strip's anchor, its y
 // and its opacity and have no outline; each has its own x (from the strip's x), size and
 // fill. Drawing, the tree dump, the box and touches take each as the Rect it stands for, in
@@ -364,6 +394,7 @@ class RectStrip : public DisplayObject {
   template <class PlacementOf>
   void placeAll(std::size_t count, PlacementOf&& placementOf) {
     count = std::min(count, items_.size());
+    endRow();
     if (count == items_.size()) widths_.restart();
     for (std::size_t i = 0; i < count; ++i) {
       const Placement placement = placementOf(i);
@@ -373,25 +404,21 @@ class RectStrip : public DisplayObject {
       widths_.set(i, placement.width, items_.size());
     }
     box_.reset();
+    rowEdges_.reset();
     if (count > 0) changed();
   }
 
-  // Moves every rectangle to the x that `xOf(i)` gives and makes each `width` wide, their
-  // heights as they are, as one change: placeAll for a row that only grew or narrowed.
-  template <class XOf>
-  void placeRow(XOf&& xOf, double width) {
-    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = xOf(i);
-    widths_.restart();
-    if (!items_.empty()) widths_.set(0, width, items_.size());
-    box_.reset();
-    if (!items_.empty()) changed();
-  }
+  // Makes the rectangles a row: rectangle i at `spacing.left(i)` from the strip's x, each
+  // `width` wide, their heights as they are, as one change. It costs the same for ten bars
+  // as for a million, since a row's places are worked out when read. A rectangle appended at
+  // the row's next place and width extends it; any other append, place or placeAll ends it.
+  void placeRow(RowSpacing spacing, double width);
 
   std::size_t size() const { return items_.size(); }
   // Rectangle `index` (below size()) as a Rect in the strip's place would be.
   RectShape at(std::size_t index) const {
     const Item& item = items_[index];
-    return {.x = x + item.x,
+    return {.x = x + (row_ ? row_->spacing.left(index) : item.x),
             .y = y,
             .width = widths_[index],
             .height = item.height,
@@ -431,8 +458,35 @@ class RectStrip : public DisplayObject {
   std::vector<Item> items_;
   Widths widths_;
   std::vector<Paint> paints_;  // neighbours of one fill share it
+  // While the rectangles form a row, their places and their one width: the items' own x are
+  // not read.
+  struct Row {
+    RowSpacing spacing;
+    double width;
+  };
+  std::optional<Row> row_;
+  // Writes each rectangle's place into its item: they may move apart from here on. Inline,
+  // since every append of a build asks.
+  void endRow() {
+    if (!row_) return;
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].x = row_->spacing.left(i);
+    row_.reset();
+  }
   // The union of the rectangles' boxes, measured on demand: zooming moves them all.
   mutable std::optional<Box> box_;
+  // The union of the rectangles' top and bottom edges, for a row's box: a row's left and
+  // right edges come from its ends, but its heights differ bar by bar. Kept as rectangles are
+  // appended; measured anew once a height changes.
+  struct Edges {
+    double top, bottom;
+    bool finite;  // when not, a row's box is measured rectangle by rectangle
+    double y;     // the strip's y and anchor they were measured with
+    float anchorY;
+  };
+  mutable std::optional<Edges> rowEdges_;
+  void addToRowEdges(std::size_t index);  // of a rectangle appended to the row
+  const Edges& edges() const;
+  Box measuredBox() const;  // the union of every rectangle's box, one by one
   // The strip's own numbers the cached box was measured with.
   mutable double boxX_ = 0, boxY_ = 0;
   mutable float boxAnchorX_ = 0, boxAnchorY_ = 0;
@@ -447,7 +501,7 @@ class Line : public DisplayObject {
   Box localBox() const override;
   void append(Point p);
   // The line through `from` and `to` alone, in place of its points.
-  void setEnds(Point from, Point to);
+  void setEnds(Point from, Point to) { setEnds(from.x, from.y, to.x, to.y); }
   std::span<const Point> points() const { return points_; }
 
   ReadOnly<Color, Line> strokeColor = Color{};
@@ -456,6 +510,10 @@ class Line : public DisplayObject {
   void setStrokeWidth(float value);
 
  private:
+  // Takes the numbers one by one: GCC passes a Point in two registers and, to copy it whole,
+  // writes them to memory and reads them back as one, a stall on each of the tens of
+  // thousands of column lines an append moves.
+  void setEnds(double fromX, double fromY, double toX, double toY);
   std::vector<Point> points_;
   Box box_;  // of the points, grown as they are appended: a frame asks for it every time
 };

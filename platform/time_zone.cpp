@@ -119,6 +119,15 @@ TimeZone TimeZone::fromOffsets(OffsetSource source, FailureLog log) {
       "host offsets");
 }
 
+bool TimeZone::showsMomentsAlike(const TimeZone& other) const {
+  if (const auto* zone = std::get_if<cctz::time_zone>(&rule_)) {
+    const auto* otherZone = std::get_if<cctz::time_zone>(&other.rule_);
+    return otherZone && *zone == *otherZone;
+  }
+  return std::holds_alternative<PosixZone>(rule_) &&
+         std::holds_alternative<PosixZone>(other.rule_) && name_ == other.name_;
+}
+
 std::int64_t TimeZone::hostOffsetAt(const HostOffsets& host, double msSince1970) const {
   // The widest offsets in use are 12 hours west and 14 east; a day or more is no offset.
   constexpr double kSecondsPerDay = 86400;

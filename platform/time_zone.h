@@ -49,6 +49,11 @@ class TimeZone {
 
   const std::string& name() const { return name_; }
 
+  // Whether the two show every moment alike, known without asking anyone: the same database
+  // zone, or a POSIX rule of the same text. Never for the host's offsets, which the host
+  // answers afresh each time it is asked.
+  bool showsMomentsAlike(const TimeZone& other) const;
+
   // The clock time at the moment, any fraction of a second dropped (towards the earlier
   // moment); none for a moment that is not finite or lies more than 1e15 s (kMaxMagnitude, some
   // 31 million years) from 1970.

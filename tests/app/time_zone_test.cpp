@@ -85,5 +85,31 @@ TEST(TimeZone, NamesThatAreNotZonesAreRefused) {
   }
 }
 
+// What lets a chart keep the labels it drew: two zones show every moment alike only when that
+// is certain without asking the host.
+TEST(TimeZone, TwoZonesShowMomentsAlikeOnlyWhenTheirRulesAreTheSame) {
+  const auto named = [](const char* name) { return *TimeZone::named(name); };
+  const TimeZone host = TimeZone::fromOffsets([](double) { return 0.0; }, nullptr);
+  struct Pair {
+    const char* what;
+    TimeZone a, b;
+    bool alike;
+  };
+  const Pair pairs[] = {
+      {"UTC twice", TimeZone(), named("UTC"), true},
+      {"one zone read twice", named("America/New_York"), named("America/New_York"), true},
+      {"two zones", named("America/New_York"), named("Europe/Berlin"), false},
+      {"a rule of the same text", named("ABC-5:30"), named("ABC-5:30"), true},
+      {"rules of two texts", named("ABC-5:30"), named("ABC-4:30"), false},
+      {"a rule and a zone", named("ABC-5:30"), named("Asia/Kolkata"), false},
+      {"the host's offsets and themselves", host, host, false},
+      {"the host's offsets and UTC", host, TimeZone(), false},
+  };
+  for (const Pair& p : pairs) {
+    EXPECT_EQ(p.a.showsMomentsAlike(p.b), p.alike) << p.what;
+    EXPECT_EQ(p.b.showsMomentsAlike(p.a), p.alike) << p.what;
+  }
+}
+
 }  // namespace
 }  // namespace chartview

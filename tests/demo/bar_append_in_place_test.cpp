@@ -4,9 +4,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/time_zone.h"
 #include "platform/tree_dump.h"
 #include "render/cairo/output.h"
 #include "render/cairo/renderer.h"
@@ -98,6 +101,121 @@ TEST(BarChartAppendInPlace, EachAppendGivesWhatAWholeBuildOfTheSameBarsGives) {
                                 rebuilt.host.end()));
       ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
       EXPECT_TRUE(pixels(streamed, renderer) == pixels(rebuilt, renderer));
+    }
+  }
+}
+
+// Appends between zooms and a selection: the bars drawn in place move as a row, a zoom moves
+// them one by one, and a finger or the host finds each where it is drawn.
+TEST(BarChartAppendInPlace, AppendsAroundZoomsAndSelectionsGiveWhatAWholeBuildGives) {
+  enum class Step { Append, ZoomIn, ZoomOut, Select, Clear };
+  struct Action {
+    Step step;
+    double value;
+  };
+  const std::vector<Action> actions = {
+      {Step::Append, 3},  {Step::Append, 17},   {Step::ZoomIn, 0},  {Step::Append, 5},
+      {Step::Select, 2},  {Step::Select, 1003}, {Step::Clear, 0},   {Step::Append, 9},
+      {Step::ZoomOut, 0}, {Step::ZoomOut, 0},   {Step::Append, 30}, {Step::Select, 1005},
+      {Step::Clear, 0},   {Step::Append, 1},    {Step::Select, 0},  {Step::Clear, 0},
+  };
+  for (const char* type : {"usual", "percent"}) {
+    SCOPED_TRACE(type);
+    const std::string otherKey =
+        std::string(R"({"chartType":")") + type + R"(","bars":)" + barsOf(1000, 7) + "}";
+    RecordingApp streamed, rebuilt;
+    buildFromHost(streamed, otherKey);
+    buildFromHost(rebuilt, otherKey);
+    const CairoRenderer renderer(streamed.app.fonts());
+    for (std::size_t k = 0; k < actions.size(); ++k) {
+      SCOPED_TRACE(k);
+      const std::size_t logMark = streamed.log.size(), hostMark = streamed.host.size();
+      const std::size_t rebuildMark = rebuilt.log.size(), rebuildHost = rebuilt.host.size();
+      for (RecordingApp* f : {&streamed, &rebuilt}) {
+        BarChart& chart = f->app.barChart();
+        switch (actions[k].step) {
+          case Step::Append:
+            chart.appendData(actions[k].value);
+            break;
+          case Step::ZoomIn:
+            chart.zoomIn();
+            break;
+          case Step::ZoomOut:
+            chart.zoomOut();
+            break;
+          case Step::Select:
+            (void)chart.selectBar(static_cast<std::size_t>(actions[k].value));
+            break;
+          case Step::Clear:
+            (void)chart.clearSelection();
+            break;
+        }
+      }
+      const auto hostSince = [](const RecordingApp& f, std::size_t mark) {
+        return std::vector<std::string>(f.host.begin() + static_cast<std::ptrdiff_t>(mark),
+                                        f.host.end());
+      };
+      std::size_t rebuiltLog = rebuildMark, rebuiltHost = rebuildHost;
+      if (actions[k].step == Step::Append) {
+        // What the append writes is what a whole build of its bars writes.
+        const BarChartState& state = rebuilt.app.barChart().state();
+        rebuiltLog = rebuilt.log.size(), rebuiltHost = rebuilt.host.size();
+        ASSERT_EQ(rebuilt.app.barChart().resize(state.containerWidth, state.containerHeight),
+                  std::nullopt);
+      }
+      EXPECT_EQ(streamed.logSince(logMark), rebuilt.logSince(rebuiltLog));
+      EXPECT_EQ(hostSince(streamed, hostMark), hostSince(rebuilt, rebuiltHost));
+      EXPECT_EQ(streamed.app.barChart().selectedBar(), rebuilt.app.barChart().selectedBar());
+      ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
+      EXPECT_TRUE(pixels(streamed, renderer) == pixels(rebuilt, renderer));
+    }
+  }
+}
+
+// A sleep chart's labels are kept from append to append only while they would read the same:
+// after the zone changes they show the new zone's clock, and the host's offsets are asked for
+// as often as a whole build asks for them.
+TEST(BarChartAppendInPlace, TheSleepChartsLabelsFollowTheZone) {
+  struct ZoneCase {
+    const char* what;
+    std::function<TimeZone(int& asked)> zoneAfterBuild;
+  };
+  const ZoneCase cases[] = {
+      {"another zone", [](int&) { return *TimeZone::named("America/New_York"); }},
+      {"the same zone again", [](int&) { return *TimeZone::named("UTC"); }},
+      {"the host's offsets",
+       [](int& asked) {
+         return TimeZone::fromOffsets(
+             [&asked](double ms) -> std::optional<double> {
+               ++asked;
+               const bool known = static_cast<long long>(ms / 60000) % 5 != 0;
+               return known ? std::optional<double>(3600.0 * 5.5) : std::nullopt;
+             },
+             nullptr);
+       }},
+  };
+  for (const ZoneCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingApp streamed, rebuilt;
+    int askedStreamed = 0, askedRebuilt = 0;
+    for (RecordingApp* f : {&streamed, &rebuilt}) {
+      f->platform().env.timeZone = *TimeZone::named("UTC");
+      buildFromHost(*f, R"({"chartType":"sleep","bars":)" + barsOf(100) + "}");
+      f->platform().env.timeZone = c.zoneAfterBuild(f == &streamed ? askedStreamed : askedRebuilt);
+    }
+    for (const double value : {4.0, 9.0, 1.0, 7.0, 3.0, 2.0, 8.0, 5.0, 6.0}) {
+      const std::size_t logMark = streamed.log.size();
+      const int askedBefore = askedStreamed;
+      streamed.app.barChart().appendData(value);
+      rebuilt.app.barChart().appendData(value);
+      const std::size_t rebuildMark = rebuilt.log.size();
+      const int rebuildAsked = askedRebuilt;
+      const BarChartState& state = rebuilt.app.barChart().state();
+      ASSERT_EQ(rebuilt.app.barChart().resize(state.containerWidth, state.containerHeight),
+                std::nullopt);
+      EXPECT_EQ(streamed.logSince(logMark), rebuilt.logSince(rebuildMark));
+      EXPECT_EQ(askedStreamed - askedBefore, askedRebuilt - rebuildAsked);
+      ASSERT_EQ(dumpTree(streamed.platform().stage, 0), dumpTree(rebuilt.platform().stage, 0));
     }
   }
 }

@@ -83,6 +83,15 @@ TEST(ChangeTracking, EverySetterAndEveryChangeOfTheTreeCounts) {
        [](Scene& s) {
          s.strip->placeAll(1, [](std::size_t) { return RectStrip::Placement{0, 1, 5}; });
        }},
+      {"the bars placed as a row",
+       [](Scene& s) {
+         s.strip->placeRow({2, 1}, 1);
+       }},
+      {"a bar more in the row",
+       [](Scene& s) {
+         s.strip->placeRow({1, 1}, 1);
+         s.strip->append(1, 1, 2, Paint::solid({1, 0, 0, 1}));
+       }},
       {"insert", [](Scene& s) { s.group->insert(std::make_unique<Group>()); }},
       {"remove", [](Scene& s) { s.container->remove(*s.line); }},
       {"clear", [](Scene& s) { s.container->clear(); }},
@@ -171,6 +180,39 @@ TEST(ChangeTracking, ChildrenPlacedTogetherCountOnceAndMarkOnlyWhatMoved) {
   // Placed where they are, nothing counts; a count past the end stops at the last child.
   c.placeChildren(0, 99, [&](std::size_t i) { return Point{c.at(i).x, c.at(i).y}; });
   EXPECT_EQ(scene.stage.revision(), before + 1);
+}
+
+// Children changed in one pass count as one change, which marks each that changed, and no
+// other; a pass that changes nothing counts nothing.
+TEST(ChangeTracking, ChildrenChangedInOnePassCountOnceAndMarkOnlyWhatChanged) {
+  Scene scene;
+  Container& c = *scene.container;  // rect, strip, line, text
+  const std::uint64_t before = scene.stage.revision();
+  const std::uint64_t rectBefore = scene.rect->lastChange();
+  const std::uint64_t stripBefore = scene.strip->lastChange();
+  c.changeChildren([&] {
+    scene.line->setEnds({4, 0}, {4, 9});
+    scene.text->setX(4);
+    scene.text->setFill({0, 1, 0, 1});
+    scene.rect->setX(scene.rect->x);  // where it is: no change
+  });
+  EXPECT_EQ(scene.stage.revision(), before + 1);
+  for (const DisplayObject* o : {static_cast<const DisplayObject*>(scene.line),
+                                 static_cast<const DisplayObject*>(scene.text),
+                                 static_cast<const DisplayObject*>(scene.container),
+                                 static_cast<const DisplayObject*>(scene.group),
+                                 static_cast<const DisplayObject*>(&scene.stage)}) {
+    EXPECT_EQ(o->lastChange(), before + 1);
+  }
+  EXPECT_EQ(scene.rect->lastChange(), rectBefore);
+  EXPECT_EQ(scene.strip->lastChange(), stripBefore);
+
+  c.changeChildren([&] { scene.line->setEnds({4, 0}, {4, 9}); });
+  EXPECT_EQ(scene.stage.revision(), before + 1) << "the same ends";
+  // After the pass, each change counts on its own again.
+  scene.text->setX(5);
+  EXPECT_EQ(scene.stage.revision(), before + 2);
+  EXPECT_EQ(scene.text->lastChange(), before + 2);
 }
 
 // A line's box is kept as points are appended: it must stay the box of all its points.

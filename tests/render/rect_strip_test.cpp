@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -190,6 +192,87 @@ TEST(RectStrip, KeepsEachWidthWhetherTheyAreAlikeOrNot) {
   strip.append(99, 3, 1, kBlue);
   widths.push_back(3);
   expectWidths("one more");
+}
+
+// Every number of rectangle i, and the box, bit for bit.
+void expectSameRectangles(const RectStrip& a, const RectStrip& b) {
+  ASSERT_EQ(a.size(), b.size());
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const RectShape p = a.at(i), q = b.at(i);
+    ASSERT_TRUE(bits(p.x) == bits(q.x) && bits(p.width) == bits(q.width) &&
+                bits(p.height) == bits(q.height) && *p.fill == *q.fill)
+        << i;
+  }
+  const Box p = a.localBox(), q = b.localBox();
+  EXPECT_TRUE(bits(p.xMin) == bits(q.xMin) && bits(p.yMin) == bits(q.yMin) &&
+              bits(p.xMax) == bits(q.xMax) && bits(p.yMax) == bits(q.yMax))
+      << p.xMin << " " << p.yMin << " " << p.xMax << " " << p.yMax << " against " << q.xMin << " "
+      << q.yMin << " " << q.xMax << " " << q.yMax;
+}
+
+TEST(RectStrip, ARowPlacedAtOnceIsTheRowPlacedRectangleByRectangle) {
+  // A row's places and box are worked out from its spacing, its box from its ends: each must
+  // be what a strip of the same rectangles appended one by one holds and measures.
+  const double inf = std::numeric_limits<double>::infinity();
+  struct RowCase {
+    const char* what;
+    RowSpacing spacing;
+    double width;
+    float anchorX, anchorY;
+  };
+  const RowCase cases[] = {
+      {"a chart's bars", {0.3 + 0.1, 1.7}, 0.3 * 1.7, 0, 1},
+      {"wide bars, centred", {52, 1}, 50, 0.5f, 0.5f},
+      {"running to the left", {-3, 1.25}, 2, 0, 1},
+      {"no width", {2, 1}, 0, 0, 1},
+      {"a step too long to hold", {1e307, 30}, 1, 0, 1},
+      {"a width too wide to hold", {1, 1}, inf, 0, 1},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr std::size_t kBefore = 700, kAppended = 300;
+    const auto heightOf = [](std::size_t i) {
+      return i % 7 == 3 ? -1.5 * static_cast<double>(i % 11)
+                        : 1e-3 + static_cast<double>(i * 37 % 90);
+    };
+    const auto fillOf = [](std::size_t i) { return i / 50 % 2 ? kOrange : kBlue; };
+    RectStrip byHand, asRow;
+    for (RectStrip* strip : {&byHand, &asRow}) {
+      strip->setX(-4.75);
+      strip->setY(120);
+      strip->setAnchorX(c.anchorX);
+      strip->setAnchorY(c.anchorY);
+    }
+    // The row starts out elsewhere, as a chart's bars do before an append moves them.
+    for (std::size_t i = 0; i < kBefore; ++i) {
+      byHand.append(c.spacing.left(i), c.width, heightOf(i), fillOf(i));
+      asRow.append(i * 9.0, 8, heightOf(i), fillOf(i));
+    }
+    (void)asRow.localBox();  // a box measured before the row, to be kept only where it holds
+    asRow.placeRow(c.spacing, c.width);
+    expectSameRectangles(byHand, asRow);
+    for (std::size_t i = kBefore; i < kBefore + kAppended; ++i) {
+      byHand.append(c.spacing.left(i), c.width, heightOf(i), fillOf(i));
+      asRow.append(c.spacing.left(i), c.width, heightOf(i), fillOf(i));
+      if (i % 97 == 0) expectSameRectangles(byHand, asRow);
+    }
+    expectSameRectangles(byHand, asRow);
+    // The strip's own place moves every box, and a rectangle appended elsewhere is measured
+    // there: what was measured before it is not kept.
+    for (RectStrip* strip : {&byHand, &asRow}) strip->setY(-30);
+    byHand.append(c.spacing.left(byHand.size()), c.width, 900, kBlue);
+    asRow.append(c.spacing.left(asRow.size()), c.width, 900, kBlue);
+    for (RectStrip* strip : {&byHand, &asRow}) strip->setY(120);
+    expectSameRectangles(byHand, asRow);
+    for (RectStrip* strip : {&byHand, &asRow}) strip->setY(-30);
+    expectSameRectangles(byHand, asRow);
+    // A rectangle moved alone ends the row: the others stay where the row put them.
+    for (RectStrip* strip : {&byHand, &asRow}) strip->place(5, 1.5, 3, -2000);
+    expectSameRectangles(byHand, asRow);
+    for (RectStrip* strip : {&byHand, &asRow}) strip->append(-77, 1, 2, kOrange);
+    expectSameRectangles(byHand, asRow);
+  }
 }
 
 TEST(RectStrip, ATouchCountsOnItsRectanglesNotBetweenThem) {
