@@ -95,8 +95,8 @@ void BarChart::appendData(double value) {
   record.bars = bars;
   record.chartType = state_.chartType;
   record.isColoredBackground = state_.isColoredBackground;
-  const BarChartState settled =
-      settle(state_, &record, platform_.env.contentWidth, platform_.env.contentHeight, style_);
+  const BarChartState settled = stateFromRecord(state_, &record, platform_.env.contentWidth,
+                                                platform_.env.contentHeight, style_);
   if (const auto reason = nonFiniteLayout(settled)) {
     if (bars == state_.bars) bars->takeLastMade();
     log.write("appendData refused: " + *reason);

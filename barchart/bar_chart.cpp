@@ -30,8 +30,9 @@ BarChart::BarChart(Platform& platform) : platform_(platform), groups_(Groups::ma
   state_.containerHeight = platform.env.contentHeight;
 }
 
-BarChartState BarChart::settle(const BarChartState& previous, const ChartParams* record,
-                               double width, double height, const ChartStyle& style) const {
+BarChartState BarChart::stateFromRecord(const BarChartState& previous, const ChartParams* record,
+                                        double width, double height,
+                                        const ChartStyle& style) const {
   BarChartState base = previous;
   // Fitting grew the paddings of the last build; the next one starts from what it grew.
   if (base.labels.fitted) base.visiblePadding = base.labels.unfittedPadding;
@@ -45,8 +46,8 @@ BarChartState BarChart::settle(const BarChartState& previous, const ChartParams*
 }
 
 std::optional<std::string> BarChart::rejectionOf(const ChartParams* record) const {
-  return nonFiniteLayout(
-      settle(state_, record, platform_.env.contentWidth, platform_.env.contentHeight, style_));
+  return nonFiniteLayout(stateFromRecord(state_, record, platform_.env.contentWidth,
+                                         platform_.env.contentHeight, style_));
 }
 
 std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
@@ -55,7 +56,7 @@ std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
   if (record) log.write("reading params WOOT");
   if (record && record->bars) log.write("BARS SETTTTTTTTTTTTTTTTTTTTTTT");
   const double width = platform_.env.contentWidth, height = platform_.env.contentHeight;
-  BarChartState settled = settle(state_, record, width, height, style_);
+  BarChartState settled = stateFromRecord(state_, record, width, height, style_);
   // A build without a record shows the bars of the last one as a usual chart, on the usual
   // scale: values that the last chart's type drew finitely may overflow it. The host's
   // records were checked before they came here; this keeps what is shown, or, with nothing
@@ -67,7 +68,7 @@ std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
     BarChartState defaults;
     defaults.containerWidth = width;
     defaults.containerHeight = height;
-    settled = settle(defaults, nullptr, width, height, style_);
+    settled = stateFromRecord(defaults, nullptr, width, height, style_);
   }
   state_ = std::move(settled);
   lastRecord_ = record ? std::optional<ChartParams>(*record) : std::nullopt;
@@ -105,8 +106,8 @@ std::optional<std::string> BarChart::resize(double contentWidth, double contentH
     state_ = resized;
     return std::nullopt;
   }
-  resized =
-      settle(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth, contentHeight, style_);
+  resized = stateFromRecord(resized, lastRecord_ ? &*lastRecord_ : nullptr, contentWidth,
+                            contentHeight, style_);
   // A record that named a zoom gave it to the first build only; the zoom since stays.
   resized.zoomCoeficient = state_.zoomCoeficient;
   if (auto reason = nonFiniteLayout(resized)) return reason;
@@ -128,8 +129,8 @@ std::optional<std::string> BarChart::setStyle(const ChartStyle& style) {
     style_ = style;
     return std::nullopt;
   }
-  BarChartState restyled = settle(state_, lastRecord_ ? &*lastRecord_ : nullptr,
-                                  state_.containerWidth, state_.containerHeight, style);
+  BarChartState restyled = stateFromRecord(state_, lastRecord_ ? &*lastRecord_ : nullptr,
+                                           state_.containerWidth, state_.containerHeight, style);
   restyled.zoomCoeficient = state_.zoomCoeficient;
   if (auto reason = nonFiniteLayout(restyled)) return reason;
   style_ = style;

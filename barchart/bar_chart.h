@@ -125,8 +125,8 @@ class BarChart {
 
   // Reads the record (or none) into a copy of `previous` at the content size, as settleChart
   // does, then fits the labels when the style asks for it.
-  BarChartState settle(const BarChartState& previous, const ChartParams* record, double width,
-                       double height, const ChartStyle& style) const;
+  BarChartState stateFromRecord(const BarChartState& previous, const ChartParams* record,
+                                double width, double height, const ChartStyle& style) const;
   // Builds from the state; see getBarChart for where the new container goes.
   std::unique_ptr<Container> build();
   // A screen that held the chart may have been removed with all it holds: the chart then
