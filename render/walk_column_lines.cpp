@@ -25,6 +25,7 @@
 #include <limits>
 #include <vector>
 
+#include "render/colour_bytes.h"
 #include "render/draw_checks.h"
 #include "render/walk.h"
 
@@ -61,11 +62,6 @@ bool sameLook(const Line& a, const Line& b) {
 // A device coordinate in Cairo's 24.8 fixed point.
 std::int64_t toFixed(double v) {
   return std::llrint(v * 256.0);
-}
-
-// A component of a source colour as Cairo puts it into a pixel.
-std::uint32_t sourceByte(double v) {
-  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8;
 }
 
 std::uint32_t times(std::uint32_t a, std::uint32_t b) {
@@ -179,9 +175,8 @@ std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, st
 
   // Each column's pixel in the merged rows, line by line in the tree's order.
   const Color& colour = lead->strokeColor;
-  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-  const std::uint32_t source = sourceByte(unit(colour.r)) << 16 | sourceByte(unit(colour.g)) << 8 |
-                               sourceByte(unit(colour.b));
+  // Opaque: the components alone, which is what the blends below take.
+  const std::uint32_t source = solidSourcePixel({colour.r, colour.g, colour.b, 1}) & 0xFFFFFF;
   struct Column {
     bool whole = false;  // some line has covered it whole: `pixel` holds its value
     std::uint32_t pixel = 0;
