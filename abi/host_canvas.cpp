@@ -14,8 +14,8 @@ struct HostColour {
 };
 
 HostColour hostColour(double r, double g, double b, double a) {
-  return {{static_cast<float>(unitInterval(r)), static_cast<float>(unitInterval(g)), static_cast<float>(unitInterval(b)),
-           static_cast<float>(unitInterval(a))}};
+  return {{static_cast<float>(unitInterval(r)), static_cast<float>(unitInterval(g)),
+           static_cast<float>(unitInterval(b)), static_cast<float>(unitInterval(a))}};
 }
 
 HostColour hostColour(const Color& c, double opacity) {
@@ -24,7 +24,8 @@ HostColour hostColour(const Color& c, double opacity) {
 
 Color mix(const Color& from, const Color& to, double t) {
   const auto at = [t](double a, double b) { return static_cast<float>(a + (b - a) * t); };
-  return {at(from.r, to.r), at(from.g, to.g), at(from.b, to.b), at(unitInterval(from.a), unitInterval(to.a))};
+  return {at(from.r, to.r), at(from.g, to.g), at(from.b, to.b),
+          at(unitInterval(from.a), unitInterval(to.a))};
 }
 
 }  // namespace
@@ -84,6 +85,13 @@ std::optional<DeviceMapping> HostCanvas::deviceMapping() const {
       c.empty() ? Box{0, 0, 0, 0}
                 : Box{std::floor(c.xMin), std::floor(c.yMin), std::ceil(c.xMax), std::ceil(c.yMax)};
   return DeviceMapping{scale_, scale_, state_.offsetX, state_.offsetY, pixels};
+}
+
+std::optional<bool> HostCanvas::clipOnWholePixels() const {
+  // The host is told to blend as Cairo's image target does, and its clip is this box.
+  const Box& c = state_.clip;
+  return c.xMin == std::floor(c.xMin) && c.yMin == std::floor(c.yMin) &&
+         c.xMax == std::floor(c.xMax) && c.yMax == std::floor(c.yMax);
 }
 
 Box HostCanvas::visibleBox() const {
@@ -168,7 +176,8 @@ void HostCanvas::strokeBox(const Box& box, double width, const Color& colour, do
   const Box d = toDevice(box);
   const double half = width * scale_ / 2;
   const Color c = colour;
-  const Rgba rgba{unitInterval(c.r), unitInterval(c.g), unitInterval(c.b), unitInterval(c.a) * opacity};
+  const Rgba rgba{unitInterval(c.r), unitInterval(c.g), unitInterval(c.b),
+                  unitInterval(c.a) * opacity};
   const Box outer = grown(d, half);
   if (2 * half >= d.width() || 2 * half >= d.height()) {
     fillDevice(outer, rgba);
