@@ -308,16 +308,35 @@ std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, st
   if (!canvas.holdsPixels()) return first;
   const LineRun run = lineRunFrom(children, first);
   if (run.lines < 2) return first;
+  if (drawMergedColumnLines(canvas, children, first, run.end, frame)) return run.end;
+  // As drawChildren would draw them, in one pass: looked for again from each of its lines, a
+  // run of a quarter of a million lines would be walked that many times over.
+  for (std::size_t i = first; i < run.end;) {
+    drawLine(canvas, static_cast<const Line&>(*children[i]), frame);
+    ++i;
+    if (i < run.end && children[i]->kind() == ObjectKind::Text) {
+      startTextStretch(frame);
+      while (i < run.end && children[i]->kind() == ObjectKind::Text) {
+        i = drawTextRun(canvas, children, i, frame);
+      }
+    }
+  }
+  return run.end;
+}
+
+bool DrawingWalk::drawMergedColumnLines(Canvas& canvas, Children children, std::size_t first,
+                                        std::size_t end, Frame& frame) const {
+  const LineRun run{columnLine(*children[first]), end, 0};
   const std::optional<bool> onPixels = canvas.clipOnWholePixels();
   const std::optional<DeviceMapping> mapping = canvas.deviceMapping();
-  if (!onPixels || !mapping) return first;
+  if (!onPixels || !mapping) return false;
   const DeviceMapping& m = *mapping;
   const bool ownFonts = canvas.drawsTextsWithItsOwnFonts();
   const std::optional<MergedArea> area =
       mergedAreaOf(children, run, first, m, *onPixels, !ownFonts);
-  if (!area) return first;
+  if (!area) return false;
   const OuterRows outer = outerRowsOf(*run.lead, *area, m);
-  if (ownFonts && (outer.above || outer.below)) return first;
+  if (ownFonts && (outer.above || outer.below)) return false;
 
   const Color& colour = run.lead->strokeColor;
   MergedColumns columns(*area, m, colour);
@@ -381,7 +400,7 @@ std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, st
       at = drawTextRun(canvas, children, at, frame);
     }
   }
-  return run.end;
+  return true;
 }
 
 }  // namespace chartview

@@ -326,37 +326,22 @@ TEST(CanvasDraw, AMillionBarsReachTheCanvasAsAFewCallsAPixelColumn) {
   EXPECT_LE(counted.calls, 16 * 1080);
 }
 
-// A usual or percent chart's event of numbered bars, a column line every few of them.
-std::string numberedBarsEvent(const char* type, int bars) {
-  std::string json = std::string(R"({"otherKey":{"chartType":")") + type + R"(","bars":[)";
-  for (int i = 0; i < bars; ++i) {
-    if (i) json += ',';
-    json += R"({"xLabel":)" + std::to_string(i + 1) + R"(,"y":)" + std::to_string(1 + i * 37 % 100) +
-            R"(,"color1":[30,120,200]})";
-  }
-  return json + "]}}";
-}
-
 TEST(CanvasDraw, AMillionUsualOrPercentBarsReachTheCanvasAsAFewCallsAPixelColumn) {
   for (const char* type : {"usual", "percent"}) {
     Host host;
     const View view = startedView(host, 1080, 1920);
     ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData",
-                                        numberedBarsEvent(type, 1000000).c_str()),
+                                        chartview::numberedBarsEvent(type, 1000000).c_str()),
               CHARTVIEW_OK);
     ASSERT_EQ(chartview_view_advance(view.get(), 300), CHARTVIEW_OK);
-    // Whole, and letterboxed into a buffer of another shape, whose pixels the content's
-    // edges fall between.
-    for (const auto& [width, height] : {std::pair{1080, 1920}}) {
-      SCOPED_TRACE(std::string(type) + " " + std::to_string(width) + "x" + std::to_string(height));
-      CountingCanvas counted;
-      const chartview_canvas canvas = CountingCanvas::canvas();
-      ASSERT_EQ(chartview_view_draw(view.get(), width, height, &canvas, &counted), CHARTVIEW_OK);
-      EXPECT_TRUE(counted.finite);
-      EXPECT_LE(counted.calls, 16 * width) << counted.strokes << " strokes";
-      const Difference d = drawnAgainstRendered(view.get(), width, height);
-      EXPECT_LE(d.largest, 2) << d.differing << " pixels differ";
-    }
+    SCOPED_TRACE(type);
+    CountingCanvas counted;
+    const chartview_canvas canvas = CountingCanvas::canvas();
+    ASSERT_EQ(chartview_view_draw(view.get(), 1080, 1920, &canvas, &counted), CHARTVIEW_OK);
+    EXPECT_TRUE(counted.finite);
+    EXPECT_LE(counted.calls, 16 * 1080) << counted.strokes << " strokes";
+    const Difference d = drawnAgainstRendered(view.get(), 1080, 1920);
+    EXPECT_LE(d.largest, 2) << d.differing << " pixels differ";
   }
 }
 

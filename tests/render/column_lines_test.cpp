@@ -88,6 +88,8 @@ TEST(ColumnLines, MergedGiveThePixelsOfTheLinesStrokedOneByOne) {
       // Letterboxed: the content scaled to fit, its edges within pixels.
       {100'000, ChartType::Usual, true, 20, 1080, 1920, 640, 960},
       {2'000, ChartType::Percent, false, 35, 540, 960, 413, 777},
+      // Lines thinner than a pixel there: the run is drawn line by line, in one pass.
+      {100'000, ChartType::Usual, false, 35, 1080, 1920, 300, 500},
   };
   FontSet fonts;
   const CairoRenderer merged{fonts};
