@@ -83,6 +83,11 @@ void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+BENCHMARK(BM_RenderSleepChartThroughCInterface)
+    ->Arg(144)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
 // Argument 0 a usual chart, 1 a percent one.
 void BM_DrawColumnChartOnCountingCanvas(benchmark::State& state) {
   const char* type = state.range(0) ? "percent" : "usual";
@@ -93,9 +98,21 @@ BENCHMARK(BM_DrawColumnChartOnCountingCanvas)
     ->ArgsProduct({{0, 1}, {144, 1000000}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_RenderSleepChartThroughCInterface)
-    ->Arg(144)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+// A usual chart rendered letterboxed into 700 x 900, where its column lines are thinner than
+// a pixel and are stroked one by one.
+void BM_RenderUsualChartLetterboxed(benchmark::State& state) {
+  const CView v(chartview::numberedBarsEvent("usual", static_cast<int>(state.range(0))));
+  constexpr int kBoxWidth = 700, kBoxHeight = 900;
+  std::vector<std::uint32_t> pixels(std::size_t{kBoxWidth} * kBoxHeight);
+  for (auto _ : state) {
+    chartview_view_render(v.view, pixels.data(), kBoxWidth, kBoxHeight, kBoxWidth * 4,
+                          CHARTVIEW_PIXEL_BGRA8888);
+    benchmark::DoNotOptimize(pixels.data());
+    state.PauseTiming();
+    chartview_view_render(v.view, pixels.data(), 1, 1, 4, CHARTVIEW_PIXEL_BGRA8888);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RenderUsualChartLetterboxed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -258,6 +258,17 @@ class MergedColumns {
     return false;
   }
 
+  // How many boxes fill() draws.
+  std::size_t boxCount() const {
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const bool starts = columns_[c].whole && (c == 0 || !columns_[c - 1].whole ||
+                                                columns_[c - 1].pixel != columns_[c].pixel);
+      count += starts;
+    }
+    return count;
+  }
+
   // The merged rows, a box for each stretch of columns of one pixel.
   void fill(Canvas& canvas) const {
     std::vector<Box> boxes;
@@ -343,6 +354,15 @@ bool DrawingWalk::drawMergedColumnLines(Canvas& canvas, Children children, std::
   for (std::size_t i = first; i < run.end; ++i) {
     if (const Line* line = columnLine(*children[i])) columns.add(*line);
   }
+  // Lines a few pixels apart each reach columns left out, so each is stroked whole and its
+  // columns filled again: the merge pays only where it leaves out more lines than it fills
+  // boxes.
+  std::size_t merged = 0;
+  for (std::size_t i = first; i < run.end; ++i) {
+    const Line* line = columnLine(*children[i]);
+    if (line && !columns.strokedWhole(*line)) ++merged;
+  }
+  if (merged <= columns.boxCount()) return false;
 
   // In the tree's order: each line over the rows outside the merged ones, or whole, then its
   // texts (on a canvas with fonts of its own, after the merged rows). The pieces are the
