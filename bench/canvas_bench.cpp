@@ -69,19 +69,22 @@ void BM_DrawSleepChartOnCountingCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSleepChartOnCountingCanvas)->Arg(144)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
-  const CView v(static_cast<int>(state.range(0)));
-  std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+// A frame drawn whole each time, as a draw is: the view's kept layer is let go by a buffer of
+// another size in between.
+void renderWholeFrames(benchmark::State& state, const CView& v, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   for (auto _ : state) {
-    // A frame drawn whole each time, as a draw is: the view's kept layer is let go by a
-    // buffer of another size in between.
-    chartview_view_render(v.view, pixels.data(), kWidth, kHeight, kWidth * 4,
+    chartview_view_render(v.view, pixels.data(), width, height, static_cast<std::size_t>(width) * 4,
                           CHARTVIEW_PIXEL_BGRA8888);
     benchmark::DoNotOptimize(pixels.data());
     state.PauseTiming();
     chartview_view_render(v.view, pixels.data(), 1, 1, 4, CHARTVIEW_PIXEL_BGRA8888);
     state.ResumeTiming();
   }
+}
+
+void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
+  renderWholeFrames(state, CView(static_cast<int>(state.range(0))), kWidth, kHeight);
 }
 BENCHMARK(BM_RenderSleepChartThroughCInterface)
     ->Arg(144)
@@ -101,17 +104,9 @@ BENCHMARK(BM_DrawColumnChartOnCountingCanvas)
 // A usual chart rendered letterboxed into 700 x 900, where its column lines are thinner than
 // a pixel and are stroked one by one.
 void BM_RenderUsualChartLetterboxed(benchmark::State& state) {
-  const CView v(chartview::numberedBarsEvent("usual", static_cast<int>(state.range(0))));
-  constexpr int kBoxWidth = 700, kBoxHeight = 900;
-  std::vector<std::uint32_t> pixels(std::size_t{kBoxWidth} * kBoxHeight);
-  for (auto _ : state) {
-    chartview_view_render(v.view, pixels.data(), kBoxWidth, kBoxHeight, kBoxWidth * 4,
-                          CHARTVIEW_PIXEL_BGRA8888);
-    benchmark::DoNotOptimize(pixels.data());
-    state.PauseTiming();
-    chartview_view_render(v.view, pixels.data(), 1, 1, 4, CHARTVIEW_PIXEL_BGRA8888);
-    state.ResumeTiming();
-  }
+  renderWholeFrames(state,
+                    CView(chartview::numberedBarsEvent("usual", static_cast<int>(state.range(0)))),
+                    700, 900);
 }
 BENCHMARK(BM_RenderUsualChartLetterboxed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
+#include "bench/numbered_bars.h"
 #include "bench/screen.h"
 #include "fonts/font_set.h"
 #include "platform/platform.h"
@@ -22,24 +23,13 @@ using namespace chartview;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 
-std::shared_ptr<const BarList> numberedBars(std::size_t count) {
-  std::vector<Bar> list(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    list[i].y = static_cast<double>(1 + (i * 37) % 100);
-    list[i].xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
-    list[i].color1 = 0;
-  }
-  return std::make_shared<const BarList>(shareText({}), std::string(), std::move(list),
-                                         std::vector<BarColour>{{30, 120, 200}});
-}
-
 // Argument 0: the lines stroked one by one, 1: merged.
 void BM_UsualChartFrameOnCairo(benchmark::State& state) {
   const FontSet fonts;
   Platform platform(bench::screenOf(kWidth, kHeight), fonts);
   BarChart chart(platform);
   ChartParams params;
-  params.bars = numberedBars(static_cast<std::size_t>(state.range(1)));
+  params.bars = numberedBarList(static_cast<std::size_t>(state.range(1)));
   platform.stage.insert(chart.getBarChart(&params));
   const CairoRenderer renderer(fonts, RenderOptions{.mergeColumnLines = state.range(0) != 0});
   const SurfaceHandle image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
