@@ -3,30 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/colour_bytes.h"
+
 namespace chartview {
 
 namespace {
-
-double unit(double v) {
-  return std::clamp(v, 0.0, 1.0);
-}
 
 struct HostColour {
   float rgba[4];
 };
 
 HostColour hostColour(double r, double g, double b, double a) {
-  return {{static_cast<float>(unit(r)), static_cast<float>(unit(g)), static_cast<float>(unit(b)),
-           static_cast<float>(unit(a))}};
+  return {{static_cast<float>(unitInterval(r)), static_cast<float>(unitInterval(g)),
+           static_cast<float>(unitInterval(b)), static_cast<float>(unitInterval(a))}};
 }
 
 HostColour hostColour(const Color& c, double opacity) {
-  return hostColour(c.r, c.g, c.b, unit(c.a) * opacity);
+  return hostColour(c.r, c.g, c.b, unitInterval(c.a) * opacity);
 }
 
 Color mix(const Color& from, const Color& to, double t) {
   const auto at = [t](double a, double b) { return static_cast<float>(a + (b - a) * t); };
-  return {at(from.r, to.r), at(from.g, to.g), at(from.b, to.b), at(unit(from.a), unit(to.a))};
+  return {at(from.r, to.r), at(from.g, to.g), at(from.b, to.b),
+          at(unitInterval(from.a), unitInterval(to.a))};
 }
 
 }  // namespace
@@ -88,6 +87,13 @@ std::optional<DeviceMapping> HostCanvas::deviceMapping() const {
   return DeviceMapping{scale_, scale_, state_.offsetX, state_.offsetY, pixels};
 }
 
+std::optional<bool> HostCanvas::clipOnWholePixels() const {
+  // The host is told to blend as Cairo's image target does, and its clip is this box.
+  const Box& c = state_.clip;
+  return c.xMin == std::floor(c.xMin) && c.yMin == std::floor(c.yMin) &&
+         c.xMax == std::floor(c.xMax) && c.yMax == std::floor(c.yMax);
+}
+
 Box HostCanvas::visibleBox() const {
   const Box pixels = deviceMapping()->clip;
   return {(pixels.xMin - state_.offsetX) / scale_, (pixels.yMin - state_.offsetY) / scale_,
@@ -123,8 +129,7 @@ void HostCanvas::fillBoxes(std::span<const Box> boxes, const Fill& fill) {
     // The gradient runs over the whole rectangle; the part filled takes its colours at its
     // own edges.
     const Box& g = fill.gradientBox;
-    const double span = g.yMax - g.yMin;
-    const auto at = [&](double y) { return span > 0 ? unit((y - g.yMin) / span) : 0.0; };
+    const auto at = [&](double y) { return gradientFraction(y, g.yMin, g.yMax); };
     const HostColour top = hostColour(mix(paint.top, paint.bottom, at(b.yMin)), opacity);
     const HostColour bottom = hostColour(mix(paint.top, paint.bottom, at(b.yMax)), opacity);
     host_.fill_rect_gradient(user_, d.xMin, d.yMin, d.width(), d.height(), top.rgba, bottom.rgba);
@@ -171,7 +176,8 @@ void HostCanvas::strokeBox(const Box& box, double width, const Color& colour, do
   const Box d = toDevice(box);
   const double half = width * scale_ / 2;
   const Color c = colour;
-  const Rgba rgba{unit(c.r), unit(c.g), unit(c.b), unit(c.a) * opacity};
+  const Rgba rgba{unitInterval(c.r), unitInterval(c.g), unitInterval(c.b),
+                  unitInterval(c.a) * opacity};
   const Box outer = grown(d, half);
   if (2 * half >= d.width() || 2 * half >= d.height()) {
     fillDevice(outer, rgba);

@@ -30,6 +30,8 @@ class HostCanvas final : public Canvas {
   std::optional<DeviceMapping> deviceMapping() const override;
   bool holdsPixels() const override { return true; }
   bool fillsBoxesAsOneShape() const override { return false; }
+  std::optional<bool> clipOnWholePixels() const override;
+  bool drawsTextsWithItsOwnFonts() const override { return true; }
   void beginFade(double opacity) override;
   void endFade() override;
   void fillBoxes(std::span<const Box> boxes, const Fill& fill) override;

@@ -1,10 +1,12 @@
 // A million-bar sleep chart's frame through the C interface, 1080 x 1920: drawn as calls on a
-// host's canvas that only counts them, against rendered into pixels.
+// host's canvas that only counts them, against rendered into pixels; and a usual and a percent
+// chart's, whose column lines reach the canvas merged per device column.
 
 #include <benchmark/benchmark.h>
 #include <chartview/chartview.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/sleep_event.h"
@@ -15,10 +17,11 @@ constexpr int kWidth = 1080, kHeight = 1920;
 
 struct CView {
   chartview_view* view = nullptr;
-  explicit CView(int bars) {
+  explicit CView(int bars) : CView(chartview::sleepStagesEvent(bars)) {}
+  explicit CView(const std::string& event) {
     chartview_view_create(kWidth, kHeight, CHARTVIEW_ENVIRONMENT_DEVICE, 160, 1417794600, &view);
     chartview_view_start(view);
-    chartview_view_send_event(view, "barChartSetData", chartview::sleepStagesEvent(bars).c_str());
+    chartview_view_send_event(view, "barChartSetData", event.c_str());
     chartview_view_advance(view, 300);
   }
   ~CView() { chartview_view_destroy(view); }
@@ -34,8 +37,9 @@ chartview_canvas countingCanvas() {
   c.fill_rect = [](void* u, double, double, double, double, const float*) {
     ++*static_cast<long*>(u);
   };
-  c.fill_rect_gradient = [](void* u, double, double, double, double, const float*,
-                            const float*) { ++*static_cast<long*>(u); };
+  c.fill_rect_gradient = [](void* u, double, double, double, double, const float*, const float*) {
+    ++*static_cast<long*>(u);
+  };
   c.stroke_line = [](void* u, double, double, double, double, double, const float*) {
     ++*static_cast<long*>(u);
   };
@@ -49,8 +53,7 @@ chartview_canvas countingCanvas() {
   return c;
 }
 
-void BM_DrawSleepChartOnCountingCanvas(benchmark::State& state) {
-  const CView v(static_cast<int>(state.range(0)));
+void drawOnCountingCanvas(benchmark::State& state, const CView& v) {
   const chartview_canvas canvas = countingCanvas();
   long calls = 0;
   for (auto _ : state) {
@@ -60,15 +63,18 @@ void BM_DrawSleepChartOnCountingCanvas(benchmark::State& state) {
   }
   state.counters["calls"] = static_cast<double>(calls);
 }
+
+void BM_DrawSleepChartOnCountingCanvas(benchmark::State& state) {
+  drawOnCountingCanvas(state, CView(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_DrawSleepChartOnCountingCanvas)->Arg(144)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
-  const CView v(static_cast<int>(state.range(0)));
-  std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+// A frame drawn whole each time, as a draw is: the view's kept layer is let go by a buffer of
+// another size in between.
+void renderWholeFrames(benchmark::State& state, const CView& v, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   for (auto _ : state) {
-    // A frame drawn whole each time, as a draw is: the view's kept layer is let go by a
-    // buffer of another size in between.
-    chartview_view_render(v.view, pixels.data(), kWidth, kHeight, kWidth * 4,
+    chartview_view_render(v.view, pixels.data(), width, height, static_cast<std::size_t>(width) * 4,
                           CHARTVIEW_PIXEL_BGRA8888);
     benchmark::DoNotOptimize(pixels.data());
     state.PauseTiming();
@@ -76,9 +82,32 @@ void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_RenderSleepChartThroughCInterface(benchmark::State& state) {
+  renderWholeFrames(state, CView(static_cast<int>(state.range(0))), kWidth, kHeight);
+}
 BENCHMARK(BM_RenderSleepChartThroughCInterface)
     ->Arg(144)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// Argument 0 a usual chart, 1 a percent one.
+void BM_DrawColumnChartOnCountingCanvas(benchmark::State& state) {
+  const char* type = state.range(0) ? "percent" : "usual";
+  drawOnCountingCanvas(state,
+                       CView(chartview::numberedBarsEvent(type, static_cast<int>(state.range(1)))));
+}
+BENCHMARK(BM_DrawColumnChartOnCountingCanvas)
+    ->ArgsProduct({{0, 1}, {144, 1000000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A usual chart rendered letterboxed into 700 x 900, where its column lines are thinner than
+// a pixel and are stroked one by one.
+void BM_RenderUsualChartLetterboxed(benchmark::State& state) {
+  renderWholeFrames(state,
+                    CView(chartview::numberedBarsEvent("usual", static_cast<int>(state.range(0)))),
+                    700, 900);
+}
+BENCHMARK(BM_RenderUsualChartLetterboxed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Sleep charts' data events as a host sends them, a bar a minute: in one colour (about 52
-// bytes a bar), or in the colours of the stages of a night.
+// bytes a bar), or in the colours of the stages of a night; and a usual or percent chart's of
+// numbered bars, which draws a column line every few bars.
 
 #include <string>
 
@@ -34,6 +35,17 @@ inline std::string sleepStagesEvent(int bars) {
     if (i) json += ',';
     json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
             std::to_string(stage + 1) + R"(,"color1":)" + kStageColours[stage] + "}";
+  }
+  return json + "]}}";
+}
+
+// `type` "usual" or "percent": bars labelled 1, 2, ... of heights 1 to 100 in one colour.
+inline std::string numberedBarsEvent(const char* type, int bars) {
+  std::string json = std::string(R"({"otherKey":{"chartType":")") + type + R"(","bars":[)";
+  for (int i = 0; i < bars; ++i) {
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(i + 1) + R"(,"y":)" +
+            std::to_string(1 + i * 37 % 100) + R"(,"color1":[30,120,200]})";
   }
   return json + "]}}";
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/colour_bytes.h"
+
 namespace chartview {
 
 namespace {
@@ -11,18 +13,7 @@ constexpr std::uint32_t kNoRun = 0xFFFFFFFF, kShared = 0xFFFFFFFE;
 // Device pixels within which two edges are taken as one.
 constexpr double kSameEdge = 1e-6;
 
-// One 0..1 component as a byte, as a pixel of an image surface holds it.
-std::uint32_t toByte(double v) {
-  return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
-}
-
 }  // namespace
-
-Rgba AbuttingBars::premultiplied(const Color& c, double opacity) {
-  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-  const double alpha = unit(c.a) * opacity;
-  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
-}
 
 std::optional<AbuttingBars> AbuttingBars::ifAxisAligned(const Canvas& canvas, const Box& visible) {
   const std::optional<DeviceMapping> device = canvas.deviceMapping();
@@ -275,12 +266,10 @@ void AbuttingBars::composeSharedColumns(Canvas& canvas) {
     rows_.assign(rows, Rgba{});
     for (std::size_t i = first; i < end; ++i) {
       const Piece& piece = pieces_[i];
-      const double span = piece.gradientBottom - piece.gradientTop;
       for (double row = std::floor(piece.top); row < piece.bottom; ++row) {
         const double cover =
             piece.width * (std::min(piece.bottom, row + 1) - std::max(piece.top, row));
-        double t = span != 0 ? (row + 0.5 - piece.gradientTop) / span : 0;
-        t = std::clamp(t, 0.0, 1.0);
+        const double t = gradientFraction(row + 0.5, piece.gradientTop, piece.gradientBottom);
         const Rgba& a = piece.topColour;
         const Rgba& b = piece.bottomColour;
         Rgba& out = rows_[static_cast<std::size_t>(row - firstRow)];
@@ -295,9 +284,10 @@ void AbuttingBars::composeSharedColumns(Canvas& canvas) {
       Rgba c = rows_[r];
       // Rectangles that overlap inside the column cover it once, not more.
       if (c.alpha > 1) c = {c.red / c.alpha, c.green / c.alpha, c.blue / c.alpha, 1};
-      const std::uint32_t alpha = toByte(c.alpha);
-      pixels_[r] = alpha << 24 | std::min(toByte(c.red), alpha) << 16 |
-                   std::min(toByte(c.green), alpha) << 8 | std::min(toByte(c.blue), alpha);
+      const std::uint32_t alpha = nearestByte(c.alpha);
+      pixels_[r] = alpha << 24 | std::min(nearestByte(c.red), alpha) << 16 |
+                   std::min(nearestByte(c.green), alpha) << 8 |
+                   std::min(nearestByte(c.blue), alpha);
     }
     canvas.drawDeviceImage(
         {pixels_.data(), 1, static_cast<int>(rows), 1, static_cast<double>(column), firstRow});

@@ -83,7 +83,6 @@ class AbuttingBars {
   void fillRuns(Canvas& canvas);
   void fillRun(Canvas& canvas, const Placed& lead);
   void composeSharedColumns(Canvas& canvas);
-  static Rgba premultiplied(const Color& c, double opacity);
 
   DeviceMapping device_;
   Box visible_;

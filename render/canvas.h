@@ -86,10 +86,14 @@ class Canvas {
   // where they share a pixel; where not, the walk works out every pixel column that two
   // rectangles share itself (on a canvas that holds pixels).
   virtual bool fillsBoxesAsOneShape() const { return true; }
-  // For a canvas whose pixels the walk may work out itself as the canvas would blend them
-  // (walk_column_lines.cpp): whether its clip is one box on whole device pixels (true) or one box
-  // with an edge within a pixel (false). None for every other canvas.
+  // For a canvas that may take pixels the walk works out itself as Cairo's image target blends
+  // them (walk_column_lines.cpp): whether its clip is one box on whole device pixels (true) or
+  // one box with an edge within a pixel (false). None for every other canvas.
   virtual std::optional<bool> clipOnWholePixels() const { return std::nullopt; }
+  // Whether the canvas shapes and draws texts with fonts of its own, so that which pixels a
+  // text covers is its own to say and no order of texts among other shapes can be kept pixel
+  // for pixel: the walk then draws shapes it merges under the texts among them.
+  virtual bool drawsTextsWithItsOwnFonts() const { return false; }
 
   // Everything drawn until the matching endFade shows at `opacity` (below 1) as one layer.
   virtual void beginFade(double opacity) = 0;

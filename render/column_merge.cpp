@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-namespace chartview {
+#include "render/colour_bytes.h"
+#include "render/draw_checks.h"
 
-Rgba ColumnMerge::premultiplied(const Color& c, double opacity) {
-  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-  const double alpha = unit(c.a) * opacity;
-  return {unit(c.r) * alpha, unit(c.g) * alpha, unit(c.b) * alpha, alpha};
-}
+namespace chartview {
 
 std::optional<ColumnMerge> ColumnMerge::ifAxisAligned(const Canvas& canvas) {
   const std::optional<DeviceMapping> device = canvas.deviceMapping();
@@ -45,8 +42,7 @@ bool ColumnMerge::usePaint(const Paint& fill, double opacity) {
   return true;
 }
 
-template <class ColumnAt>
-void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& columnAt) {
+void ColumnMerge::mergeInto(const RectShape& rect, double opacity) {
   const Paint& fill = *rect.fill;
   // Neighbouring bars mostly share their paint, in a strip the very same one (a paint with a
   // NaN never equals the last).
@@ -64,14 +60,15 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
   if (!lastPaint) usePaint(fill, opacity);
   const Rgba colour = lastColour_;
 
-  const double height = bottom - top;
   const double count = static_cast<double>(columns_.size());
   const double leftColumn = std::floor(left);
   if (right <= leftColumn + 1) {
     // Within one column, as most thin bars are: the loop below would find just this one.
     const double c = leftColumn - firstColumn_;
     if (c >= 0 && c < count) {
-      columnAt(static_cast<std::size_t>(c)).cover(right - left, top, bottom, height, colour);
+      Cover cover;
+      cover.add(right - left, top, bottom);
+      columns_[static_cast<std::size_t>(c)].take(cover, colour);
       anything_ = true;
     }
     return;
@@ -82,14 +79,15 @@ void ColumnMerge::mergeInto(const RectShape& rect, double opacity, ColumnAt& col
     const double x = c + firstColumn_;
     const double width = std::min(right, x + 1) - std::max(left, x);
     if (!(width > 0)) continue;
-    columnAt(static_cast<std::size_t>(c)).cover(width, top, bottom, height, colour);
+    Cover cover;
+    cover.add(width, top, bottom);
+    columns_[static_cast<std::size_t>(c)].take(cover, colour);
     anything_ = true;
   }
 }
 
 void ColumnMerge::add(const RectShape& rect, double opacity) {
-  auto columnAt = [this](std::size_t c) -> Column& { return columns_[c]; };
-  mergeInto(rect, opacity, columnAt);
+  mergeInto(rect, opacity);
 }
 
 std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, double opacity) {
@@ -99,23 +97,13 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
   // changes. What the strip's rectangles share is worked out once.
   const double anchorX = strip.anchorX, anchorY = strip.anchorY;
   const double count = static_cast<double>(columns_.size());
-  struct Pending {
-    double column = -1;  // none yet
-    double width = 0, area = 0;
-    double top = 0, bottom = 0;
-  } pending;
+  double pendingColumn = -1;  // none yet
+  Cover pending;
   const auto flush = [&] {
-    if (pending.column < 0) return;
-    Column& column = columns_[static_cast<std::size_t>(pending.column)];
-    column.top = std::min(column.top, pending.top);
-    column.bottom = std::max(column.bottom, pending.bottom);
-    column.area += pending.area;
-    column.red += lastColour_.red * pending.area;
-    column.green += lastColour_.green * pending.area;
-    column.blue += lastColour_.blue * pending.area;
-    column.alpha += lastColour_.alpha * pending.area;
-    column.covered += pending.width;
-    pending.column = -1;
+    if (pendingColumn < 0) return;
+    columns_[static_cast<std::size_t>(pendingColumn)].take(pending, lastColour_);
+    pendingColumn = -1;
+    pending = Cover{};
     anything_ = true;
   };
   // Columns lie within ±2^31 of the origin; a thin bar beyond can touch none of them.
@@ -123,8 +111,7 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
   std::size_t i = first;
   for (; i < strip.size(); ++i) {
     const RectShape rect = strip.at(i);
-    // Zero times a finite number is zero, times an infinity or NaN is NaN.
-    if (!(rect.x * 0 + rect.width * 0 + rect.height * 0 == 0) ||
+    if (!drawing::allFinite(rect.x, rect.width, rect.height) ||
         !(std::abs(rect.width * device_.scaleX) < 1)) {
       break;
     }
@@ -147,43 +134,27 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
     if (right > leftColumn + 1) {
       // Across a column edge: each column takes its part, as the other rectangles give it.
       flush();
-      auto columnAt = [this](std::size_t c) -> Column& { return columns_[c]; };
       RectShape shape = rect;
       shape.fill = &fill;
-      mergeInto(shape, opacity, columnAt);
+      mergeInto(shape, opacity);
       continue;
     }
     const double c = leftColumn - firstColumn_;
     if (!(c >= 0 && c < count)) continue;
-    const double width = right - left, height = bottom - top;
-    if (c != pending.column) {
+    if (c != pendingColumn) {
       flush();
-      pending = {c, width, width * height, top, bottom};
-      continue;
+      pendingColumn = c;
     }
-    pending.width += width;
-    pending.area += width * height;
-    pending.top = std::min(pending.top, top);
-    pending.bottom = std::max(pending.bottom, bottom);
+    pending.add(right - left, top, bottom);
   }
   flush();
   return i;
 }
 
-namespace {
-
-// A component of a source colour as Cairo puts it into a pixel: to 16 bits, rounded, and
-// the upper 8 of those.
-std::uint32_t sourceByte(double v) {
-  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8;
-}
-
-}  // namespace
-
 Rgba ColumnMerge::straightColour(const Column& column) {
   // The coverage of the width becomes opacity.
   return {column.red / column.alpha, column.green / column.alpha, column.blue / column.alpha,
-          column.alpha / column.area * std::min(column.covered, 1.0)};
+          column.alpha / column.cover.area * std::min(column.cover.width, 1.0)};
 }
 
 void ColumnMerge::draw(Canvas& canvas) {
@@ -205,7 +176,7 @@ void ColumnMerge::draw(Canvas& canvas) {
   };
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
-    if (column.area > 0 && column.alpha > 0) {
+    if (column.shows()) {
       const Rgba colour = straightColour(column);
       const bool same = pathOpen && colour.red == pathColour.red &&
                         colour.green == pathColour.green && colour.blue == pathColour.blue &&
@@ -214,13 +185,15 @@ void ColumnMerge::draw(Canvas& canvas) {
       pathColour = colour;
       pathOpen = true;
       const double x = static_cast<double>(firstColumn_) + static_cast<double>(i);
-      const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+      const auto [wholeTop, wholeBottom] = column.wholeRows();
       if (wholeTop < wholeBottom) {
         if (!column.wholeRowsDrawn) wholeRows_.push_back({x, wholeTop, x + 1, wholeBottom});
-        if (column.top < wholeTop) ends_.push_back({x, column.top, x + 1, wholeTop});
-        if (wholeBottom < column.bottom) ends_.push_back({x, wholeBottom, x + 1, column.bottom});
+        if (column.cover.top < wholeTop) ends_.push_back({x, column.cover.top, x + 1, wholeTop});
+        if (wholeBottom < column.cover.bottom) {
+          ends_.push_back({x, wholeBottom, x + 1, column.cover.bottom});
+        }
       } else {
-        ends_.push_back({x, column.top, x + 1, column.bottom});
+        ends_.push_back({x, column.cover.top, x + 1, column.cover.bottom});
       }
     }
     column = Column{};
@@ -237,8 +210,8 @@ void ColumnMerge::drawWholeRowsAsImage(Canvas& canvas) {
   double top = std::numeric_limits<double>::infinity(), bottom = -top;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
-    if (!(column.area > 0 && column.alpha > 0)) continue;
-    const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+    if (!column.shows()) continue;
+    const auto [wholeTop, wholeBottom] = column.wholeRows();
     if (!(wholeTop < wholeBottom)) continue;
     first = std::min(first, i);
     last = i;
@@ -255,15 +228,10 @@ void ColumnMerge::drawWholeRowsAsImage(Canvas& canvas) {
   columnPixels_.assign(width, ColumnPixels{0, 0, 0});
   for (std::size_t i = first; i <= last; ++i) {
     Column& column = columns_[i];
-    if (!(column.area > 0 && column.alpha > 0)) continue;
-    const double wholeTop = std::ceil(column.top), wholeBottom = std::floor(column.bottom);
+    if (!column.shows()) continue;
+    const auto [wholeTop, wholeBottom] = column.wholeRows();
     if (!(wholeTop < wholeBottom)) continue;
-    const Rgba c = straightColour(column);
-    const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-    const double alpha = unit(c.alpha);
-    const std::uint32_t pixel = sourceByte(alpha) << 24 | sourceByte(unit(c.red) * alpha) << 16 |
-                                sourceByte(unit(c.green) * alpha) << 8 |
-                                sourceByte(unit(c.blue) * alpha);
+    const std::uint32_t pixel = solidSourcePixel(straightColour(column));
     columnPixels_[i - first] = {pixel, static_cast<std::int32_t>(wholeTop - top),
                                 static_cast<std::int32_t>(wholeBottom - top)};
     column.wholeRowsDrawn = true;

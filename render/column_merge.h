@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -45,40 +46,52 @@ class ColumnMerge {
   void draw(Canvas& canvas);
 
  private:
-  struct Column {
+  // What rectangles cover of one pixel column: the part of its width, the area and the rows.
+  struct Cover {
     // Device rows; they start beyond each other, so that the first rectangle sets both.
     double top = std::numeric_limits<double>::infinity();
     double bottom = -std::numeric_limits<double>::infinity();
-    double area = 0;  // device pixels covered, summed over the rectangles
-    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
-    double covered = 0;           // fraction of the column's width covered, summed
-    bool wholeRowsDrawn = false;  // its whole rows are in the image already
+    double width = 0;  // fraction of the column's width covered, summed
+    double area = 0;   // device pixels covered, summed
 
-    // Takes in a rectangle covering `width` of the column from `from` down to `to`.
-    void cover(double width, double from, double to, double height, const Rgba& colour) {
+    // Takes in a rectangle covering `part` of the column's width from `from` down to `to`.
+    void add(double part, double from, double to) {
       top = std::min(top, from);
       bottom = std::max(bottom, to);
-      const double part = width * height;
-      area += part;
-      red += colour.red * part;
-      green += colour.green * part;
-      blue += colour.blue * part;
-      alpha += colour.alpha * part;
-      covered += width;
+      width += part;
+      area += part * (to - from);
+    }
+  };
+  struct Column {
+    Cover cover;
+    double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied, times area
+    bool wholeRowsDrawn = false;                     // its whole rows are in the image already
+
+    // Takes in what rectangles of one colour cover of the column.
+    void take(const Cover& c, const Rgba& colour) {
+      cover.top = std::min(cover.top, c.top);
+      cover.bottom = std::max(cover.bottom, c.bottom);
+      cover.area += c.area;
+      red += colour.red * c.area;
+      green += colour.green * c.area;
+      blue += colour.blue * c.area;
+      alpha += colour.alpha * c.area;
+      cover.width += c.width;
+    }
+    bool shows() const { return cover.area > 0 && alpha > 0; }
+    // The rows it covers from edge to edge: none where top is not above bottom.
+    std::pair<double, double> wholeRows() const {
+      return {std::ceil(cover.top), std::floor(cover.bottom)};
     }
   };
   ColumnMerge() = default;
-  // `columnAt(i)` gives the column to add to.
-  template <class ColumnAt>
-  void mergeInto(const RectShape& rect, double opacity, ColumnAt& columnAt);
+  void mergeInto(const RectShape& rect, double opacity);
   static bool drawable(const Paint& fill);
   // Makes the paint the last one, with the colour it counts with; false, and nothing changed,
   // for a paint that draws nothing.
   bool usePaint(const Paint& fill, double opacity);
   static Rgba straightColour(const Column& column);
   void drawWholeRowsAsImage(Canvas& canvas);
-  // As a canvas takes a colour: every component brought into 0..1.
-  static Rgba premultiplied(const Color& c, double opacity);
 
   DeviceMapping device_;
   int firstColumn_ = 0;

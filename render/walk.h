@@ -56,9 +56,12 @@ class DrawingWalk {
   void drawSprite(Canvas& canvas, const Sprite& sprite, const Frame& frame) const;
   std::size_t drawTextRun(Canvas& canvas, Children children, std::size_t first, Frame& frame) const;
   // Draws the run of column lines, with the texts among them, that starts at `first`, and
-  // returns where it ends; `first` itself when there is no such run to merge.
+  // returns where it ends; `first` itself when there is no such run.
   std::size_t drawColumnLineRun(Canvas& canvas, Children children, std::size_t first,
                                 Frame& frame) const;
+  // Draws the run merged per device column; false, and nothing drawn, where it cannot be.
+  bool drawMergedColumnLines(Canvas& canvas, Children children, std::size_t first, std::size_t end,
+                             Frame& frame) const;
 
   static const Box& visibleOf(const Frame& frame);
   static void startTextStretch(Frame& frame);

@@ -18,13 +18,24 @@
 // was drawn before: the lines that reach them are stroked as before. Every other line is
 // stroked only over the rows outside the merged ones, so that the labels' rows keep the
 // tree's order.
+//
+// A canvas that draws texts with fonts of its own (a host's) decides itself which pixels a
+// text covers, so there is no order among lines and texts to keep pixel for pixel: the lines
+// are merged over the labels' rows too and the texts drawn over them. Such a canvas takes
+// the run merged only where no line keeps a piece that can show: each piece would be a call
+// of its own, and the merge would then cost more calls than the lines.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "render/colour_bytes.h"
 #include "render/draw_checks.h"
 #include "render/walk.h"
 
@@ -63,11 +74,6 @@ std::int64_t toFixed(double v) {
   return std::llrint(v * 256.0);
 }
 
-// A component of a source colour as Cairo puts it into a pixel.
-std::uint32_t sourceByte(double v) {
-  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8;
-}
-
 std::uint32_t times(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t t = a * b + 127;
   return (t + (t >> 8)) >> 8;
@@ -86,72 +92,39 @@ std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t pixel) 
 // The lines too far out for 24.8 fixed point are left to the plain strokes.
 constexpr double kFixedReach = 8'000'000;
 
-}  // namespace
+// The run of column lines from `first`: lines alike, each followed by any number of texts; it
+// ends after its last line.
+struct LineRun {
+  const Line* lead;
+  std::size_t end, lines;
+};
 
-std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, std::size_t first,
-                                           Frame& frame) const {
-  const Line* lead = columnLine(*children[first]);
-  if (!lead || !canvas.holdsPixels()) return first;
-  // The run: lines alike, each followed by any number of texts; it ends after its last line.
-  std::size_t end = first, lineCount = 0;
+LineRun lineRunFrom(std::span<const std::unique_ptr<DisplayObject>> children, std::size_t first) {
+  LineRun run{columnLine(*children[first]), first, 0};
+  if (!run.lead) return run;
   for (std::size_t i = first; i < children.size();) {
     const Line* line = columnLine(*children[i]);
-    if (!line || !sameLook(*lead, *line)) break;
-    ++lineCount;
-    end = ++i;
+    if (!line || !sameLook(*run.lead, *line)) break;
+    ++run.lines;
+    run.end = ++i;
     while (i < children.size() && children[i]->kind() == ObjectKind::Text) ++i;
   }
-  if (lineCount < 2) return first;
-  const std::optional<bool> onPixels = canvas.clipOnWholePixels();
-  const std::optional<DeviceMapping> mapping = canvas.deviceMapping();
-  if (!onPixels || !mapping) return first;
-  const DeviceMapping& m = *mapping;
-  const auto deviceY = [&](double y) { return y * m.scaleY + m.offsetY; };
-  const auto userY = [&](double y) { return (y - m.offsetY) / m.scaleY; };
-  const double halfDevice = std::fabs(m.scaleX * lead->strokeWidth) / 2;
-  if (!(halfDevice >= 0.5) || !(halfDevice < 1 << 16)) return first;
-  const std::int64_t half = toFixed(halfDevice);
+  return run;
+}
 
-  // The pixels wholly inside the clip: the clip's box rounded out, less its edge pixels
-  // where they may be cut.
-  const double cut = *onPixels ? 0 : 1;
-  const double columnsFrom = m.clip.xMin + cut, columnsTo = m.clip.xMax - cut;
-  const double clipRowsFrom = m.clip.yMin + cut, clipRowsTo = m.clip.yMax - cut;
-  if (!(columnsTo > columnsFrom) || columnsTo - columnsFrom > 1 << 16) return first;
+// Where a run is merged, in device pixels: the columns wholly inside the clip, and the rows
+// every line covers whole there (less the texts' rows where their order is kept).
+struct MergedArea {
+  double columnsFrom, columnsTo;
+  double rowsFrom, rowsTo;
+  std::int64_t half;  // half the lines' width, in 1/256 of a pixel
+};
 
-  // A clip with an edge within a pixel leaves a stroke's coverage as it is where it holds
-  // the stroke's bounds (the stroke's box grown by half its width each way, out to whole
-  // pixels), and works it out anew, by other roundings, where it cuts them. Only the first
-  // is worked out here: every line must lie a pixel inside the clip's rounded-out box, so
-  // that the clip's exact edges, which lie within its edge pixels, cannot cut it.
-  const auto points = lead->points();
-  if (!*onPixels) {
-    const double reachOut =
-        lead->strokeWidth / 2 * std::max(std::fabs(m.scaleX), std::fabs(m.scaleY)) + 1.0 / 128;
-    const double top = std::min(deviceY(points[0].y), deviceY(points[1].y)) - reachOut;
-    const double bottom = std::max(deviceY(points[0].y), deviceY(points[1].y)) + reachOut;
-    if (!(std::floor(top) >= m.clip.yMin + 1) || !(std::ceil(bottom) <= m.clip.yMax - 1)) {
-      return first;
-    }
-    for (std::size_t i = first; i < end; ++i) {
-      const Line* line = columnLine(*children[i]);
-      if (!line) continue;
-      const double x = line->points()[0].x * m.scaleX + m.offsetX;
-      if (!(std::floor(x - reachOut) >= m.clip.xMin + 1) ||
-          !(std::ceil(x + reachOut) <= m.clip.xMax - 1)) {
-        return first;
-      }
-    }
-  }
-
-  // The rows every line covers whole inside the clip.
-  const double lineTop = std::min(deviceY(points[0].y), deviceY(points[1].y));
-  const double lineBottom = std::max(deviceY(points[0].y), deviceY(points[1].y));
-  const double rowsFrom = std::max(std::ceil(lineTop), clipRowsFrom);
-  const double rowsTo = std::min(std::floor(lineBottom), clipRowsTo);
-  // The rows the texts among the lines may reach: their ink stays within a font size of
-  // their boxes, as the walk's culling takes it.
-  double bandTop = std::numeric_limits<double>::infinity(), bandBottom = -bandTop;
+// The rows the texts among the lines may reach: their ink stays within a font size of their
+// boxes, as the walk's culling takes it. Top beyond bottom for none.
+std::pair<double, double> textRows(std::span<const std::unique_ptr<DisplayObject>> children,
+                                   std::size_t first, std::size_t end, const DeviceMapping& m) {
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
   for (std::size_t i = first; i < end; ++i) {
     if (children[i]->kind() != ObjectKind::Text) continue;
     const auto& text = static_cast<const Text&>(*children[i]);
@@ -159,85 +132,253 @@ std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, st
     const double size = text.fontSize();
     if (!isFinite(box) || !allFinite(size)) continue;
     const Box reach = grown(box, std::max(size, 0.0));
-    const double a = deviceY(reach.yMin), b = deviceY(reach.yMax);
-    bandTop = std::min(bandTop, std::floor(std::min(a, b)) - 1);
-    bandBottom = std::max(bandBottom, std::ceil(std::max(a, b)) + 1);
+    const double a = reach.yMin * m.scaleY + m.offsetY, b = reach.yMax * m.scaleY + m.offsetY;
+    top = std::min(top, std::floor(std::min(a, b)) - 1);
+    bottom = std::max(bottom, std::ceil(std::max(a, b)) + 1);
   }
-  double mergedTop = rowsFrom, mergedBottom = rowsTo;
-  if (bandTop <= bandBottom && bandTop < rowsTo && bandBottom > rowsFrom) {
-    const double aboveTo = std::min(rowsTo, bandTop), belowFrom = std::max(rowsFrom, bandBottom);
-    if (aboveTo - rowsFrom >= rowsTo - belowFrom) {
-      mergedBottom = aboveTo;
-    } else {
-      mergedTop = belowFrom;
+  return {top, bottom};
+}
+
+// A clip with an edge within a pixel leaves a stroke's coverage as it is where it holds the
+// stroke's bounds (the stroke's box grown by half its width each way, out to whole pixels),
+// and works it out anew, by other roundings, where it cuts them. Only the first is worked out
+// here: whether every line lies a pixel inside the clip's rounded-out box, so that the clip's
+// exact edges, which lie within its edge pixels, cannot cut it.
+bool clipHoldsTheLines(std::span<const std::unique_ptr<DisplayObject>> children, const LineRun& run,
+                       std::size_t first, const DeviceMapping& m) {
+  const auto points = run.lead->points();
+  const double reachOut =
+      run.lead->strokeWidth / 2 * std::max(std::fabs(m.scaleX), std::fabs(m.scaleY)) + 1.0 / 128;
+  const double y0 = points[0].y * m.scaleY + m.offsetY, y1 = points[1].y * m.scaleY + m.offsetY;
+  if (!(std::floor(std::min(y0, y1) - reachOut) >= m.clip.yMin + 1) ||
+      !(std::ceil(std::max(y0, y1) + reachOut) <= m.clip.yMax - 1)) {
+    return false;
+  }
+  for (std::size_t i = first; i < run.end; ++i) {
+    const Line* line = columnLine(*children[i]);
+    if (!line) continue;
+    const double x = line->points()[0].x * m.scaleX + m.offsetX;
+    if (!(std::floor(x - reachOut) >= m.clip.xMin + 1) ||
+        !(std::ceil(x + reachOut) <= m.clip.xMax - 1)) {
+      return false;
     }
   }
-  if (!(mergedBottom - mergedTop >= 1) || !(std::fabs(mergedTop) < kFixedReach) ||
-      !(std::fabs(mergedBottom) < kFixedReach)) {
-    return first;
-  }
+  return true;
+}
 
-  // Each column's pixel in the merged rows, line by line in the tree's order.
-  const Color& colour = lead->strokeColor;
-  const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-  const std::uint32_t source = sourceByte(unit(colour.r)) << 16 | sourceByte(unit(colour.g)) << 8 |
-                               sourceByte(unit(colour.b));
-  struct Column {
-    bool whole = false;  // some line has covered it whole: `pixel` holds its value
-    std::uint32_t pixel = 0;
-  };
-  const auto firstColumn = static_cast<std::int64_t>(columnsFrom);
-  std::vector<Column> columns(static_cast<std::size_t>(columnsTo - columnsFrom));
-  const auto boxOf = [&](const Line& line) {
-    const std::int64_t centre = toFixed(line.points()[0].x * m.scaleX + m.offsetX);
-    return std::pair{centre - half, centre + half};
-  };
-  const auto farOut = [&](const Line& line) {
-    return !(std::fabs(line.points()[0].x * m.scaleX + m.offsetX) < kFixedReach);
-  };
-  for (std::size_t i = first; i < end; ++i) {
-    const Line* line = columnLine(*children[i]);
-    if (!line || farOut(*line)) continue;
-    const auto [left, right] = boxOf(*line);
-    const std::int64_t from = std::max(left >> 8, firstColumn);
-    const std::int64_t to =
-        std::min((right + 255) >> 8, firstColumn + static_cast<std::int64_t>(columns.size()));
-    for (std::int64_t c = from; c < to; ++c) {
-      const std::int64_t covered = std::min(right, (c + 1) * 256) - std::max(left, c * 256);
-      if (covered <= 0) continue;
-      Column& column = columns[static_cast<std::size_t>(c - firstColumn)];
-      if (covered >= 256) {
-        column = {true, source};
-      } else if (column.whole) {
-        column.pixel = blend(source, static_cast<std::uint32_t>(covered), column.pixel);
+std::optional<MergedArea> mergedAreaOf(std::span<const std::unique_ptr<DisplayObject>> children,
+                                       const LineRun& run, std::size_t first,
+                                       const DeviceMapping& m, bool onPixels, bool keepTextOrder) {
+  const double halfDevice = std::fabs(m.scaleX * run.lead->strokeWidth) / 2;
+  if (!(halfDevice >= 0.5) || !(halfDevice < 1 << 16)) return std::nullopt;
+  // The pixels wholly inside the clip: the clip's box rounded out, less its edge pixels
+  // where they may be cut.
+  const double cut = onPixels ? 0 : 1;
+  MergedArea area{m.clip.xMin + cut, m.clip.xMax - cut, 0, 0, toFixed(halfDevice)};
+  if (!(area.columnsTo > area.columnsFrom) || area.columnsTo - area.columnsFrom > 1 << 16) {
+    return std::nullopt;
+  }
+  if (!onPixels && !clipHoldsTheLines(children, run, first, m)) return std::nullopt;
+
+  const auto points = run.lead->points();
+  const double y0 = points[0].y * m.scaleY + m.offsetY, y1 = points[1].y * m.scaleY + m.offsetY;
+  const double rowsFrom = std::max(std::ceil(std::min(y0, y1)), m.clip.yMin + cut);
+  const double rowsTo = std::min(std::floor(std::max(y0, y1)), m.clip.yMax - cut);
+  area.rowsFrom = rowsFrom;
+  area.rowsTo = rowsTo;
+  if (keepTextOrder) {
+    const auto [bandTop, bandBottom] = textRows(children, first, run.end, m);
+    if (bandTop <= bandBottom && bandTop < rowsTo && bandBottom > rowsFrom) {
+      const double aboveTo = std::min(rowsTo, bandTop), belowFrom = std::max(rowsFrom, bandBottom);
+      if (aboveTo - rowsFrom >= rowsTo - belowFrom) {
+        area.rowsTo = aboveTo;
+      } else {
+        area.rowsFrom = belowFrom;
       }
     }
   }
-  // A line that reaches a column left out of the merge is stroked whole.
-  const auto strokedWhole = [&](const Line& line) {
+  if (!(area.rowsTo - area.rowsFrom >= 1) || !(std::fabs(area.rowsFrom) < kFixedReach) ||
+      !(std::fabs(area.rowsTo) < kFixedReach)) {
+    return std::nullopt;
+  }
+  return area;
+}
+
+// A line's rows outside the merged ones that can show, in device pixels: above and below.
+struct OuterRows {
+  bool above, below;
+};
+
+OuterRows outerRowsOf(const Line& line, const MergedArea& area, const DeviceMapping& m) {
+  const auto points = line.points();
+  const double y0 = points[0].y * m.scaleY + m.offsetY, y1 = points[1].y * m.scaleY + m.offsetY;
+  const double top = std::max(std::min(y0, y1), m.clip.yMin);
+  const double bottom = std::min(std::max(y0, y1), m.clip.yMax);
+  return {top<std::min(area.rowsFrom, bottom), bottom> std::max(area.rowsTo, top)};
+}
+
+// Each merged column's pixel, line by line in the tree's order.
+class MergedColumns {
+ public:
+  MergedColumns(const MergedArea& area, const DeviceMapping& m, const Color& colour)
+      : area_(area),
+        m_(m),
+        // Opaque: the components alone, which is what the blends take.
+        source_(solidSourcePixel({colour.r, colour.g, colour.b, 1}) & 0xFFFFFF),
+        firstColumn_(static_cast<std::int64_t>(area.columnsFrom)),
+        columns_(static_cast<std::size_t>(area.columnsTo - area.columnsFrom)) {}
+
+  void add(const Line& line) {
+    if (farOut(line)) return;
+    const auto [left, right] = boxOf(line);
+    const std::int64_t from = std::max(left >> 8, firstColumn_);
+    const std::int64_t to = std::min((right + 255) >> 8, end());
+    for (std::int64_t c = from; c < to; ++c) {
+      const std::int64_t covered = std::min(right, (c + 1) * 256) - std::max(left, c * 256);
+      if (covered <= 0) continue;
+      Column& column = columns_[static_cast<std::size_t>(c - firstColumn_)];
+      if (covered >= 256) {
+        column = {true, source_};
+      } else if (column.whole) {
+        column.pixel = blend(source_, static_cast<std::uint32_t>(covered), column.pixel);
+      }
+    }
+  }
+
+  // Whether the line reaches a column left out of the merge, and so is stroked whole.
+  bool strokedWhole(const Line& line) const {
     if (farOut(line)) return true;
     const auto [left, right] = boxOf(line);
     for (std::int64_t c = left >> 8; c < (right + 255) >> 8; ++c) {
-      const std::int64_t i = c - firstColumn;
-      if (i < 0 || i >= static_cast<std::int64_t>(columns.size()) ||
-          !columns[static_cast<std::size_t>(i)].whole) {
+      if (c < firstColumn_ || c >= end() ||
+          !columns_[static_cast<std::size_t>(c - firstColumn_)].whole) {
         return true;
       }
     }
     return false;
+  }
+
+  // How many boxes fill() draws.
+  std::size_t boxCount() const {
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const bool starts = columns_[c].whole && (c == 0 || !columns_[c - 1].whole ||
+                                                columns_[c - 1].pixel != columns_[c].pixel);
+      count += starts;
+    }
+    return count;
+  }
+
+  // The merged rows, a box for each stretch of columns of one pixel.
+  void fill(Canvas& canvas) const {
+    std::vector<Box> boxes;
+    for (std::size_t c = 0; c < columns_.size();) {
+      if (!columns_[c].whole) {
+        ++c;
+        continue;
+      }
+      const std::uint32_t pixel = columns_[c].pixel;
+      std::size_t next = c + 1;
+      while (next < columns_.size() && columns_[next].whole && columns_[next].pixel == pixel) {
+        ++next;
+      }
+      boxes.assign(
+          1,
+          Box{static_cast<double>(firstColumn_ + static_cast<std::int64_t>(c)), area_.rowsFrom,
+              static_cast<double>(firstColumn_ + static_cast<std::int64_t>(next)), area_.rowsTo});
+      canvas.fillDeviceBoxes(boxes, Rgba{(pixel >> 16 & 255) / 255.0, (pixel >> 8 & 255) / 255.0,
+                                         (pixel & 255) / 255.0, 1});
+      c = next;
+    }
+  }
+
+ private:
+  struct Column {
+    bool whole = false;  // some line has covered it whole: `pixel` holds its value
+    std::uint32_t pixel = 0;
   };
+  std::int64_t end() const { return firstColumn_ + static_cast<std::int64_t>(columns_.size()); }
+  double deviceX(const Line& line) const { return line.points()[0].x * m_.scaleX + m_.offsetX; }
+  bool farOut(const Line& line) const { return !(std::fabs(deviceX(line)) < kFixedReach); }
+  std::pair<std::int64_t, std::int64_t> boxOf(const Line& line) const {
+    const std::int64_t centre = toFixed(deviceX(line));
+    return {centre - area_.half, centre + area_.half};
+  }
+
+  MergedArea area_;
+  DeviceMapping m_;
+  std::uint32_t source_;
+  std::int64_t firstColumn_;
+  std::vector<Column> columns_;
+};
+
+}  // namespace
+
+std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, std::size_t first,
+                                           Frame& frame) const {
+  if (!canvas.holdsPixels()) return first;
+  const LineRun run = lineRunFrom(children, first);
+  if (run.lines < 2) return first;
+  if (drawMergedColumnLines(canvas, children, first, run.end, frame)) return run.end;
+  // As drawChildren would draw them, in one pass: looked for again from each of its lines, a
+  // run of a quarter of a million lines would be walked that many times over.
+  for (std::size_t i = first; i < run.end;) {
+    drawLine(canvas, static_cast<const Line&>(*children[i]), frame);
+    ++i;
+    if (i < run.end && children[i]->kind() == ObjectKind::Text) {
+      startTextStretch(frame);
+      while (i < run.end && children[i]->kind() == ObjectKind::Text) {
+        i = drawTextRun(canvas, children, i, frame);
+      }
+    }
+  }
+  return run.end;
+}
+
+bool DrawingWalk::drawMergedColumnLines(Canvas& canvas, Children children, std::size_t first,
+                                        std::size_t end, Frame& frame) const {
+  const LineRun run{columnLine(*children[first]), end, 0};
+  const std::optional<bool> onPixels = canvas.clipOnWholePixels();
+  const std::optional<DeviceMapping> mapping = canvas.deviceMapping();
+  if (!onPixels || !mapping) return false;
+  const DeviceMapping& m = *mapping;
+  const bool ownFonts = canvas.drawsTextsWithItsOwnFonts();
+  const std::optional<MergedArea> area =
+      mergedAreaOf(children, run, first, m, *onPixels, !ownFonts);
+  if (!area) return false;
+  const OuterRows outer = outerRowsOf(*run.lead, *area, m);
+  if (ownFonts && (outer.above || outer.below)) return false;
+
+  const Color& colour = run.lead->strokeColor;
+  MergedColumns columns(*area, m, colour);
+  for (std::size_t i = first; i < run.end; ++i) {
+    if (const Line* line = columnLine(*children[i])) columns.add(*line);
+  }
+  // Lines a few pixels apart each reach columns left out, so each is stroked whole and its
+  // columns filled again: the merge pays only where it leaves out more lines than it fills
+  // boxes.
+  std::size_t merged = 0;
+  for (std::size_t i = first; i < run.end; ++i) {
+    const Line* line = columnLine(*children[i]);
+    if (line && !columns.strokedWhole(*line)) ++merged;
+  }
+  if (merged <= columns.boxCount()) return false;
 
   // In the tree's order: each line over the rows outside the merged ones, or whole, then its
-  // texts. The pieces are the line's own path cut at rows on whole pixels, so that each row
-  // they reach takes the coverage it took from the whole line.
-  const double margin = 5.0 * lead->strokeWidth + 1;
+  // texts (on a canvas with fonts of its own, after the merged rows). The pieces are the
+  // line's own path cut at rows on whole pixels, so that each row they reach takes the
+  // coverage it took from the whole line; a piece with no rows that can show is left out.
+  const double margin = 5.0 * run.lead->strokeWidth + 1;
   const Box reach = grown(visibleOf(frame), margin);
-  const double cutTop = userY(mergedTop), cutBottom = userY(mergedBottom);
-  for (std::size_t i = first; i < end;) {
+  const double cutTop = (area->rowsFrom - m.offsetY) / m.scaleY;
+  const double cutBottom = (area->rowsTo - m.offsetY) / m.scaleY;
+  std::vector<std::size_t> textsAfter;  // where each stretch of texts among the lines starts
+  for (std::size_t i = first; i < run.end;) {
     const Line& line = *columnLine(*children[i]);
-    if (strokedWhole(line)) {
+    if (columns.strokedWhole(line)) {
       drawLine(canvas, line, frame);
-    } else if (overlaps(grown(line.localBox(), margin), visibleOf(frame))) {
+    } else if ((outer.above || outer.below) &&
+               overlaps(grown(line.localBox(), margin), visibleOf(frame))) {
       const auto p = line.points();
       if (const std::optional<Segment> piece = clipSegment({p[0], p[1]}, reach)) {
         const double x = p[0].x;
@@ -247,36 +388,39 @@ std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, st
                                  {x, std::min(cutTop, cutBottom)},
                                  {x, std::max(cutTop, cutBottom)},
                                  {x, lower}};
-        const PolylinePiece pieces[2] = {{0, 2}, {2, 2}};
-        canvas.strokePolyline(stroke, pieces, line.strokeWidth, line.strokeColor, 1);
+        const bool flipped = m.scaleY < 0;
+        const PolylinePiece above{0, 2}, below{2, 2};
+        PolylinePiece pieces[2];
+        std::size_t count = 0;
+        if (flipped ? outer.below : outer.above) pieces[count++] = above;
+        if (flipped ? outer.above : outer.below) pieces[count++] = below;
+        canvas.strokePolyline(stroke, std::span(pieces, count), line.strokeWidth, line.strokeColor,
+                              1);
       }
     }
     ++i;
-    if (i < end && children[i]->kind() == ObjectKind::Text) {
+    if (i < run.end && children[i]->kind() == ObjectKind::Text) {
+      if (ownFonts) {
+        textsAfter.push_back(i);
+        while (i < run.end && children[i]->kind() == ObjectKind::Text) ++i;
+        continue;
+      }
       startTextStretch(frame);
-      while (i < end && children[i]->kind() == ObjectKind::Text) {
+      while (i < run.end && children[i]->kind() == ObjectKind::Text) {
         i = drawTextRun(canvas, children, i, frame);
       }
     }
   }
-  // The merged rows, a box for each stretch of columns of one pixel.
-  std::vector<Box> boxes;
-  for (std::size_t c = 0; c < columns.size();) {
-    if (!columns[c].whole) {
-      ++c;
-      continue;
+  columns.fill(canvas);
+  // Drawn one after the other, the texts are one stretch: those packed denser than the
+  // pixels are left out, as among any sibling texts.
+  if (!textsAfter.empty()) startTextStretch(frame);
+  for (std::size_t at : textsAfter) {
+    while (at < run.end && children[at]->kind() == ObjectKind::Text) {
+      at = drawTextRun(canvas, children, at, frame);
     }
-    const std::uint32_t pixel = columns[c].pixel;
-    std::size_t next = c + 1;
-    while (next < columns.size() && columns[next].whole && columns[next].pixel == pixel) ++next;
-    boxes.assign(
-        1, Box{static_cast<double>(firstColumn + static_cast<std::int64_t>(c)), mergedTop,
-               static_cast<double>(firstColumn + static_cast<std::int64_t>(next)), mergedBottom});
-    canvas.fillDeviceBoxes(boxes, Rgba{(pixel >> 16 & 255) / 255.0, (pixel >> 8 & 255) / 255.0,
-                                       (pixel & 255) / 255.0, 1});
-    c = next;
   }
-  return end;
+  return true;
 }
 
 }  // namespace chartview

@@ -263,7 +263,16 @@ CHARTVIEW_API chartview_result chartview_view_render(chartview_view* view, void*
    what it holds. Bars thinner than a device pixel reach the canvas merged: a chart of a
    million bars is a few calls per device column, never a call per bar; where bars meet
    inside a pixel column, the column comes as an image, so a host's separate fills leave no
-   seam. Each callback may be NULL: what it would draw is then skipped. */
+   seam. So do the lines of a column axis (at a million bars a line every few bars, a few
+   thousandths of a pixel apart) where they are at least a device pixel wide, end on whole
+   device rows (as at the content's own size) and lie close enough that this takes fewer
+   calls: their rows come as opaque fill_rect calls on whole pixels, one per stretch of
+   device columns of one colour, with Cairo's blend of the lines already in the colour, and
+   the few lines that reach a column outside such a stretch still come as strokes. The
+   labels among those lines then come after them, not between them, and of the labels that
+   look alike, one that would start within a device pixel of the last one drawn is left out
+   (a band of overlapping labels no one can read). Elsewhere each line comes as a stroke.
+   Each callback may be NULL: what it would draw is then skipped. */
 typedef struct chartview_canvas {
   void (*save)(void* user);
   void (*restore)(void* user);

@@ -181,13 +181,22 @@ Difference drawnAgainstRendered(chartview_view* view, int width, int height) {
             CHARTVIEW_OK);
   const unsigned char* replayed = cairo_image_surface_get_data(replay.surface);
   const int stride = cairo_image_surface_get_stride(replay.surface);
+  // The pixels each text's box touches: x + 1 >= xMin and x <= xMax, likewise for y.
+  std::vector<char> inText(static_cast<std::size_t>(width) * height, 0);
+  for (const TextBox& b : replay.texts) {
+    const int x0 = std::max(0, static_cast<int>(std::ceil(b.xMin - 1)));
+    const int x1 = std::min(width - 1, static_cast<int>(std::floor(b.xMax)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(b.yMin - 1)));
+    const int y1 = std::min(height - 1, static_cast<int>(std::floor(b.yMax)));
+    for (int y = y0; y <= y1; ++y) {
+      std::fill_n(inText.begin() + static_cast<std::ptrdiff_t>(y) * width + x0,
+                  std::max(0, x1 - x0 + 1), 1);
+    }
+  }
   Difference d;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const bool inText = std::any_of(replay.texts.begin(), replay.texts.end(), [&](auto& b) {
-        return x + 1 >= b.xMin && x <= b.xMax && y + 1 >= b.yMin && y <= b.yMax;
-      });
-      if (inText) continue;
+      if (inText[static_cast<std::size_t>(y) * width + x]) continue;
       const auto* a = reinterpret_cast<const unsigned char*>(&rendered[y * width + x]);
       const unsigned char* b = replayed + y * stride + x * 4;
       int most = 0;
@@ -253,7 +262,7 @@ TEST(CanvasDraw, TheSelfTestSessionsFramesReplayedIntoCairoAreTheirRender) {
 
 // Counts the calls, and checks each rectangle's colour is finite and within 0..1.
 struct CountingCanvas {
-  long calls = 0, images = 0;
+  long calls = 0, images = 0, strokes = 0;
   bool finite = true;
 
   static CountingCanvas& of(void* u) { return *static_cast<CountingCanvas*>(u); }
@@ -280,10 +289,12 @@ struct CountingCanvas {
     };
     c.stroke_line = [](void* u, double, double, double, double, double, const float rgba[4]) {
       ++of(u).calls;
+      ++of(u).strokes;
       check(u, rgba);
     };
     c.stroke_polyline = [](void* u, const double*, size_t, double, const float rgba[4]) {
       ++of(u).calls;
+      ++of(u).strokes;
       check(u, rgba);
     };
     c.draw_text = [](void* u, const char*, size_t, double, double, double, double, double, int,
@@ -313,6 +324,25 @@ TEST(CanvasDraw, AMillionBarsReachTheCanvasAsAFewCallsAPixelColumn) {
   EXPECT_TRUE(counted.finite);
   EXPECT_GE(counted.images, 1) << "the merged columns come as an image";
   EXPECT_LE(counted.calls, 16 * 1080);
+}
+
+TEST(CanvasDraw, AMillionUsualOrPercentBarsReachTheCanvasAsAFewCallsAPixelColumn) {
+  for (const char* type : {"usual", "percent"}) {
+    Host host;
+    const View view = startedView(host, 1080, 1920);
+    ASSERT_EQ(chartview_view_send_event(view.get(), "barChartSetData",
+                                        chartview::numberedBarsEvent(type, 1000000).c_str()),
+              CHARTVIEW_OK);
+    ASSERT_EQ(chartview_view_advance(view.get(), 300), CHARTVIEW_OK);
+    SCOPED_TRACE(type);
+    CountingCanvas counted;
+    const chartview_canvas canvas = CountingCanvas::canvas();
+    ASSERT_EQ(chartview_view_draw(view.get(), 1080, 1920, &canvas, &counted), CHARTVIEW_OK);
+    EXPECT_TRUE(counted.finite);
+    EXPECT_LE(counted.calls, 16 * 1080) << counted.strokes << " strokes";
+    const Difference d = drawnAgainstRendered(view.get(), 1080, 1920);
+    EXPECT_LE(d.largest, 2) << d.differing << " pixels differ";
+  }
 }
 
 TEST(CanvasDraw, DrawingChangesNothingAndCountsAsARender) {

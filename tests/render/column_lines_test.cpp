@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "barchart/bar_chart.h"
+#include "bench/numbered_bars.h"
 #include "fonts/font_set.h"
 #include "platform/platform.h"
 #include "render/cairo/output.h"
@@ -30,17 +31,6 @@ struct ChartCase {
   double width, height;
   int imageWidth = 0, imageHeight = 0;  // the content's own size when 0
 };
-
-std::shared_ptr<const BarList> numberedBars(std::size_t count) {
-  std::vector<Bar> list(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    list[i].y = static_cast<double>(1 + (i * 37) % 100);
-    list[i].xLabel = Scalar::ofNumber(static_cast<double>(i + 1));
-    list[i].color1 = 0;
-  }
-  return std::make_shared<const BarList>(shareText({}), std::string(), std::move(list),
-                                         std::vector<BarColour>{{0, 0, 255}});
-}
 
 // The stage scaled to fit the image and centred in it, as a window shows content of another
 // shape.
@@ -88,6 +78,8 @@ TEST(ColumnLines, MergedGiveThePixelsOfTheLinesStrokedOneByOne) {
       // Letterboxed: the content scaled to fit, its edges within pixels.
       {100'000, ChartType::Usual, true, 20, 1080, 1920, 640, 960},
       {2'000, ChartType::Percent, false, 35, 540, 960, 413, 777},
+      // Lines thinner than a pixel there: the run is drawn line by line, in one pass.
+      {100'000, ChartType::Usual, false, 35, 1080, 1920, 300, 500},
   };
   FontSet fonts;
   const CairoRenderer merged{fonts};
@@ -101,7 +93,7 @@ TEST(ColumnLines, MergedGiveThePixelsOfTheLinesStrokedOneByOne) {
     Platform platform(env, fonts);
     BarChart chart(platform);
     ChartParams params;
-    params.bars = numberedBars(c.bars);
+    params.bars = numberedBarList(c.bars);
     params.chartType = c.type;
     params.isColoredBackground = c.zones;
     params.historyLabelFontSize = c.fontSize;
