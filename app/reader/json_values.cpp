@@ -136,6 +136,31 @@ simdjson::error_code reserve(od::parser& parser, std::size_t bytes) {
   return simdjson::SUCCESS;
 }
 
+std::size_t endOfFirstValue(std::string_view json) {
+  std::size_t i = 0;
+  while (i < json.size() && isSpace(json[i])) ++i;
+  if (i == json.size() || (json[i] != '{' && json[i] != '[')) return std::string_view::npos;
+  std::size_t depth = 0;
+  bool inString = false;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::string indexPart(std::size_t index) {
   // Appended, not prepended: a literal before a temporary trips GCC 12's -Wrestrict at -O3.
   return std::string("[").append(std::to_string(index)).append("]");

@@ -95,6 +95,11 @@ void forEachMember(od::object& object, Read&& read) {
   }
 }
 
+// Where the first JSON value of the text ends (a container at its matching bracket, strings
+// skipped), or npos where it is no container or never ends. The brackets are only counted,
+// not checked: used to word a fault or to place one, never to read.
+std::size_t endOfFirstValue(std::string_view json);
+
 std::string indexPart(std::size_t index);
 
 // Makes room in `parser` for a text of `bytes` before it is iterated, as simdjson's own

@@ -48,6 +48,13 @@ const char* firstToken(const std::string& buffer, std::size_t at) {
   return buffer.data() + at;
 }
 
+// Whether the element of the list that begins at `from` ends before `cut`: a record or a list
+// whose closing bracket is inside the window. Of any other value the end is not looked for.
+bool faultLiesBefore(std::string_view json, std::size_t from, std::size_t cut) {
+  const std::size_t length = endOfFirstValue(json.substr(from, cut - from));
+  return length != std::string_view::npos && from + length < cut;
+}
+
 }  // namespace
 
 std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::string& buffer,
@@ -58,8 +65,13 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
   const std::size_t first = part.open + 1;
   const std::size_t end = std::min(part.stop, json.size());
   std::size_t from = first, index = 0, window = windowBytes;
+  const auto abandoned = [&] {
+    return part.firstFaultyPart &&
+           part.firstFaultyPart->load(std::memory_order_relaxed) < part.number;
+  };
   for (;;) {
-    if (from >= end) return std::nullopt;
+    elementsRead_ = index;
+    if (from >= end || abandoned()) return std::nullopt;
     const std::size_t cut = std::min(windowEnd(json, from, window), end);
     if (cut == from) {
       window *= 2;
@@ -77,7 +89,14 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     const std::size_t readBefore = index;
     const WindowRead read = readWindow(list, buffer, windowFrom, index, from, part.stop);
     cut_ = nullptr;
+    elementsRead_ = index;
     if (read.partEnded) return part.stop;
+    if (read.faulted && faultLiesBefore(json, from, cut)) {
+      // The element the fault is in lies whole inside the window, which holds the same bytes
+      // as the text: a wider window would meet it again.
+      textFaultInBar_ = index;
+      return std::nullopt;
+    }
     if (read.cutShort && cut == end) return std::nullopt;
     if (read.close) {
       // A window that begins after a comma holds an element: "[1,]" is no list.
@@ -136,6 +155,7 @@ EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& 
     }
   } catch (NotJson&) {
     read.cutShort = true;
+    read.faulted = true;
   }
   if (read.cutShort) {
     // The element cut is read again in the next window, from where it began.

@@ -1,6 +1,7 @@
 #include "app/reader/long_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -69,9 +70,26 @@ std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
 namespace {
 
 struct PartsRead {
-  std::optional<std::size_t> close;  // the offset of the list's ']'; none where unsure
+  std::optional<std::size_t> close;           // the offset of the list's ']'; none where unsure
+  std::optional<std::size_t> textFaultInBar;  // as LongListReading's, counted from the list's start
   std::size_t threadsStarted = 0;
 };
+
+// Where parts read side by side met a fault of the text: in the first part that met one,
+// counted from the list's start, when every part before it ended where the next begins.
+std::optional<std::size_t> textFaultOfParts(const EventWalk& first, bool firstEnded,
+                                            const std::vector<std::optional<EventWalk>>& others,
+                                            const std::vector<std::optional<std::size_t>>& ends) {
+  if (first.textFaultInBar()) return first.textFaultInBar();
+  if (!firstEnded) return std::nullopt;
+  std::size_t before = first.elementsRead();
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    if (others[k]->textFaultInBar()) return before + *others[k]->textFaultInBar();
+    if (!ends[k]) return std::nullopt;
+    before += others[k]->elementsRead();
+  }
+  return std::nullopt;
+}
 
 // Reads the list of bars in parts that begin at `starts`, the first with `walk`, each other
 // on a thread of its own, and takes theirs after its own bars.
@@ -94,6 +112,12 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   std::vector<std::optional<std::size_t>> ends(others);
   PartsRead read;
   std::optional<std::size_t> firstEnd;
+  std::atomic<std::size_t> firstFaultyPart = starts.size();
+  const auto faultMetIn = [&](std::size_t part) {
+    std::size_t lowest = firstFaultyPart.load();
+    while (part < lowest && !firstFaultyPart.compare_exchange_weak(lowest, part)) {
+    }
+  };
   {
     std::vector<std::jthread> threads;
     threads.reserve(others);
@@ -101,7 +125,10 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
       for (std::size_t k = 0; k < others; ++k) {
         walks[k].emplace(text, unused[k], false, BarsMode::ReadApart);
         threads.emplace_back([&, k] {
-          const EventWalk::Part part{.open = starts[k + 1] - 1, .stop = stopOf(k + 1)};
+          const EventWalk::Part part{.open = starts[k + 1] - 1,
+                                     .stop = stopOf(k + 1),
+                                     .number = k + 1,
+                                     .firstFaultyPart = &firstFaultyPart};
           PartParser& parser = *parsers.parts[k];
           // No exception may leave a thread; one that runs out of memory leaves its part
           // unread, and the whole text tells what went wrong.
@@ -110,6 +137,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
                                                windowBytes);
           } catch (...) {
           }
+          if (walks[k]->textFaultInBar()) faultMetIn(k + 1);
           // Its index is let go of before the bars are taken: while they are copied, the
           // reading holds no more than one in windows does.
           parser.parser = od::parser();
@@ -120,13 +148,19 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
     } catch (const std::system_error&) {
       return read;  // no thread to be had: the joined threads' parts go unused
     }
-    const EventWalk::Part part{.open = starts[0] - 1, .stop = starts[1]};
+    const EventWalk::Part part{
+        .open = starts[0] - 1, .stop = starts[1], .number = 0, .firstFaultyPart = &firstFaultyPart};
     firstEnd = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset, part,
                                    windowBytes);
+    if (walk.textFaultInBar()) faultMetIn(0);
   }
-  if (firstEnd != starts[1]) return read;
-  for (std::size_t k = 0; k < others; ++k)
-    if (!ends[k]) return read;
+  const bool firstEnded = firstEnd == starts[1];
+  const bool allEnded =
+      firstEnded && std::all_of(ends.begin(), ends.end(), [](const auto& end) { return end; });
+  if (!allEnded) {
+    read.textFaultInBar = textFaultOfParts(walk, firstEnded, walks, ends);
+    return read;
+  }
   std::size_t count = walk.barCount();
   for (std::size_t k = 0; k < others; ++k) count += walks[k]->barCount();
   walk.roomForBars(count);
@@ -180,12 +214,14 @@ LongListReading readLongList(Parsers& parsers, const SharedText& text, std::stri
     const PartsRead read =
         readBarsInParts(walk, parsers, text, json, textOffset, starts, options.windowBytes);
     result.threadsStarted = read.threadsStarted;
+    result.textFaultInBar = read.textFaultInBar;
     if (!read.close) return result;
     close = read.close;
     result.parts = starts.size();
   } else {
     close = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset,
                                 {.open = *open}, options.windowBytes);
+    result.textFaultInBar = walk.textFaultInBar();
     if (!close) return result;
   }
   od::document document;

@@ -23,7 +23,10 @@ struct LongListOptions {
 
 struct LongListReading {
   std::optional<EventReading> reading;  // none where only the whole text can tell
-  std::size_t parts = 1;                // into how many parts the list was cut
+  // Without a reading: the element of the list of bars in which a fault of the text was met,
+  // every element before it read without one, where that is known.
+  std::optional<std::size_t> textFaultInBar;
+  std::size_t parts = 1;  // into how many parts the list was cut
   std::size_t threadsStarted = 0;
 };
 
