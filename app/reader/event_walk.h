@@ -82,6 +82,12 @@ class EventWalk {
   std::optional<std::size_t> textFaultInBar() const { return textFaultInBar_; }
   // The elements of the list read so far, those of a part once it is read.
   std::size_t elementsRead() const { return elementsRead_; }
+  // Whether, after that fault, the walk read on to the list's end and met no other: the list
+  // is then seen whole, its shape without fault, and a reading that names the fault need not
+  // count it first. A part that is the list's last reads on where little of the text is left.
+  bool listReadPastTheFault() const { return listReadPastTheFault_; }
+  // Of the first window read, its structural characters a byte, to judge the whole text's.
+  double structuralsPerByte() const { return structuralsPerByte_; }
 
   // Why the bridge refuses the record, when the text is JSON.
   std::optional<std::string> rejection() const;
@@ -119,9 +125,9 @@ class EventWalk {
                                             const Part& part, std::size_t windowBytes);
 
   std::size_t barCount() const { return bars_.size(); }
-  // Makes room for `count` bars; false if there is not so much memory, and the list grows
-  // instead.
-  bool roomForBars(std::size_t count);
+  // Makes room for `count` bars and returns the room past the bars held: none if there is
+  // not so much memory, and the list grows instead.
+  std::span<std::byte> roomForBars(std::size_t count);
   // The colours kept so far, and room for `count` of them, as roomForBars makes it: the
   // parts' tables joined are at most their sizes together, and a table that doubled as it
   // grew would hold a copy and half as much again besides.
@@ -158,6 +164,11 @@ class EventWalk {
   };
   WindowRead readWindow(od::array& list, const std::string& buffer, std::size_t windowFrom,
                         std::size_t& index, std::size_t& from, std::size_t stop);
+  // After a fault of the text in the element `index`, which begins at `from`: whether to read
+  // on from the element after it, `from` and `index` moved there (listReadPastTheFault).
+  // Reading costs some nine times what counting does, so only little of the text is.
+  bool readsOnPastTheFault(std::string_view json, const Part& part, std::size_t windowBytes,
+                           std::size_t& from, std::size_t& index);
 
   void enter(std::size_t depth);
   void note(Checked field, std::string problem);
@@ -235,6 +246,8 @@ class EventWalk {
   bool passedOverBars_ = false;
   std::optional<std::size_t> textFaultInBar_;
   std::size_t elementsRead_ = 0;
+  bool listReadPastTheFault_ = false;
+  double structuralsPerByte_ = 0;
   bool tooDeep_ = false;
   bool unsure_ = false;
   std::optional<std::size_t> listOffset_;

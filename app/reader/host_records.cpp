@@ -66,7 +66,12 @@ EventReading HostRecordReader::read(const SharedText& text, bool listMembers) {
       lastReadInParts_ = apart.parts;
       out = std::move(*apart.reading);
     } else {
-      out = readWhole(text, listMembers, true, apart.textFaultInBar.value_or(0));
+      // Threads help only with a list long enough to be read in parts, as the header says.
+      const unsigned helpers = json.size() >= 2 * partBytes_ ? readers_ : 1;
+      lastReadThreads_ +=
+          reading::prepareIndexForWholeText(*parsers_, json, helpers, apart.structuralsPerByte);
+      out = readWhole(text, listMembers, !apart.listReadPastTheFault,
+                      apart.textFaultInBar.value_or(0));
     }
   } else {
     // A short text read without fault does not need its list counted. Counted, a fault of the
@@ -117,7 +122,7 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   }
   // Bars passed over for a fault that the whole text does not hold after all: only a reading
   // of every bar can give the record.
-  if (walk.passedOverBars()) return readWhole(text, listMembers, countBarsFirst);
+  if (walk.passedOverBars()) return readWhole(text, listMembers, true);
   walk.conclude();
   return out;
 }

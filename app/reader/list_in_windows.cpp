@@ -81,6 +81,8 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     if (!indexWindow(parser, buffer, "[", json.substr(from, cut - from), "]", document)) {
       return std::nullopt;
     }
+    if (structuralsPerByte_ == 0)
+      structuralsPerByte_ = reading::structuralsPerByte(parser, cut - from + 2);
     const std::size_t windowFrom = from;
     readFrom(document, buffer, textOffset + windowFrom - 1);
     cut_ = buffer.data() + 1 + (cut - windowFrom);
@@ -94,14 +96,23 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     if (read.faulted && faultLiesBefore(json, from, cut)) {
       // The element the fault is in lies whole inside the window, which holds the same bytes
       // as the text: a wider window would meet it again.
+      // A second one, met reading on, ends the reading: the first is the one named.
+      if (textFaultInBar_) return std::nullopt;
       textFaultInBar_ = index;
-      return std::nullopt;
+      if (!readsOnPastTheFault(json, part, windowBytes, from, index)) return std::nullopt;
+      window = windowBytes;
+      continue;
     }
     if (read.cutShort && cut == end) return std::nullopt;
     if (read.close) {
       // A window that begins after a comma holds an element: "[1,]" is no list.
       if (index == readBefore && (windowFrom != first || afterComma)) return std::nullopt;
       if (part.stop != std::string_view::npos) return std::nullopt;
+      if (textFaultInBar_) {
+        // A close that a fault follows is none.
+        listReadPastTheFault_ = !read.faulted;
+        return std::nullopt;
+      }
       return read.close;
     }
     if (index == readBefore) {
@@ -111,6 +122,28 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
       if (readBefore == 0) reserveLikeTheBarsRead(from - first, end - from);
     }
   }
+}
+
+bool EventWalk::readsOnPastTheFault(std::string_view json, const Part& part,
+                                    std::size_t windowBytes, std::size_t& from,
+                                    std::size_t& index) {
+  constexpr std::size_t kWindowsReadOn = 16;
+  if (part.stop != std::string_view::npos || json.size() - from > kWindowsReadOn * windowBytes) {
+    return false;
+  }
+  std::size_t after = from + endOfFirstValue(json.substr(from));
+  while (after < json.size() && isSpace(json[after])) ++after;
+  if (after < json.size() && json[after] == ']') {
+    listReadPastTheFault_ = true;
+    return false;
+  }
+  if (after >= json.size() || json[after] != ',') return false;
+  // The elements after it are visited only, as after a bar that refuses the record: this
+  // walk gives no record.
+  noteBar(index, " is not JSON");
+  from = after + 1;
+  ++index;
+  return true;
 }
 
 EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& buffer,
@@ -165,13 +198,14 @@ EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& 
   return read;
 }
 
-bool EventWalk::roomForBars(std::size_t count) {
+std::span<std::byte> EventWalk::roomForBars(std::size_t count) {
   try {
     bars_.reserve(count);
   } catch (const std::bad_alloc&) {
-    return false;
+    return {};
   }
-  return true;
+  return std::as_writable_bytes(
+      std::span(bars_.data() + bars_.size(), bars_.capacity() - bars_.size()));
 }
 
 bool EventWalk::roomForColours(std::size_t count) {

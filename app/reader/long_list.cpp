@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/reader/event_walk.h"
+#include "app/reader/memory_pages.h"
 #include "app/reader/text_windows.h"
 
 namespace chartview::reading {
@@ -70,25 +71,33 @@ std::size_t estimatedBarCount(std::string_view json, std::size_t first) {
 namespace {
 
 struct PartsRead {
-  std::optional<std::size_t> close;           // the offset of the list's ']'; none where unsure
-  std::optional<std::size_t> textFaultInBar;  // as LongListReading's, counted from the list's start
+  std::optional<std::size_t> close;  // the offset of the list's ']'; none where unsure
+  // As LongListReading's, the bar counted from the list's start.
+  std::optional<std::size_t> textFaultInBar;
+  bool listReadPastTheFault = false;
   std::size_t threadsStarted = 0;
 };
 
 // Where parts read side by side met a fault of the text: in the first part that met one,
-// counted from the list's start, when every part before it ended where the next begins.
-std::optional<std::size_t> textFaultOfParts(const EventWalk& first, bool firstEnded,
-                                            const std::vector<std::optional<EventWalk>>& others,
-                                            const std::vector<std::optional<std::size_t>>& ends) {
-  if (first.textFaultInBar()) return first.textFaultInBar();
-  if (!firstEnded) return std::nullopt;
+// when every part before it ended where the next begins.
+void noteTextFaultOfParts(const EventWalk& first, bool firstEnded,
+                          const std::vector<std::optional<EventWalk>>& others,
+                          const std::vector<std::optional<std::size_t>>& ends, PartsRead& read) {
+  if (first.textFaultInBar()) {
+    read.textFaultInBar = first.textFaultInBar();
+    return;
+  }
+  if (!firstEnded) return;
   std::size_t before = first.elementsRead();
   for (std::size_t k = 0; k < others.size(); ++k) {
-    if (others[k]->textFaultInBar()) return before + *others[k]->textFaultInBar();
-    if (!ends[k]) return std::nullopt;
+    if (others[k]->textFaultInBar()) {
+      read.textFaultInBar = before + *others[k]->textFaultInBar();
+      read.listReadPastTheFault = k + 1 == others.size() && others[k]->listReadPastTheFault();
+      return;
+    }
+    if (!ends[k]) return;
     before += others[k]->elementsRead();
   }
-  return std::nullopt;
 }
 
 // Reads the list of bars in parts that begin at `starts`, the first with `walk`, each other
@@ -104,9 +113,24 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   const auto stopOf = [&](std::size_t part) {
     return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
   };
-  // The room for every bar is made at once; its pages are given as it is written.
-  const std::size_t expected = estimatedBarCount(json, starts[0]);
-  walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
+  // The room for every bar is made at once. Each part's share of its pages, judged by where
+  // the part begins, is made ready by the part's thread when it is done, so that the copy of
+  // its bars into them costs no faults on the calling thread.
+  const std::size_t first = starts[0];
+  const std::size_t expected = estimatedBarCount(json, first);
+  const std::span<std::byte> room =
+      walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
+  const auto roomOf = [&](std::size_t part) {
+    const auto placeOf = [&](std::size_t at) {
+      const double share =
+          static_cast<double>(at - first) / static_cast<double>(json.size() - first);
+      return std::min(room.size(), static_cast<std::size_t>(share * static_cast<double>(expected)) *
+                                       sizeof(Bar));
+    };
+    const std::size_t from = placeOf(starts[part]);
+    const std::size_t to = part + 1 < starts.size() ? placeOf(starts[part + 1]) : room.size();
+    return room.subspan(from, std::max(to, from) - from);
+  };
   std::vector<EventReading> unused(others);
   std::vector<std::optional<EventWalk>> walks(others);
   std::vector<std::optional<std::size_t>> ends(others);
@@ -138,6 +162,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
           } catch (...) {
           }
           if (walks[k]->textFaultInBar()) faultMetIn(k + 1);
+          if (ends[k]) preparePagesForWriting(roomOf(k + 1));
           // Its index is let go of before the bars are taken: while they are copied, the
           // reading holds no more than one in windows does.
           parser.parser = od::parser();
@@ -158,7 +183,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   const bool allEnded =
       firstEnded && std::all_of(ends.begin(), ends.end(), [](const auto& end) { return end; });
   if (!allEnded) {
-    read.textFaultInBar = textFaultOfParts(walk, firstEnded, walks, ends);
+    noteTextFaultOfParts(walk, firstEnded, walks, ends, read);
     return read;
   }
   std::size_t count = walk.barCount();
@@ -200,6 +225,29 @@ std::optional<std::size_t> findList(Parsers& parsers, const SharedText& text, st
 
 }  // namespace
 
+std::size_t prepareIndexForWholeText(Parsers& parsers, std::string_view json, unsigned readers,
+                                     double perByte) {
+  if (perByte <= 0 || reserve(parsers.whole, json.size())) return 0;
+  const std::span<std::byte> room = indexRoom(parsers.whole, json.size(), perByte);
+  const std::size_t share = room.size() / readers + 1;
+  const auto shareOf = [&](std::size_t k) {
+    const std::size_t from = std::min(k * share, room.size());
+    return room.subspan(from, std::min(share, room.size() - from));
+  };
+  std::size_t started = 0;
+  std::vector<std::jthread> threads;
+  try {
+    for (std::size_t k = 1; k < readers; ++k) {
+      threads.emplace_back([&shareOf, k] { preparePagesForWriting(shareOf(k)); });
+      ++started;
+    }
+  } catch (const std::system_error&) {
+    // The shares of threads not had are made ready as the text is indexed.
+  }
+  preparePagesForWriting(shareOf(0));
+  return started;
+}
+
 LongListReading readLongList(Parsers& parsers, const SharedText& text, std::string_view json,
                              std::size_t textOffset, bool listMembers,
                              const LongListOptions& options) {
@@ -215,6 +263,8 @@ LongListReading readLongList(Parsers& parsers, const SharedText& text, std::stri
         readBarsInParts(walk, parsers, text, json, textOffset, starts, options.windowBytes);
     result.threadsStarted = read.threadsStarted;
     result.textFaultInBar = read.textFaultInBar;
+    result.listReadPastTheFault = read.listReadPastTheFault;
+    result.structuralsPerByte = walk.structuralsPerByte();
     if (!read.close) return result;
     close = read.close;
     result.parts = starts.size();
@@ -222,6 +272,8 @@ LongListReading readLongList(Parsers& parsers, const SharedText& text, std::stri
     close = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset,
                                 {.open = *open}, options.windowBytes);
     result.textFaultInBar = walk.textFaultInBar();
+    result.listReadPastTheFault = walk.listReadPastTheFault();
+    result.structuralsPerByte = walk.structuralsPerByte();
     if (!close) return result;
   }
   od::document document;

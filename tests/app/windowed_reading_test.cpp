@@ -61,6 +61,8 @@ std::vector<Case> cases() {
        false},
       {"a malformed number, then a misspelt literal",
        event(R"({"bars":[{"y":1},{"y":2},{"y":1.},{"y":tru},{"y":3}]})"), false},
+      {"a misspelt literal, then no comma", event(R"({"bars":[{"y":1},{"y":tru} {"y":2}]})"),
+       false},
       {"a malformed number, then the list's shape broken",
        event(R"({"bars":[{"y":1},{"y":1.},{"y":2},{"y":3} {"y":4},{"y":5}]})"), false},
       {"a list never closed", event(R"({"bars":[{"y":1},{"y":2})"), false},
