@@ -95,8 +95,8 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     if (read.partEnded) return part.stop;
     if (read.faulted && faultLiesBefore(json, from, cut)) {
       // The element the fault is in lies whole inside the window, which holds the same bytes
-      // as the text: a wider window would meet it again.
-      // A second one, met reading on, ends the reading: the first is the one named.
+      // as the text: a wider window would meet it again. A second such fault, met reading
+      // on past the first, ends the reading: the first is the one to name.
       if (textFaultInBar_) return std::nullopt;
       textFaultInBar_ = index;
       if (!readsOnPastTheFault(json, part, windowBytes, from, index)) return std::nullopt;

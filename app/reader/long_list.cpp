@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -100,6 +101,46 @@ void noteTextFaultOfParts(const EventWalk& first, bool firstEnded,
   }
 }
 
+// The room for every bar, made at once, and each part's share of it, judged by where the part
+// begins. A part's thread makes its share's pages ready when it is done, so that the copy of
+// its bars into them costs no faults on the calling thread.
+std::vector<std::span<std::byte>> roomsOfParts(EventWalk& walk, std::string_view json,
+                                               const std::vector<std::size_t>& starts) {
+  const std::size_t first = starts[0];
+  const std::size_t expected = estimatedBarCount(json, first);
+  const std::span<std::byte> room =
+      walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
+  const auto placeOf = [&](std::size_t at) {
+    const double share = static_cast<double>(at - first) / static_cast<double>(json.size() - first);
+    return std::min(room.size(),
+                    static_cast<std::size_t>(share * static_cast<double>(expected)) * sizeof(Bar));
+  };
+  std::vector<std::span<std::byte>> rooms;
+  for (std::size_t part = 0; part < starts.size(); ++part) {
+    const std::size_t from = placeOf(starts[part]);
+    const std::size_t to = part + 1 < starts.size() ? placeOf(starts[part + 1]) : room.size();
+    rooms.push_back(room.subspan(from, std::max(to, from) - from));
+  }
+  return rooms;
+}
+
+void lowerTo(std::atomic<std::size_t>& lowest, std::size_t part) {
+  std::size_t now = lowest.load();
+  while (part < now && !lowest.compare_exchange_weak(now, part)) {
+  }
+}
+
+// The other parts' bars after `walk`'s, with room made for all of them at once.
+void joinParts(EventWalk& walk, std::vector<std::optional<EventWalk>>& others) {
+  std::size_t count = walk.barCount();
+  for (const auto& part : others) count += part->barCount();
+  walk.roomForBars(count);
+  std::size_t colours = walk.colourCount();
+  for (const auto& part : others) colours += part->colourCount();
+  walk.roomForColours(colours);
+  for (auto& part : others) walk.appendPart(*part);
+}
+
 // Reads the list of bars in parts that begin at `starts`, the first with `walk`, each other
 // on a thread of its own, and takes theirs after its own bars.
 PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& text,
@@ -113,35 +154,13 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   const auto stopOf = [&](std::size_t part) {
     return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
   };
-  // The room for every bar is made at once. Each part's share of its pages, judged by where
-  // the part begins, is made ready by the part's thread when it is done, so that the copy of
-  // its bars into them costs no faults on the calling thread.
-  const std::size_t first = starts[0];
-  const std::size_t expected = estimatedBarCount(json, first);
-  const std::span<std::byte> room =
-      walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
-  const auto roomOf = [&](std::size_t part) {
-    const auto placeOf = [&](std::size_t at) {
-      const double share =
-          static_cast<double>(at - first) / static_cast<double>(json.size() - first);
-      return std::min(room.size(), static_cast<std::size_t>(share * static_cast<double>(expected)) *
-                                       sizeof(Bar));
-    };
-    const std::size_t from = placeOf(starts[part]);
-    const std::size_t to = part + 1 < starts.size() ? placeOf(starts[part + 1]) : room.size();
-    return room.subspan(from, std::max(to, from) - from);
-  };
+  const std::vector<std::span<std::byte>> rooms = roomsOfParts(walk, json, starts);
   std::vector<EventReading> unused(others);
   std::vector<std::optional<EventWalk>> walks(others);
   std::vector<std::optional<std::size_t>> ends(others);
   PartsRead read;
   std::optional<std::size_t> firstEnd;
   std::atomic<std::size_t> firstFaultyPart = starts.size();
-  const auto faultMetIn = [&](std::size_t part) {
-    std::size_t lowest = firstFaultyPart.load();
-    while (part < lowest && !firstFaultyPart.compare_exchange_weak(lowest, part)) {
-    }
-  };
   {
     std::vector<std::jthread> threads;
     threads.reserve(others);
@@ -161,8 +180,8 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
                                                windowBytes);
           } catch (...) {
           }
-          if (walks[k]->textFaultInBar()) faultMetIn(k + 1);
-          if (ends[k]) preparePagesForWriting(roomOf(k + 1));
+          if (walks[k]->textFaultInBar()) lowerTo(firstFaultyPart, k + 1);
+          if (ends[k]) preparePagesForWriting(rooms[k + 1]);
           // Its index is let go of before the bars are taken: while they are copied, the
           // reading holds no more than one in windows does.
           parser.parser = od::parser();
@@ -177,7 +196,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
         .open = starts[0] - 1, .stop = starts[1], .number = 0, .firstFaultyPart = &firstFaultyPart};
     firstEnd = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset, part,
                                    windowBytes);
-    if (walk.textFaultInBar()) faultMetIn(0);
+    if (walk.textFaultInBar()) lowerTo(firstFaultyPart, 0);
   }
   const bool firstEnded = firstEnd == starts[1];
   const bool allEnded =
@@ -186,13 +205,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
     noteTextFaultOfParts(walk, firstEnded, walks, ends, read);
     return read;
   }
-  std::size_t count = walk.barCount();
-  for (std::size_t k = 0; k < others; ++k) count += walks[k]->barCount();
-  walk.roomForBars(count);
-  std::size_t colours = walk.colourCount();
-  for (std::size_t k = 0; k < others; ++k) colours += walks[k]->colourCount();
-  walk.roomForColours(colours);
-  for (std::size_t k = 0; k < others; ++k) walk.appendPart(*walks[k]);
+  joinParts(walk, walks);
   read.close = ends.back();
   return read;
 }
