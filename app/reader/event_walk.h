@@ -86,7 +86,8 @@ class EventWalk {
   // is then seen whole, its shape without fault, and a reading that names the fault need not
   // count it first. A part that is the list's last reads on where little of the text is left.
   bool listReadPastTheFault() const { return listReadPastTheFault_; }
-  // Of the first window read, its structural characters a byte, to judge the whole text's.
+  // Of the first window read without fault, its structural characters a byte, to judge the
+  // whole text's by.
   double structuralsPerByte() const { return structuralsPerByte_; }
 
   // Why the bridge refuses the record, when the text is JSON.
@@ -125,9 +126,9 @@ class EventWalk {
                                             const Part& part, std::size_t windowBytes);
 
   std::size_t barCount() const { return bars_.size(); }
-  // Makes room for `count` bars and returns the room past the bars held: none if there is
-  // not so much memory, and the list grows instead.
-  std::span<std::byte> roomForBars(std::size_t count);
+  // Makes room for `count` bars; false if there is not so much memory, and the list grows
+  // instead.
+  bool roomForBars(std::size_t count);
   // The colours kept so far, and room for `count` of them, as roomForBars makes it: the
   // parts' tables joined are at most their sizes together, and a table that doubled as it
   // grew would hold a copy and half as much again besides.

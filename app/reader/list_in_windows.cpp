@@ -81,8 +81,6 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     if (!indexWindow(parser, buffer, "[", json.substr(from, cut - from), "]", document)) {
       return std::nullopt;
     }
-    if (structuralsPerByte_ == 0)
-      structuralsPerByte_ = reading::structuralsPerByte(parser, cut - from + 2);
     const std::size_t windowFrom = from;
     readFrom(document, buffer, textOffset + windowFrom - 1);
     cut_ = buffer.data() + 1 + (cut - windowFrom);
@@ -92,6 +90,9 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     const WindowRead read = readWindow(list, buffer, windowFrom, index, from, part.stop);
     cut_ = nullptr;
     elementsRead_ = index;
+    // A window read without fault tells how the text is made, as one with a fault may not.
+    if (structuralsPerByte_ == 0 && !read.faulted)
+      structuralsPerByte_ = reading::structuralsPerByte(parser, cut - windowFrom + 2);
     if (read.partEnded) return part.stop;
     if (read.faulted && faultLiesBefore(json, from, cut)) {
       // The element the fault is in lies whole inside the window, which holds the same bytes
@@ -198,14 +199,13 @@ EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& 
   return read;
 }
 
-std::span<std::byte> EventWalk::roomForBars(std::size_t count) {
+bool EventWalk::roomForBars(std::size_t count) {
   try {
     bars_.reserve(count);
   } catch (const std::bad_alloc&) {
-    return {};
+    return false;
   }
-  return std::as_writable_bytes(
-      std::span(bars_.data() + bars_.size(), bars_.capacity() - bars_.size()));
+  return true;
 }
 
 bool EventWalk::roomForColours(std::size_t count) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -101,29 +100,6 @@ void noteTextFaultOfParts(const EventWalk& first, bool firstEnded,
   }
 }
 
-// The room for every bar, made at once, and each part's share of it, judged by where the part
-// begins. A part's thread makes its share's pages ready when it is done, so that the copy of
-// its bars into them costs no faults on the calling thread.
-std::vector<std::span<std::byte>> roomsOfParts(EventWalk& walk, std::string_view json,
-                                               const std::vector<std::size_t>& starts) {
-  const std::size_t first = starts[0];
-  const std::size_t expected = estimatedBarCount(json, first);
-  const std::span<std::byte> room =
-      walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
-  const auto placeOf = [&](std::size_t at) {
-    const double share = static_cast<double>(at - first) / static_cast<double>(json.size() - first);
-    return std::min(room.size(),
-                    static_cast<std::size_t>(share * static_cast<double>(expected)) * sizeof(Bar));
-  };
-  std::vector<std::span<std::byte>> rooms;
-  for (std::size_t part = 0; part < starts.size(); ++part) {
-    const std::size_t from = placeOf(starts[part]);
-    const std::size_t to = part + 1 < starts.size() ? placeOf(starts[part + 1]) : room.size();
-    rooms.push_back(room.subspan(from, std::max(to, from) - from));
-  }
-  return rooms;
-}
-
 void lowerTo(std::atomic<std::size_t>& lowest, std::size_t part) {
   std::size_t now = lowest.load();
   while (part < now && !lowest.compare_exchange_weak(now, part)) {
@@ -154,7 +130,11 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   const auto stopOf = [&](std::size_t part) {
     return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
   };
-  const std::vector<std::span<std::byte>> rooms = roomsOfParts(walk, json, starts);
+  // The room for every bar is made at once; its pages are given as it is written. (Made
+  // ready by the parts' threads, they would be held beside the parts' own bars: 40 MB more
+  // at the peak for a million bars, for 5 ms.)
+  const std::size_t expected = estimatedBarCount(json, starts[0]);
+  walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
   std::vector<EventReading> unused(others);
   std::vector<std::optional<EventWalk>> walks(others);
   std::vector<std::optional<std::size_t>> ends(others);
@@ -181,7 +161,6 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
           } catch (...) {
           }
           if (walks[k]->textFaultInBar()) lowerTo(firstFaultyPart, k + 1);
-          if (ends[k]) preparePagesForWriting(rooms[k + 1]);
           // Its index is let go of before the bars are taken: while they are copied, the
           // reading holds no more than one in windows does.
           parser.parser = od::parser();
