@@ -94,7 +94,10 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     if (structuralsPerByte_ == 0 && !read.faulted)
       structuralsPerByte_ = reading::structuralsPerByte(parser, cut - windowFrom + 2);
     if (read.partEnded) return part.stop;
-    if (read.faulted && faultLiesBefore(json, from, cut)) {
+    // (An element is looked for within a window's length only: in a window widened for a
+    // long element, or where a quote is missing, the bytes scanned would be the widened ones,
+    // again and again.)
+    if (read.faulted && faultLiesBefore(json, from, std::min(cut, from + windowBytes))) {
       // The element the fault is in lies whole inside the window, which holds the same bytes
       // as the text: a wider window would meet it again. A second such fault, met reading
       // on past the first, ends the reading: the first is the one to name.
