@@ -8,6 +8,7 @@
 #endif
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/app.h"
@@ -139,28 +140,53 @@ BENCHMARK(BM_ReadSleepEvent)
     ->Iterations(1)
     ->Repetitions(3);
 
-// A million bars read and refused for one bad bar near the end, beside the same event
-// accepted: a refusal must not cost much more than what it refuses. The fault is of the
-// record (a bar without "y") or of the text: a quote missing, which the parser's first look
-// at the text finds, or a misspelt literal, which only a walk to it finds. Readers 0: the
-// text read whole, as a short one is.
+// A million bars read and refused for one bad bar near the start or near the end of the
+// list, beside the same event accepted: a refusal must not cost much more than what it
+// refuses. The fault is of the record (a bar without "y", a colour of two numbers, nesting
+// deeper than a record may), which the reading names as it goes, or of the text: a quote
+// missing, which the parser's first look at the text finds, or a misspelt literal or a
+// malformed number, which only a walk to it finds. Readers 0: the text read whole, as a
+// short one is.
+struct BarFault {
+  const char* name;
+  void (*apply)(std::string& text, std::size_t bar);
+};
+
+constexpr BarFault kBarFaults[] = {
+    {"accepted", [](std::string&, std::size_t) {}},
+    {"a bar without y",
+     [](std::string& text, std::size_t bar) {
+       text.replace(text.find(R"("y")", bar), 3, R"("z")");
+     }},
+    {"a quote missing",
+     [](std::string& text, std::size_t bar) { text.erase(text.find(R"("y")", bar), 1); }},
+    {"a misspelt true",
+     [](std::string& text, std::size_t bar) {
+       text.replace(text.find(R"("y":)", bar) + 4, 1, "tru");
+     }},
+    {"a malformed number",
+     [](std::string& text, std::size_t bar) {
+       text.replace(text.find(R"("y":)", bar) + 4, 1, "1.");
+     }},
+    {"nesting too deep",
+     [](std::string& text, std::size_t bar) {
+       const std::size_t depth = HostRecordReader::kMaxDepth;
+       text.insert(text.find(R"("y":)", bar),
+                   R"("deep":)" + std::string(depth, '[') + std::string(depth, ']') + ",");
+     }},
+    {"a colour of two numbers",
+     [](std::string& text, std::size_t bar) {
+       text.replace(text.find(R"("color1":[255,255,0])", bar), 20, R"("color1":[255,255])");
+     }},
+};
+
 void BM_RefuseSleepEvent(benchmark::State& state) {
   const int bars = static_cast<int>(state.range(0));
+  const BarFault& fault = kBarFaults[state.range(2)];
+  const bool nearTheEnd = state.range(3) != 0;
   std::string text = oneColourSleepEvent(bars);
-  const std::size_t near = text.size() - 200;
-  const std::size_t bar = text.find(R"({"xLabel")", near);
-  const char* what = "accepted";
-  if (state.range(2) == 1) {
-    text.replace(text.find(R"("y")", bar), 3, R"("z")");
-    what = "a bar without y";
-  } else if (state.range(2) == 2) {
-    text.erase(text.find(R"("y")", bar), 1);
-    what = "a quote missing";
-  } else if (state.range(2) == 3) {
-    const std::size_t value = text.find(R"("y":)", bar) + 4;
-    text.replace(value, 1, "tru");
-    what = "a misspelt true";
-  }
+  const std::size_t bar = text.find(R"({"xLabel")", nearTheEnd ? text.size() - 200 : 1000);
+  fault.apply(text, bar);
   const auto payload = makePayload(text);
   HostRecordReader reader(state.range(1) ? HostRecordReader::kWindowBytes : text.size() + 1,
                           HostRecordReader::kPartBytes, static_cast<unsigned>(state.range(1)));
@@ -168,11 +194,20 @@ void BM_RefuseSleepEvent(benchmark::State& state) {
     const EventReading reading = reader.read(payload, false);
     if (reading.record.accepted != (state.range(2) == 0)) state.SkipWithError("read otherwise");
   }
-  state.SetLabel(what);
+  state.SetLabel(std::string(fault.name) + (state.range(2) == 0 ? ""
+                                            : nearTheEnd        ? ", near the end"
+                                                                : ", near the start"));
 }
 BENCHMARK(BM_RefuseSleepEvent)
-    ->ArgsProduct({{1'000'000}, {0, 1, 4}, {0, 1, 2, 3}})
-    ->ArgNames({"bars", "readers", "fault"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (const int readers : {0, 1, 4}) {
+        b->Args({1'000'000, readers, 0, 0});
+        for (int fault = 1; fault < static_cast<int>(std::size(kBarFaults)); ++fault) {
+          for (const int nearTheEnd : {0, 1}) b->Args({1'000'000, readers, fault, nearTheEnd});
+        }
+      }
+    })
+    ->ArgNames({"bars", "readers", "fault", "end"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

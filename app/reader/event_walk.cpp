@@ -272,33 +272,6 @@ void EventWalk::readOtherKey(od::value& value) {
 
 namespace {
 
-// Where the first JSON value of the text ends (a container at its matching bracket, strings
-// skipped), or npos where it never does. Used only to word a fault, never to read.
-std::size_t endOfFirstValue(std::string_view json) {
-  std::size_t i = 0;
-  while (i < json.size() && isSpace(json[i])) ++i;
-  if (i == json.size() || (json[i] != '{' && json[i] != '[')) return std::string_view::npos;
-  std::size_t depth = 0;
-  bool inString = false;
-  for (; i < json.size(); ++i) {
-    const char c = json[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // simdjson's words for the fault where they name it, ours where they name another: it calls
 // "falseX" an atom of the letter 't', a record or a list followed by more text one that ended
 // early, and a word such as "tru" or a lone "-" an element of an unexpected type.

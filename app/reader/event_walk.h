@@ -9,6 +9,7 @@
 // list_in_windows.cpp (a list of bars read a window of the text at a time).
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -68,6 +69,27 @@ class EventWalk {
   // tenth of a small event's reading.
   void countBarsFirst() { countBarsFirst_ = true; }
 
+  // The first `count` elements of the list of bars passed over unread: a reading that found a
+  // fault of the text in element `count`, every one before it read without one, is read
+  // again only to name the fault as the whole text does, and its bars are not wanted. Such a
+  // walk never concludes with a record (passedOverBars).
+  void passOverBars(std::size_t count) { barsToPassOver_ = count; }
+  bool passedOverBars() const { return passedOverBars_; }
+
+  // The element of the list of bars in which the walk met a fault of the text, every element
+  // before it read without one; none where it met none there, or where a window's end may be
+  // what it met. In a part read apart, counted from the part's first element.
+  std::optional<std::size_t> textFaultInBar() const { return textFaultInBar_; }
+  // The elements of the list read so far, those of a part once it is read.
+  std::size_t elementsRead() const { return elementsRead_; }
+  // Whether, after that fault, the walk read on to the list's end and met no other: the list
+  // is then seen whole, its shape without fault, and a reading that names the fault need not
+  // count it first. A part that is the list's last reads on where little of the text is left.
+  bool listReadPastTheFault() const { return listReadPastTheFault_; }
+  // Of the first window read without fault, its structural characters a byte, to judge the
+  // whole text's by.
+  double structuralsPerByte() const { return structuralsPerByte_; }
+
   // Why the bridge refuses the record, when the text is JSON.
   std::optional<std::string> rejection() const;
   // The record read, its bars in a list of their own, when it is accepted.
@@ -87,6 +109,11 @@ class EventWalk {
   struct Part {
     std::size_t open;
     std::size_t stop = std::string_view::npos;
+    // Of parts read side by side, the number of this one, and the lowest number of a part
+    // that met a fault of the text: the parts after that one stop, as the whole text is to
+    // be read then.
+    std::size_t number = 0;
+    const std::atomic<std::size_t>* firstFaultyPart = nullptr;
   };
   // Reads a part of the list of bars of `json` (the event's text from `textOffset` on) a
   // window at a time, each window a copy of about `windowBytes` of the text indexed by
@@ -133,10 +160,16 @@ class EventWalk {
   struct WindowRead {
     bool partEnded = false;
     bool cutShort = false;
+    bool faulted = false;  // cut short by a fault the walk met, not by the window's end
     std::optional<std::size_t> close;
   };
   WindowRead readWindow(od::array& list, const std::string& buffer, std::size_t windowFrom,
                         std::size_t& index, std::size_t& from, std::size_t stop);
+  // After a fault of the text in the element `index`, which begins at `from`: whether to read
+  // on from the element after it, `from` and `index` moved there (listReadPastTheFault).
+  // Reading costs some nine times what counting does, so only little of the text is.
+  bool readsOnPastTheFault(std::string_view json, const Part& part, std::size_t windowBytes,
+                           std::size_t& from, std::size_t& index);
 
   void enter(std::size_t depth);
   void note(Checked field, std::string problem);
@@ -210,6 +243,12 @@ class EventWalk {
   const BarsMode barsMode_;
 
   bool countBarsFirst_ = false;
+  std::size_t barsToPassOver_ = 0;
+  bool passedOverBars_ = false;
+  std::optional<std::size_t> textFaultInBar_;
+  std::size_t elementsRead_ = 0;
+  bool listReadPastTheFault_ = false;
+  double structuralsPerByte_ = 0;
   bool tooDeep_ = false;
   bool unsure_ = false;
   std::optional<std::size_t> listOffset_;

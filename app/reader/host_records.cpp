@@ -1,5 +1,7 @@
 // The reader's face: a long text is read with its list apart, and where that cannot be sure,
-// or finds a fault of the text, one reading of the whole text gives the reading.
+// or finds a fault of the text, one reading of the whole text gives the reading. Where the
+// fault was met in the list, every bar before it read without one, that reading passes over
+// those bars: it is made to name the fault, and a refused record keeps no bars.
 
 #include "app/reader/host_records.h"
 
@@ -64,21 +66,29 @@ EventReading HostRecordReader::read(const SharedText& text, bool listMembers) {
       lastReadInParts_ = apart.parts;
       out = std::move(*apart.reading);
     } else {
-      out = readWhole(text, listMembers, true);
+      // Threads help only with a list long enough to be read in parts, as the header says.
+      const unsigned helpers = json.size() >= 2 * partBytes_ ? readers_ : 1;
+      lastReadThreads_ +=
+          reading::prepareIndexForWholeText(*parsers_, json, helpers, apart.structuralsPerByte);
+      out = readWhole(text, listMembers, !apart.listReadPastTheFault,
+                      apart.textFaultInBar.value_or(0));
     }
   } else {
-    // A short text read without fault does not need its list counted; one with a fault is
-    // read again with it counted, which names the fault as it has always been named.
-    bool notJson = false;
-    out = readWhole(text, listMembers, false, &notJson);
-    if (notJson) out = readWhole(text, listMembers, true);
+    // A short text read without fault does not need its list counted. Counted, a fault of the
+    // list's own shape is named before one inside an element ahead of it, so a text with a
+    // fault in its list is read again with it counted, which names the fault as it has
+    // always been named; a fault anywhere else is named alike either way.
+    std::optional<std::size_t> textFaultInBar;
+    out = readWhole(text, listMembers, false, 0, &textFaultInBar);
+    if (textFaultInBar) out = readWhole(text, listMembers, true, *textFaultInBar);
   }
   shrinkAfter(text);
   return out;
 }
 
 EventReading HostRecordReader::readWhole(const SharedText& text, bool listMembers,
-                                         bool countBarsFirst, bool* notJson) {
+                                         bool countBarsFirst, std::size_t barsToPassOver,
+                                         std::optional<std::size_t>* textFaultInBar) {
   // Read whole, the text is parsed where it lies when the parser may read past its end, and
   // otherwise from a copy with that room: the same bytes at the same places.
   const std::size_t textOffset = text->text().starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -86,6 +96,7 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
   if (text->readablePast() < simdjson::SIMDJSON_PADDING) whole = makePayload(text->text());
   const std::string_view json = whole->text().substr(textOffset);
   EventReading out;
+  reading::EventWalk walk(whole, out, listMembers);
   try {
     reading::od::document document;
     const std::size_t capacity = json.size() + whole->readablePast();
@@ -98,17 +109,21 @@ EventReading HostRecordReader::readWhole(const SharedText& text, bool listMember
       return out;
     }
     reading::check(error);
-    reading::EventWalk walk(whole, out, listMembers);
     if (countBarsFirst) walk.countBarsFirst();
+    walk.passOverBars(barsToPassOver);
     walk.readFrom(document, json, textOffset);
     walk.readRoot();
-    walk.conclude();
   } catch (const reading::NotJson& e) {
     // What the walk found before the fault stays in the reading: whether it is a record, and
     // the members before it.
     reading::describeNotJson(e, json, out);
-    if (notJson) *notJson = true;
+    if (textFaultInBar) *textFaultInBar = walk.textFaultInBar();
+    return out;
   }
+  // Bars passed over for a fault that the whole text does not hold after all: only a reading
+  // of every bar can give the record.
+  if (walk.passedOverBars()) return readWhole(text, listMembers, true);
+  walk.conclude();
   return out;
 }
 

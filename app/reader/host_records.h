@@ -87,7 +87,7 @@ class HostRecordReader {
   // parser's padding past its end (EventText::readablePast), they refer to a copy that has.
   // A long text is read with its list apart (reader/long_list.h); where that cannot be sure
   // to read as the whole text does, or finds that the text is not JSON, the whole text is
-  // read once more, and says why.
+  // read once more, and says why: one reading, whichever way found the fault.
   EventReading read(const SharedText& text, bool listMembers);
 
   // Whether the last text read was read in windows, for tests and benchmarks.
@@ -98,9 +98,11 @@ class HostRecordReader {
   std::size_t lastReadThreads() const { return lastReadThreads_; }
 
  private:
-  // `notJson`, if given, is set where the text is found not to be JSON.
+  // `barsToPassOver`: see EventWalk::passOverBars. `textFaultInBar`, if given, is set to
+  // EventWalk::textFaultInBar where the text is found not to be JSON.
   EventReading readWhole(const SharedText& text, bool listMembers, bool countBarsFirst,
-                         bool* notJson = nullptr);
+                         std::size_t barsToPassOver = 0,
+                         std::optional<std::size_t>* textFaultInBar = nullptr);
   // Lets the parsers' buffers go after a large event.
   void shrinkAfter(const SharedText& text);
 

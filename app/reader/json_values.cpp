@@ -22,6 +22,16 @@ struct StringBufferAccess {
 };
 template struct StringBufferAccess<&od::parser::string_buf>;
 
+// Its index of the text's structural characters, kept private as well.
+simdjson::internal::dom_parser_implementation* indexerOf(od::parser& parser);
+template <std::unique_ptr<simdjson::internal::dom_parser_implementation> od::parser::*Indexer>
+struct IndexerAccess {
+  friend simdjson::internal::dom_parser_implementation* indexerOf(od::parser& parser) {
+    return (parser.*Indexer).get();
+  }
+};
+template struct IndexerAccess<&od::parser::implementation>;
+
 // simdjson picks its kernel on first use and builds its list of kernels then, allocating
 // inside noexcept functions: a failed allocation there ends the process, wherever the first
 // read happens. So the choice is made while the library loads, before any call of the host
@@ -134,6 +144,47 @@ simdjson::error_code reserve(od::parser& parser, std::size_t bytes) {
     return simdjson::MEMALLOC;
   }
   return simdjson::SUCCESS;
+}
+
+std::size_t endOfFirstValue(std::string_view json) {
+  std::size_t i = 0;
+  while (i < json.size() && isSpace(json[i])) ++i;
+  if (i == json.size() || (json[i] != '{' && json[i] != '[')) return std::string_view::npos;
+  std::size_t depth = 0;
+  bool inString = false;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+double structuralsPerByte(od::parser& parser, std::size_t indexedBytes) {
+  const auto* indexer = indexerOf(parser);
+  if (!indexer || indexedBytes == 0) return 0;
+  return static_cast<double>(indexer->n_structural_indexes) / static_cast<double>(indexedBytes);
+}
+
+std::span<std::byte> indexRoom(od::parser& parser, std::size_t bytes, double perByte) {
+  auto* indexer = indexerOf(parser);
+  if (!indexer || !indexer->structural_indexes) return {};
+  // The index holds an entry a byte of the capacity at the least.
+  const double entries =
+      std::min(static_cast<double>(bytes) * perByte * 1.05, static_cast<double>(parser.capacity()));
+  return std::as_writable_bytes(
+      std::span(indexer->structural_indexes.get(), static_cast<std::size_t>(entries)));
 }
 
 std::string indexPart(std::size_t index) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,19 @@ void forEachMember(od::object& object, Read&& read) {
     throw;
   }
 }
+
+// Where the first JSON value of the text ends (a container at its matching bracket, strings
+// skipped), or npos where it is no container or never ends. The brackets are only counted,
+// not checked: used to word a fault or to place one, never to read.
+std::size_t endOfFirstValue(std::string_view json);
+
+// Of the text `parser` indexed last, `indexedBytes` long, its structural characters a byte.
+double structuralsPerByte(od::parser& parser, std::size_t indexedBytes);
+
+// The part of `parser`'s index (made room for) that a text of `bytes` at `perByte` structural
+// characters a byte fills, near enough, for its pages to be made ready before the text is
+// indexed: fresh pages cost a fault each as the index is written.
+std::span<std::byte> indexRoom(od::parser& parser, std::size_t bytes, double perByte);
 
 std::string indexPart(std::size_t index);
 

@@ -48,6 +48,13 @@ const char* firstToken(const std::string& buffer, std::size_t at) {
   return buffer.data() + at;
 }
 
+// Whether the element of the list that begins at `from` ends before `cut`: a record or a list
+// whose closing bracket is inside the window. Of any other value the end is not looked for.
+bool faultLiesBefore(std::string_view json, std::size_t from, std::size_t cut) {
+  const std::size_t length = endOfFirstValue(json.substr(from, cut - from));
+  return length != std::string_view::npos && from + length < cut;
+}
+
 }  // namespace
 
 std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::string& buffer,
@@ -58,8 +65,13 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
   const std::size_t first = part.open + 1;
   const std::size_t end = std::min(part.stop, json.size());
   std::size_t from = first, index = 0, window = windowBytes;
+  const auto abandoned = [&] {
+    return part.firstFaultyPart &&
+           part.firstFaultyPart->load(std::memory_order_relaxed) < part.number;
+  };
   for (;;) {
-    if (from >= end) return std::nullopt;
+    elementsRead_ = index;
+    if (from >= end || abandoned()) return std::nullopt;
     const std::size_t cut = std::min(windowEnd(json, from, window), end);
     if (cut == from) {
       window *= 2;
@@ -77,12 +89,34 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
     const std::size_t readBefore = index;
     const WindowRead read = readWindow(list, buffer, windowFrom, index, from, part.stop);
     cut_ = nullptr;
+    elementsRead_ = index;
+    // A window read without fault tells how the text is made, as one with a fault may not.
+    if (structuralsPerByte_ == 0 && !read.faulted)
+      structuralsPerByte_ = reading::structuralsPerByte(parser, cut - windowFrom + 2);
     if (read.partEnded) return part.stop;
+    // (An element is looked for within a window's length only: in a window widened for a
+    // long element, or where a quote is missing, the bytes scanned would be the widened ones,
+    // again and again.)
+    if (read.faulted && faultLiesBefore(json, from, std::min(cut, from + windowBytes))) {
+      // The element the fault is in lies whole inside the window, which holds the same bytes
+      // as the text: a wider window would meet it again. A second such fault, met reading
+      // on past the first, ends the reading: the first is the one to name.
+      if (textFaultInBar_) return std::nullopt;
+      textFaultInBar_ = index;
+      if (!readsOnPastTheFault(json, part, windowBytes, from, index)) return std::nullopt;
+      window = windowBytes;
+      continue;
+    }
     if (read.cutShort && cut == end) return std::nullopt;
     if (read.close) {
       // A window that begins after a comma holds an element: "[1,]" is no list.
       if (index == readBefore && (windowFrom != first || afterComma)) return std::nullopt;
       if (part.stop != std::string_view::npos) return std::nullopt;
+      if (textFaultInBar_) {
+        // A close that a fault follows is none.
+        listReadPastTheFault_ = !read.faulted;
+        return std::nullopt;
+      }
       return read.close;
     }
     if (index == readBefore) {
@@ -92,6 +126,28 @@ std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::st
       if (readBefore == 0) reserveLikeTheBarsRead(from - first, end - from);
     }
   }
+}
+
+bool EventWalk::readsOnPastTheFault(std::string_view json, const Part& part,
+                                    std::size_t windowBytes, std::size_t& from,
+                                    std::size_t& index) {
+  constexpr std::size_t kWindowsReadOn = 16;
+  if (part.stop != std::string_view::npos || json.size() - from > kWindowsReadOn * windowBytes) {
+    return false;
+  }
+  std::size_t after = from + endOfFirstValue(json.substr(from));
+  while (after < json.size() && isSpace(json[after])) ++after;
+  if (after < json.size() && json[after] == ']') {
+    listReadPastTheFault_ = true;
+    return false;
+  }
+  if (after >= json.size() || json[after] != ',') return false;
+  // The elements after it are visited only, as after a bar that refuses the record: this
+  // walk gives no record.
+  noteBar(index, " is not JSON");
+  from = after + 1;
+  ++index;
+  return true;
 }
 
 EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& buffer,
@@ -136,6 +192,7 @@ EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& 
     }
   } catch (NotJson&) {
     read.cutShort = true;
+    read.faulted = true;
   }
   if (read.cutShort) {
     // The element cut is read again in the next window, from where it began.

@@ -1,12 +1,14 @@
 #include "app/reader/long_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "app/reader/event_walk.h"
+#include "app/reader/memory_pages.h"
 #include "app/reader/text_windows.h"
 
 namespace chartview::reading {
@@ -70,8 +72,50 @@ namespace {
 
 struct PartsRead {
   std::optional<std::size_t> close;  // the offset of the list's ']'; none where unsure
+  // As LongListReading's, the bar counted from the list's start.
+  std::optional<std::size_t> textFaultInBar;
+  bool listReadPastTheFault = false;
   std::size_t threadsStarted = 0;
 };
+
+// Where parts read side by side met a fault of the text: in the first part that met one,
+// when every part before it ended where the next begins.
+void noteTextFaultOfParts(const EventWalk& first, bool firstEnded,
+                          const std::vector<std::optional<EventWalk>>& others,
+                          const std::vector<std::optional<std::size_t>>& ends, PartsRead& read) {
+  if (first.textFaultInBar()) {
+    read.textFaultInBar = first.textFaultInBar();
+    return;
+  }
+  if (!firstEnded) return;
+  std::size_t before = first.elementsRead();
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    if (others[k]->textFaultInBar()) {
+      read.textFaultInBar = before + *others[k]->textFaultInBar();
+      read.listReadPastTheFault = k + 1 == others.size() && others[k]->listReadPastTheFault();
+      return;
+    }
+    if (!ends[k]) return;
+    before += others[k]->elementsRead();
+  }
+}
+
+void lowerTo(std::atomic<std::size_t>& lowest, std::size_t part) {
+  std::size_t now = lowest.load();
+  while (part < now && !lowest.compare_exchange_weak(now, part)) {
+  }
+}
+
+// The other parts' bars after `walk`'s, with room made for all of them at once.
+void joinParts(EventWalk& walk, std::vector<std::optional<EventWalk>>& others) {
+  std::size_t count = walk.barCount();
+  for (const auto& part : others) count += part->barCount();
+  walk.roomForBars(count);
+  std::size_t colours = walk.colourCount();
+  for (const auto& part : others) colours += part->colourCount();
+  walk.roomForColours(colours);
+  for (auto& part : others) walk.appendPart(*part);
+}
 
 // Reads the list of bars in parts that begin at `starts`, the first with `walk`, each other
 // on a thread of its own, and takes theirs after its own bars.
@@ -86,7 +130,9 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   const auto stopOf = [&](std::size_t part) {
     return part + 1 < starts.size() ? starts[part + 1] : std::string_view::npos;
   };
-  // The room for every bar is made at once; its pages are given as it is written.
+  // The room for every bar is made at once; its pages are given as it is written. (Made
+  // ready by the parts' threads, they would be held beside the parts' own bars: 40 MB more
+  // at the peak for a million bars, for 5 ms.)
   const std::size_t expected = estimatedBarCount(json, starts[0]);
   walk.roomForBars(std::min(expected + expected / 16, json.size() / kLeastBarBytes + 1));
   std::vector<EventReading> unused(others);
@@ -94,6 +140,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
   std::vector<std::optional<std::size_t>> ends(others);
   PartsRead read;
   std::optional<std::size_t> firstEnd;
+  std::atomic<std::size_t> firstFaultyPart = starts.size();
   {
     std::vector<std::jthread> threads;
     threads.reserve(others);
@@ -101,7 +148,10 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
       for (std::size_t k = 0; k < others; ++k) {
         walks[k].emplace(text, unused[k], false, BarsMode::ReadApart);
         threads.emplace_back([&, k] {
-          const EventWalk::Part part{.open = starts[k + 1] - 1, .stop = stopOf(k + 1)};
+          const EventWalk::Part part{.open = starts[k + 1] - 1,
+                                     .stop = stopOf(k + 1),
+                                     .number = k + 1,
+                                     .firstFaultyPart = &firstFaultyPart};
           PartParser& parser = *parsers.parts[k];
           // No exception may leave a thread; one that runs out of memory leaves its part
           // unread, and the whole text tells what went wrong.
@@ -110,6 +160,7 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
                                                windowBytes);
           } catch (...) {
           }
+          if (walks[k]->textFaultInBar()) lowerTo(firstFaultyPart, k + 1);
           // Its index is let go of before the bars are taken: while they are copied, the
           // reading holds no more than one in windows does.
           parser.parser = od::parser();
@@ -120,20 +171,20 @@ PartsRead readBarsInParts(EventWalk& walk, Parsers& parsers, const SharedText& t
     } catch (const std::system_error&) {
       return read;  // no thread to be had: the joined threads' parts go unused
     }
-    const EventWalk::Part part{.open = starts[0] - 1, .stop = starts[1]};
+    const EventWalk::Part part{
+        .open = starts[0] - 1, .stop = starts[1], .number = 0, .firstFaultyPart = &firstFaultyPart};
     firstEnd = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset, part,
                                    windowBytes);
+    if (walk.textFaultInBar()) lowerTo(firstFaultyPart, 0);
   }
-  if (firstEnd != starts[1]) return read;
-  for (std::size_t k = 0; k < others; ++k)
-    if (!ends[k]) return read;
-  std::size_t count = walk.barCount();
-  for (std::size_t k = 0; k < others; ++k) count += walks[k]->barCount();
-  walk.roomForBars(count);
-  std::size_t colours = walk.colourCount();
-  for (std::size_t k = 0; k < others; ++k) colours += walks[k]->colourCount();
-  walk.roomForColours(colours);
-  for (std::size_t k = 0; k < others; ++k) walk.appendPart(*walks[k]);
+  const bool firstEnded = firstEnd == starts[1];
+  const bool allEnded =
+      firstEnded && std::all_of(ends.begin(), ends.end(), [](const auto& end) { return end; });
+  if (!allEnded) {
+    noteTextFaultOfParts(walk, firstEnded, walks, ends, read);
+    return read;
+  }
+  joinParts(walk, walks);
   read.close = ends.back();
   return read;
 }
@@ -166,6 +217,29 @@ std::optional<std::size_t> findList(Parsers& parsers, const SharedText& text, st
 
 }  // namespace
 
+std::size_t prepareIndexForWholeText(Parsers& parsers, std::string_view json, unsigned readers,
+                                     double perByte) {
+  if (perByte <= 0 || reserve(parsers.whole, json.size())) return 0;
+  const std::span<std::byte> room = indexRoom(parsers.whole, json.size(), perByte);
+  const std::size_t share = room.size() / readers + 1;
+  const auto shareOf = [&](std::size_t k) {
+    const std::size_t from = std::min(k * share, room.size());
+    return room.subspan(from, std::min(share, room.size() - from));
+  };
+  std::size_t started = 0;
+  std::vector<std::jthread> threads;
+  try {
+    for (std::size_t k = 1; k < readers; ++k) {
+      threads.emplace_back([&shareOf, k] { preparePagesForWriting(shareOf(k)); });
+      ++started;
+    }
+  } catch (const std::system_error&) {
+    // The shares of threads not had are made ready as the text is indexed.
+  }
+  preparePagesForWriting(shareOf(0));
+  return started;
+}
+
 LongListReading readLongList(Parsers& parsers, const SharedText& text, std::string_view json,
                              std::size_t textOffset, bool listMembers,
                              const LongListOptions& options) {
@@ -180,12 +254,18 @@ LongListReading readLongList(Parsers& parsers, const SharedText& text, std::stri
     const PartsRead read =
         readBarsInParts(walk, parsers, text, json, textOffset, starts, options.windowBytes);
     result.threadsStarted = read.threadsStarted;
+    result.textFaultInBar = read.textFaultInBar;
+    result.listReadPastTheFault = read.listReadPastTheFault;
+    result.structuralsPerByte = walk.structuralsPerByte();
     if (!read.close) return result;
     close = read.close;
     result.parts = starts.size();
   } else {
     close = walk.readPartOfBars(parsers.windowParser, parsers.window, json, textOffset,
                                 {.open = *open}, options.windowBytes);
+    result.textFaultInBar = walk.textFaultInBar();
+    result.listReadPastTheFault = walk.listReadPastTheFault();
+    result.structuralsPerByte = walk.structuralsPerByte();
     if (!close) return result;
   }
   od::document document;

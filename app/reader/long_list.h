@@ -23,7 +23,14 @@ struct LongListOptions {
 
 struct LongListReading {
   std::optional<EventReading> reading;  // none where only the whole text can tell
-  std::size_t parts = 1;                // into how many parts the list was cut
+  // Without a reading: the element of the list of bars in which a fault of the text was met,
+  // every element before it read without one, where that is known.
+  std::optional<std::size_t> textFaultInBar;
+  // With it, whether every element after it was read too (EventWalk::listReadPastTheFault).
+  bool listReadPastTheFault = false;
+  // Of the list's first window, its structural characters a byte; 0 where none was indexed.
+  double structuralsPerByte = 0;
+  std::size_t parts = 1;  // into how many parts the list was cut
   std::size_t threadsStarted = 0;
 };
 
@@ -32,6 +39,14 @@ struct LongListReading {
 // text can hold, however the sample misleads (texts that hold "},{", long bars that come
 // late). None where it finds none.
 std::size_t estimatedBarCount(std::string_view json, std::size_t first);
+
+// Where the whole text is to be read after its list was read apart, the pages of the index
+// it is to fill are made ready by `readers` threads, the calling one included, each a share:
+// fresh, they would cost the calling thread a fault each as the text is indexed, which costs
+// more than asking for them at once even on that thread alone. The index's size is judged by
+// `structuralsPerByte`. Returns how many threads it started.
+std::size_t prepareIndexForWholeText(Parsers& parsers, std::string_view json, unsigned readers,
+                                     double structuralsPerByte);
 
 LongListReading readLongList(Parsers& parsers, const SharedText& text, std::string_view json,
                              std::size_t textOffset, bool listMembers,

@@ -241,6 +241,12 @@ void EventWalk::readBars(od::value& value) {
   try {
     for (auto item : list) {
       check(item.error());
+      if (index < barsToPassOver_) {
+        // Left unread, the element is passed over as the list moves on.
+        passedOverBars_ = true;
+        ++index;
+        continue;
+      }
       od::value& element = item.value_unsafe();
       const char* next = readElement(element, index);
       if (index == 0 && !countBarsFirst_) {
@@ -250,6 +256,7 @@ void EventWalk::readBars(od::value& value) {
       ++index;
     }
   } catch (NotJson& e) {
+    textFaultInBar_ = index;
     e.path.push_back(indexPart(index));
     throw;
   }

@@ -125,6 +125,19 @@ std::vector<Case> cases() {
        false},
       {"not JSON in a later part",
        event(R"({"bars":)" + listOf(200, withBar(150, R"({"y":01})")) + "}"), false},
+      {"not JSON in the first part, then the list's shape broken in a later one",
+       event(R"({"bars":)" +
+             listOf(200,
+                    [](int i) {
+                      return i == 20    ? std::string(R"({"y":tru})")
+                             : i == 170 ? plainBar(i) + " " + plainBar(i)
+                                        : plainBar(i);
+                    }) +
+             "}"),
+       false},
+      {"not JSON in the last bar",
+       event(R"({"bars":)" + listOf(200, withBar(199, R"({"y":1,"color1":[1,2,nul]})")) + "}"),
+       false},
       {"a comma before the list's end",
        event(R"({"bars":)" + plain.substr(0, plain.size() - 1) + ",]}"), false},
   };
