@@ -1,7 +1,7 @@
 #pragma once
 
 // Sleep charts' data events as a host sends them, a bar a minute: in one colour (about 52
-// bytes a bar), or in the colours of the stages of a night.
+// bytes a bar), in the colours of the stages of a night, or in a colour of its own per bar.
 
 #include <string>
 
@@ -34,6 +34,22 @@ inline std::string sleepStagesEvent(int bars) {
     if (i) json += ',';
     json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
             std::to_string(stage + 1) + R"(,"color1":)" + kStageColours[stage] + "}";
+  }
+  return json + "]}}";
+}
+
+// A host that colours each bar by its value: values up to 65536, each with a colour of its
+// own, so that neighbours all but never share one.
+inline std::string colourPerBarSleepEvent(int bars) {
+  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
+  unsigned seed = 12345;
+  for (int i = 0; i < bars; ++i) {
+    seed = seed * 1103515245 + 12345;
+    const unsigned value = (seed >> 8) % 65536;
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
+            std::to_string(1 + value) + R"(,"color1":[)" + std::to_string(value >> 8) + ',' +
+            std::to_string(value & 255) + ',' + std::to_string(255 - (value >> 8)) + "]}";
   }
   return json + "]}}";
 }

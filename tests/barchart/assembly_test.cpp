@@ -53,7 +53,7 @@ TEST(Assembly, FillsFollowTheBarColours) {
   show(app, R"({"bars":[{"y":1,"color1":[255,0,0],"color2":[0,0,255]},{"y":2,"color1":[0,255,0]},
       {"y":3},{"y":4,"color2":[9,9,9]}]})");
   const RectStrip& bars = barsOf(app);
-  const auto fill = [&](std::size_t i) { return *bars.at(i).fill; };
+  const auto fill = [&](std::size_t i) { return bars.at(i).fill; };
   EXPECT_EQ(fill(0), Paint::gradient({1, 0, 0, 1}, {0, 0, 1, 1}));
   EXPECT_EQ(fill(1), Paint::solid({0, 1, 0, 1}));
   for (const std::size_t i : {2u, 3u}) {
@@ -71,12 +71,12 @@ TEST(Assembly, RandomColoursRepeatWithinASecondOnly) {
   app.app.start();
   const std::string record = R"({"bars":[{"y":1},{"y":2},{"y":3}]})";
   show(app, record);
-  const Paint first = *barsOf(app).at(1).fill;
+  const Paint first = barsOf(app).at(1).fill;
   show(app, record);  // 200 ms later: the same second of the clock
-  EXPECT_EQ(*barsOf(app).at(1).fill, first);
+  EXPECT_EQ(barsOf(app).at(1).fill, first);
   app.advance(3000);
   show(app, record);
-  EXPECT_NE(*barsOf(app).at(1).fill, first);
+  EXPECT_NE(barsOf(app).at(1).fill, first);
 }
 
 TEST(Assembly, RebuildReplacesTheContainerWithFiveFreshChildren) {
@@ -113,7 +113,7 @@ TEST(Assembly, ZoomScalesTheBarsInPlaceAndKeepsTheChartType) {
   EXPECT_DOUBLE_EQ(bars.at(1).width, 2 * before.width);
   EXPECT_DOUBLE_EQ(bars.at(1).height, 2 * before.height);
   EXPECT_DOUBLE_EQ(bars.at(1).x, 2 * before.x);
-  EXPECT_EQ(*bars.at(1).fill, *before.fill);
+  EXPECT_EQ(bars.at(1).fill, before.fill);
   EXPECT_EQ(app.app.barChart().state().chartType, ChartType::Percent);
   app.app.barChart().zoomOut();
   EXPECT_EQ(app.log.back(), "1");
