@@ -13,13 +13,16 @@ void BarChart::drawBars() {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   const BarRow row = BarRow::of(state_, bars.size());
-  // Neighbours of one colour share a fill. A chart coloured bar by bar has as many fills as
-  // bars: the room made once spares the strip a copy of them all as it grows.
-  std::size_t fills = 0;
-  for (std::size_t i = 0; i < bars.size(); ++i) {
+  // Colours of whole bytes, as hosts mostly send, are held in the bars' own places. Of the
+  // others, neighbours of one colour share a fill. A chart coloured bar by bar in other
+  // colours has as many fills as bars: the room made once spares the strip a copy of them
+  // all as it grows.
+  const bool opaque = bars.opaqueInWholeBytes();
+  std::size_t fills = bars.uncoloured();
+  for (std::size_t i = 0; !opaque && i < bars.size(); ++i) {
     const Bar& bar = bars[i];
-    if (i == 0 || !bar.hasColor1() || bar.color1 != bars[i - 1].color1 ||
-        bar.color2 != bars[i - 1].color2) {
+    if (bar.hasColor1() &&
+        (i == 0 || bar.color1 != bars[i - 1].color1 || bar.color2 != bars[i - 1].color2)) {
       ++fills;
     }
   }
@@ -27,6 +30,13 @@ void BarChart::drawBars() {
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
+    if (opaque && bar.hasColor1()) {
+      const BarColour& c = bars.colour(bar.color1);
+      strip.appendOpaque(row.left(i), row.width(), row.height(bar.y),
+                         static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                         static_cast<std::uint8_t>(c[2]));
+      continue;
+    }
     Paint fill;
     if (bar.hasColor1()) {
       fill = fillOf(bars, bar);

@@ -1,6 +1,7 @@
 #include "barchart/bar_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -21,6 +22,17 @@ bool sameColour(const BarColour& a, const BarColour& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 }  // namespace
+
+bool inWholeBytes(const BarColour& colour) {
+  bool whole = true;
+  // No early way out: a pass over a million colours goes faster without the branches.
+  for (const float c : colour) {
+    const bool inRange = c >= 0.0f && c <= 255.0f;
+    const float level = inRange ? c : 0.0f;
+    whole &= inRange && static_cast<float>(static_cast<int>(level)) == level && !std::signbit(c);
+  }
+  return whole;
+}
 
 ColourIndex BarColours::add(const BarColour& colour) {
   // A colour is kept only when it is not among the last few kept, so those few differ from
@@ -56,7 +68,9 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (bar.y < extent_.lowest) extent_.lowest = bar.y;
     if (bar.y != 0) extent_.allZero = false;
     if (!bar.hasColor1()) ++uncoloured_;
+    if (bar.hasColor2()) opaqueInWholeBytes_ = false;
   }
+  for (const BarColour& colour : colours_) opaqueInWholeBytes_ &= inWholeBytes(colour);
 }
 
 bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {
@@ -69,7 +83,8 @@ bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colo
   const std::size_t sent = payload_->text().size();
   if (*sourceBytes_ + source.size() > kOffsets) return false;
   if (sent + madeSources_.size() + source.size() > kOffsets) return false;
-  lastMade_ = Made{extent_, madeSources_.size()};
+  lastMade_ = Made{extent_, opaqueInWholeBytes_, madeSources_.size()};
+  opaqueInWholeBytes_ &= inWholeBytes(colour);
   bar.source = {static_cast<std::uint32_t>(sent + madeSources_.size()),
                 static_cast<std::uint32_t>(source.size())};
   bar.color1 = static_cast<ColourIndex>(colours_.size());
@@ -90,6 +105,7 @@ void BarList::takeLastMade() {
   colours_.pop_back();
   madeSources_.resize(lastMade_->sourcesBefore);
   extent_ = lastMade_->extentBefore;
+  opaqueInWholeBytes_ = lastMade_->opaqueInWholeBytesBefore;
   lastMade_.reset();
 }
 

@@ -51,6 +51,10 @@ struct [[gnu::packed]] Scalar {
 // A colour as a bar record gives it, components 0..255.
 using BarColour = std::array<float, 3>;
 
+// Whether each component is a whole number 0..255 (and no -0): the colours a host mostly
+// sends, which a chart draws without working them out.
+bool inWholeBytes(const BarColour& colour);
+
 // A bar's colour as the place of it in its list's colours (BarList::colour), or none.
 using ColourIndex = std::uint32_t;
 inline constexpr ColourIndex kNoColour = 0xFFFFFFFF;
@@ -118,6 +122,8 @@ class BarList {
 
   // How many bars have no colour of their own: a build paints those at random.
   std::size_t uncoloured() const { return uncoloured_; }
+  // Whether every bar with a colour has one colour alone, in whole bytes (inWholeBytes).
+  bool opaqueInWholeBytes() const { return opaqueInWholeBytes_; }
 
   // A bar the chart made (a streamed one) with its record `source`, after the others; for a
   // list that nothing else holds. False, and nothing changes, where the texts would outgrow
@@ -150,6 +156,7 @@ class BarList {
   std::vector<BarColour> colours_;
   Extent extent_;
   std::size_t uncoloured_ = 0;
+  bool opaqueInWholeBytes_ = true;
   std::string madeSources_;
   // The bars' records together, as a list holding only them would hold them: measured at the
   // first bar made, then kept. What the offsets must reach, so what bounds the bars made.
@@ -157,6 +164,7 @@ class BarList {
   // What the last bar made changed, for taking it back.
   struct Made {
     Extent extentBefore;
+    bool opaqueInWholeBytesBefore;
     std::size_t sourcesBefore;
   };
   std::optional<Made> lastMade_;

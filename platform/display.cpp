@@ -368,7 +368,11 @@ void RectStrip::append(double itemX, double width, double height, const Paint& f
     if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
     held = static_cast<std::uint32_t>(paints_.size() - 1);
   }
-  items_.push_back({itemX, height, held});
+  appendHeld(itemX, width, height, held);
+}
+
+void RectStrip::appendHeld(double itemX, double width, double height, std::uint32_t fill) {
+  items_.push_back({itemX, height, fill});
   if (items_.size() == 1) widths_.restart();
   widths_.set(items_.size() - 1, width, items_.size());
   box_.reset();

@@ -357,6 +357,12 @@ class RectStrip : public DisplayObject {
     paints_.reserve(fills);
   }
   void append(double itemX, double width, double height, const Paint& fill);
+  // The same for the fill Paint::solid(Color::rgb255(r, g, b)) of whole bytes, held in place
+  // without working the colour out: a million bars coloured one by one pass here.
+  void appendOpaque(double itemX, double width, double height, std::uint8_t r, std::uint8_t g,
+                    std::uint8_t b) {
+    appendHeld(itemX, width, height, kInPlace | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+  }
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
   struct Placement {
@@ -431,6 +437,7 @@ class RectStrip : public DisplayObject {
     std::uint32_t fill;
   };
   static constexpr std::uint32_t kInPlace = std::uint32_t{1} << 31;
+  void appendHeld(double itemX, double width, double height, std::uint32_t fill);
   static std::optional<std::uint32_t> inPlace(const Paint& fill);
   Paint fillOf(std::uint32_t fill) const {
     if (!(fill & kInPlace)) return paints_[fill];

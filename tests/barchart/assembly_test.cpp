@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "support/recording_app.h"
 
@@ -63,6 +68,45 @@ TEST(Assembly, FillsFollowTheBarColours) {
     EXPECT_EQ(p.bottom.g, 0);
     EXPECT_GE(p.top.r * 255, 49.99);
     EXPECT_LE(p.top.b * 255, 180.01);
+  }
+}
+
+// Whether all of a list's colours are whole bytes decides how the strip is filled; either way
+// each bar shows its own colour, to the bit.
+TEST(Assembly, EachBarHasItsColourWhicheverWayTheColoursAreHeld) {
+  const std::vector<std::string> lists = {
+      R"([[255,170,60],[0,0,0],[255,255,255],[1,2,3]])",  // whole bytes alone
+      R"([[255,170,60],[10.5,0,0],[255,255,255],[1,2,3]])",
+      R"([[255,170,60],[-0,0,0],[255,255,255],[1,2,3]])",
+      R"([[255,170,60],[0,0,0],[255,255,255],[1,2,300]])",
+      R"([[1,2,3],[1,2,3],[4,5,6],[1,2,3]])",
+  };
+  for (const std::string& list : lists) {
+    RecordingApp app;
+    app.app.start();
+    std::string record = R"({"bars":[)";
+    std::vector<std::array<double, 3>> colours;
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t open = list.find('[', at + 1), close = list.find(']', open);
+      const std::string colour = list.substr(open, close - open + 1);
+      at = close;
+      std::array<double, 3> c{};
+      std::sscanf(colour.c_str(), "[%lf,%lf,%lf]", &c[0], &c[1], &c[2]);
+      colours.push_back(c);
+      record += (i ? "," : "") + std::string(R"({"y":)") + std::to_string(i + 1) + R"(,"color1":)" +
+                colour + "}";
+    }
+    show(app, record + "]}");
+    const RectStrip& bars = barsOf(app);
+    ASSERT_EQ(bars.size(), 4u) << list;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Paint want = Paint::solid(Color::rgb255(colours[i][0], colours[i][1], colours[i][2]));
+      const Paint got = bars.at(i).fill;
+      EXPECT_EQ(std::memcmp(&want.top, &got.top, sizeof want.top), 0) << list << " " << i;
+      EXPECT_EQ(std::memcmp(&want.bottom, &got.bottom, sizeof want.bottom), 0) << list << " " << i;
+      EXPECT_EQ(got.kind, Paint::Kind::Solid) << list << " " << i;
+    }
   }
 }
 
