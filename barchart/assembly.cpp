@@ -28,6 +28,16 @@ void BarChart::drawBars() {
   }
   strip.reserve(bars.size(), fills);
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
+  if (opaque && fills == 0) {
+    strip.appendOpaqueRow(bars.size(), row.width(), [&](std::size_t i) {
+      const Bar& bar = bars[i];
+      const BarColour& c = bars.colour(bar.color1);
+      return RectStrip::OpaqueItem{row.left(i), row.height(bar.y), static_cast<std::uint8_t>(c[0]),
+                                   static_cast<std::uint8_t>(c[1]),
+                                   static_cast<std::uint8_t>(c[2])};
+    });
+    return;
+  }
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     if (opaque && bar.hasColor1()) {

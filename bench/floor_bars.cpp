@@ -88,7 +88,8 @@ struct Columns {
 };
 
 void putBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
 void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
   void* area = mmap(nullptr, room, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   // Private and writable: the parts' brackets are written into the mapping's own copy of a
   // page or two.
-  if (area == MAP_FAILED || mmap(area, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd,
-                                 0) == MAP_FAILED) {
+  if (area == MAP_FAILED ||
+      mmap(area, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
     return 1;
   }
   char* bytes = static_cast<char*>(area);
@@ -138,20 +139,24 @@ int main(int argc, char** argv) {
   std::vector<Part> parts;
   std::size_t open = first;
   for (unsigned k = 1; k < threads; ++k) {
-    const std::size_t near = text.find("},{", std::max(open, first + (close - first) / threads * k));
+    const std::size_t near =
+        text.find("},{", std::max(open, first + (close - first) / threads * k));
     if (near == std::string_view::npos || near >= close) break;
     const std::size_t after = text.find("},{", near + 2);
     if (after == std::string_view::npos || after >= close) break;
     bytes[near + 1] = ']';
     bytes[after + 1] = '[';
-    parts.push_back({text.substr(open, near + 2 - open), text.substr(near + 2, after + 1 - (near + 2)),
-                     {}, {}});
+    parts.push_back({text.substr(open, near + 2 - open),
+                     text.substr(near + 2, after + 1 - (near + 2)),
+                     {},
+                     {}});
     open = after + 1;
   }
   parts.push_back({text.substr(open, close + 1 - open), {}, {}, {}});
   {
     std::vector<std::thread> readers;
-    for (std::size_t k = 1; k < parts.size(); ++k) readers.emplace_back(readPart, std::ref(parts[k]));
+    for (std::size_t k = 1; k < parts.size(); ++k)
+      readers.emplace_back(readPart, std::ref(parts[k]));
     readPart(parts[0]);
     for (auto& reader : readers) reader.join();
   }

@@ -363,6 +363,32 @@ class RectStrip : public DisplayObject {
                     std::uint8_t b) {
     appendHeld(itemX, width, height, kInPlace | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
   }
+  // Appends `count` rectangles `width` wide, each with a fill of whole bytes as appendOpaque
+  // takes it, rectangle i where `itemOf(i)` puts it, as one change: a million bars report
+  // once, not a million times.
+  struct OpaqueItem {
+    double x, height;
+    std::uint8_t r, g, b;
+  };
+  template <class ItemOf>
+  void appendOpaqueRow(std::size_t count, double width, ItemOf&& itemOf) {
+    const std::size_t first = items_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const OpaqueItem item = itemOf(i);
+      items_.push_back(
+          {item.x, item.height,
+           kInPlace | std::uint32_t{item.r} << 16 | std::uint32_t{item.g} << 8 | item.b});
+    }
+    if (first == 0) {
+      // Alike, the first width stands for them all.
+      widths_.restart();
+      if (count > 0) widths_.set(0, width, items_.size());
+    } else {
+      for (std::size_t i = first; i < items_.size(); ++i) widths_.set(i, width, items_.size());
+    }
+    box_.reset();
+    if (count > 0) changed();
+  }
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
   struct Placement {
