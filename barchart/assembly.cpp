@@ -31,20 +31,16 @@ void BarChart::drawBars() {
   if (opaque && fills == 0) {
     strip.appendOpaqueRow(bars.size(), row.width(), [&](std::size_t i) {
       const Bar& bar = bars[i];
-      const BarColour& c = bars.colour(bar.color1);
-      return RectStrip::OpaqueItem{row.left(i), row.height(bar.y), static_cast<std::uint8_t>(c[0]),
-                                   static_cast<std::uint8_t>(c[1]),
-                                   static_cast<std::uint8_t>(c[2])};
+      return RectStrip::OpaqueItem{row.left(i), row.height(bar.y), redOf(bar.color1),
+                                   greenOf(bar.color1), blueOf(bar.color1)};
     });
     return;
   }
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     if (opaque && bar.hasColor1()) {
-      const BarColour& c = bars.colour(bar.color1);
-      strip.appendOpaque(row.left(i), row.width(), row.height(bar.y),
-                         static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
-                         static_cast<std::uint8_t>(c[2]));
+      strip.appendOpaque(row.left(i), row.width(), row.height(bar.y), redOf(bar.color1),
+                         greenOf(bar.color1), blueOf(bar.color1));
       continue;
     }
     Paint fill;
@@ -107,7 +103,7 @@ void BarChart::drawAppendedInPlace() {
 
 Paint BarChart::fillOf(const BarList& bars, const Bar& bar) {
   const auto colourOf = [&](ColourIndex index) {
-    const BarColour& c = bars.colour(index);
+    const BarColour c = bars.colour(index);
     return Color::rgb255(c[0], c[1], c[2]);
   };
   if (bar.hasColor2()) return Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));

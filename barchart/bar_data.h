@@ -55,9 +55,26 @@ using BarColour = std::array<float, 3>;
 // sends, which a chart draws without working them out.
 bool inWholeBytes(const BarColour& colour);
 
-// A bar's colour as the place of it in its list's colours (BarList::colour), or none.
+// A bar's colour as the place of it in its list's colours, or, for a colour of whole bytes
+// (inWholeBytes), the colour itself: kColourInPlace and its bytes as 0xRRGGBB; or none.
+// BarList::colour reads either. A host that colours each bar by its value then needs no
+// table of a million colours, nor a look into one for each bar.
 using ColourIndex = std::uint32_t;
+inline constexpr ColourIndex kColourInPlace = 0x80000000;
 inline constexpr ColourIndex kNoColour = 0xFFFFFFFF;
+inline bool inPlace(ColourIndex index) {
+  return (index & 0xFF000000) == kColourInPlace;
+}
+// The bytes of a colour held in place.
+inline std::uint8_t redOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index >> 16);
+}
+inline std::uint8_t greenOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index >> 8);
+}
+inline std::uint8_t blueOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index);
+}
 
 // One bar, held compactly: a chart may hold a million of them, and mostly a few colours.
 struct Bar {
@@ -73,9 +90,9 @@ struct Bar {
 };
 static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 
-// The colours of a list of bars, each held once. Neighbouring bars mostly share theirs, so
-// the last few colours kept are looked for before a new one is kept: those few are all that
-// adding a colour depends on.
+// The colours of a list of bars that are not held in place, each held once. Neighbouring
+// bars mostly share theirs, so the last few colours kept are looked for before a new one is
+// kept: those few are all that adding a colour depends on.
 class BarColours {
  public:
   ColourIndex add(const BarColour& colour);
@@ -122,7 +139,7 @@ class BarList {
 
   // How many bars have no colour of their own: a build paints those at random.
   std::size_t uncoloured() const { return uncoloured_; }
-  // Whether every bar with a colour has one colour alone, in whole bytes (inWholeBytes).
+  // Whether every bar with a colour has one colour alone, held in place.
   bool opaqueInWholeBytes() const { return opaqueInWholeBytes_; }
 
   // A bar the chart made (a streamed one) with its record `source`, after the others; for a
@@ -133,7 +150,14 @@ class BarList {
 
   std::string_view text(const Scalar& s) const { return slice(textPool_, s.text); }
   // A bar's colour, given that it has one.
-  const BarColour& colour(ColourIndex index) const { return colours_[index]; }
+  BarColour colour(ColourIndex index) const {
+    if (inPlace(index)) {
+      return {static_cast<float>(redOf(index)), static_cast<float>(greenOf(index)),
+              static_cast<float>(blueOf(index))};
+    }
+    return colours_[index];
+  }
+  // The colours not held in place.
   std::span<const BarColour> colours() const { return colours_; }
   // The record's JSON text, whole, with every field the host put into it.
   std::string_view source(const Bar& bar) const {
@@ -165,6 +189,7 @@ class BarList {
   struct Made {
     Extent extentBefore;
     bool opaqueInWholeBytesBefore;
+    bool colourKept;  // in colours_
     std::size_t sourcesBefore;
   };
   std::optional<Made> lastMade_;

@@ -184,7 +184,8 @@ void EventWalk::appendPart(EventWalk& part) {
     std::optional<std::size_t> joinedAt;
     ColourIndex lastOfPart = kNoColour, lastHere = kNoColour;
     const auto colourHere = [&](ColourIndex index) {
-      if (index == kNoColour) return kNoColour;
+      // A colour held in place is the same in every table.
+      if (index == kNoColour || inPlace(index)) return index;
       if (joinedAt) return static_cast<ColourIndex>(index - partKept + *joinedAt);
       partKept = std::max<std::size_t>(partKept, std::size_t{index} + 1);
       // A colour added just before is found again without a search: adding it again would

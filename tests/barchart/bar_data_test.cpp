@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace chartview {
 namespace {
@@ -24,28 +27,61 @@ TEST(BarColourBytes, OnlyWholeComponentsFrom0To255) {
   }
 }
 
-TEST(BarColourBytes, AListKnowsWhetherAllItsColoursAreOpaqueWholeBytes) {
+TEST(BarColourBytes, ColoursOfWholeBytesAreHeldInTheBarAndTheOthersInTheTable) {
+  BarColours colours;
+  const BarColour whole{255, 170, 60}, between{10.5f, 0, 0}, negativeZero{-0.0f, 0, 0};
+  const ColourIndex held = colours.add(whole);
+  EXPECT_TRUE(inPlace(held));
+  EXPECT_EQ(colours.size(), 0u);
+  const ColourIndex kept = colours.add(between);
+  const ColourIndex keptToo = colours.add(negativeZero);
+  EXPECT_FALSE(inPlace(kept));
+  EXPECT_NE(kept, keptToo);
+  EXPECT_EQ(colours.add(between), kept);
+  EXPECT_EQ(colours.size(), 2u);
+
+  Bar a, b, c;
+  a.color1 = held;
+  b.color1 = kept;
+  c.color1 = keptToo;
+  const BarList list(shareText(std::string(64, ' ')), std::string(), {a, b, c}, colours.take());
+  // Bit for bit: -0 stays what the host wrote.
+  for (const auto& [index, want] :
+       {std::pair{held, whole}, std::pair{kept, between}, std::pair{keptToo, negativeZero}}) {
+    const BarColour got = list.colour(index);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << index;
+  }
+}
+
+TEST(BarColourBytes, AListKnowsWhetherEachBarHasOneColourHeldInPlace) {
   const auto listOf = [](std::vector<Bar> bars, std::vector<BarColour> colours) {
     return BarList(shareText(std::string(64, ' ')), std::string(), std::move(bars),
                    std::move(colours));
   };
-  Bar plain;
-  plain.color1 = 0;
-  Bar twoColours = plain;
-  twoColours.color2 = 1;
-  Bar uncoloured;
-  EXPECT_TRUE(listOf({plain, uncoloured}, {{1, 2, 3}}).opaqueInWholeBytes());
-  EXPECT_FALSE(listOf({plain}, {{1, 2, 3.5f}}).opaqueInWholeBytes());
-  // Two colours on a bar make a gradient.
-  EXPECT_FALSE(listOf({twoColours}, {{1, 2, 3}, {4, 5, 6}}).opaqueInWholeBytes());
+  BarColours colours;
+  Bar held;
+  held.color1 = colours.add({1, 2, 3});
+  Bar gradient = held;
+  gradient.color2 = colours.add({4, 5, 6});
+  Bar kept;
+  kept.color1 = colours.add({1, 2, 3.5f});
+  const Bar uncoloured;
+  EXPECT_TRUE(listOf({held, uncoloured}, {}).opaqueInWholeBytes());
+  EXPECT_FALSE(listOf({held, kept}, {{1, 2, 3.5f}}).opaqueInWholeBytes());
+  EXPECT_FALSE(listOf({gradient}, {}).opaqueInWholeBytes());
 
-  BarList growing = listOf({plain}, {{1, 2, 3}});
+  BarList growing = listOf({held}, {});
   ASSERT_TRUE(growing.appendMade(Bar{}, "{}", {0.5f, 0, 0}));
   EXPECT_FALSE(growing.opaqueInWholeBytes());
+  EXPECT_EQ(growing.colours().size(), 1u);
   growing.takeLastMade();
   EXPECT_TRUE(growing.opaqueInWholeBytes());
+  EXPECT_EQ(growing.colours().size(), 0u);
   ASSERT_TRUE(growing.appendMade(Bar{}, "{}", {9, 9, 9}));
   EXPECT_TRUE(growing.opaqueInWholeBytes());
+  EXPECT_EQ(growing.colours().size(), 0u);
+  const BarColour last = growing.colour(growing[1].color1);
+  EXPECT_EQ(last, (BarColour{9, 9, 9}));
 }
 
 }  // namespace
