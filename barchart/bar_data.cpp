@@ -42,7 +42,7 @@ std::optional<ColourIndex> heldInPlace(const BarColour& colour) {
 }
 }  // namespace
 
-ColourIndex BarColours::add(const BarColour& colour) {
+ColourIndex BarColours::addAnew(const BarColour& colour) {
   if (const auto held = heldInPlace(colour)) return *held;
   // A colour is kept only when it is not among the last few kept, so those few differ from
   // one another and at most one of them matches.
@@ -63,6 +63,8 @@ bool BarColours::endsAs(std::span<const BarColour> other, std::size_t count) con
 }
 
 void BarColours::keepAsTheyAre(std::span<const BarColour> colours) {
+  // Other colours are looked for from now on.
+  last_ = kNoColour;
   colours_.insert(colours_.end(), colours.begin(), colours.end());
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -95,7 +96,12 @@ static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 // kept: those few are all that adding a colour depends on.
 class BarColours {
  public:
-  ColourIndex add(const BarColour& colour);
+  ColourIndex add(const BarColour& colour) {
+    // Neighbours mostly share their colour: the same again changes nothing.
+    if (last_ != kNoColour && std::memcmp(&lastAdded_, &colour, sizeof colour) == 0) return last_;
+    lastAdded_ = colour;
+    return last_ = addAnew(colour);
+  }
   std::size_t size() const { return colours_.size(); }
   void reserve(std::size_t count) { colours_.reserve(count); }
   // Whether the colours looked for here are those that `other` would look for after keeping
@@ -105,11 +111,18 @@ class BarColours {
   // Keeps `colours` after those here, as they are: what adding them bar by bar keeps once
   // endsAs holds.
   void keepAsTheyAre(std::span<const BarColour> colours);
-  std::vector<BarColour> take() { return std::move(colours_); }
+  std::vector<BarColour> take() {
+    last_ = kNoColour;
+    return std::move(colours_);
+  }
 
  private:
+  ColourIndex addAnew(const BarColour& colour);
   static constexpr std::size_t kLookedFor = 4;
   std::vector<BarColour> colours_;
+  // The colour added last and what adding it gave, while adding it again gives the same.
+  BarColour lastAdded_{};
+  ColourIndex last_ = kNoColour;
 };
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
