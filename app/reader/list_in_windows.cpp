@@ -210,13 +210,14 @@ void EventWalk::appendPart(EventWalk& part) {
     const std::span<Bar> from(part.bars_);
     for (std::size_t at = 0; at < from.size(); at += kChunk) {
       const std::span<Bar> chunk = from.subspan(at, std::min(kChunk, from.size() - at));
-      for (Bar bar : chunk) {
+      // Moved where they are, while the chunk is in the cache, then copied as one block.
+      for (Bar& bar : chunk) {
         moved(bar.xLabel);
         moved(bar.time);
         bar.color1 = colourHere(bar.color1);
         bar.color2 = colourHere(bar.color2);
-        bars_.push_back(bar);
       }
+      bars_.insert(bars_.end(), chunk.begin(), chunk.end());
       givePagesBack(std::as_writable_bytes(chunk));
     }
   }
