@@ -23,17 +23,6 @@ bool sameColour(const BarColour& a, const BarColour& b) {
 }
 }  // namespace
 
-bool inWholeBytes(const BarColour& colour) {
-  bool whole = true;
-  // No early way out: a pass over a million colours goes faster without the branches.
-  for (const float c : colour) {
-    const bool inRange = c >= 0.0f && c <= 255.0f;
-    const float level = inRange ? c : 0.0f;
-    whole &= inRange && static_cast<float>(static_cast<int>(level)) == level && !std::signbit(c);
-  }
-  return whole;
-}
-
 namespace {
 std::optional<ColourIndex> heldInPlace(const BarColour& colour) {
   if (!inWholeBytes(colour)) return std::nullopt;

@@ -4,6 +4,7 @@
 // hands them over after validating the host's JSON. Nothing here reads JSON.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,8 +54,17 @@ struct [[gnu::packed]] Scalar {
 using BarColour = std::array<float, 3>;
 
 // Whether each component is a whole number 0..255 (and no -0): the colours a host mostly
-// sends, which a chart draws without working them out.
-bool inWholeBytes(const BarColour& colour);
+// sends, which a chart draws without working them out. Asked for each bar a host sends.
+inline bool inWholeBytes(const BarColour& colour) {
+  bool whole = true;
+  // No early way out: the branches would cost more than the three tests.
+  for (const float c : colour) {
+    const bool inRange = c >= 0.0f && c <= 255.0f;
+    const float level = inRange ? c : 0.0f;
+    whole &= inRange && static_cast<float>(static_cast<int>(level)) == level && !std::signbit(c);
+  }
+  return whole;
+}
 
 // A bar's colour as the place of it in its list's colours, or, for a colour of whole bytes
 // (inWholeBytes), the colour itself: kColourInPlace and its bytes as 0xRRGGBB; or none.
