@@ -31,6 +31,13 @@ std::optional<ColourIndex> heldInPlace(const BarColour& colour) {
 }
 }  // namespace
 
+ColourIndex BarColours::add(const BarColour& colour) {
+  // Neighbours mostly share their colour: the same again changes nothing.
+  if (last_ != kNoColour && sameColour(lastAdded_, colour)) return last_;
+  lastAdded_ = colour;
+  return last_ = addAnew(colour);
+}
+
 ColourIndex BarColours::addAnew(const BarColour& colour) {
   if (const auto held = heldInPlace(colour)) return *held;
   // A colour is kept only when it is not among the last few kept, so those few differ from

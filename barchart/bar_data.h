@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -106,12 +105,7 @@ static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 // kept: those few are all that adding a colour depends on.
 class BarColours {
  public:
-  ColourIndex add(const BarColour& colour) {
-    // Neighbours mostly share their colour: the same again changes nothing.
-    if (last_ != kNoColour && std::memcmp(&lastAdded_, &colour, sizeof colour) == 0) return last_;
-    lastAdded_ = colour;
-    return last_ = addAnew(colour);
-  }
+  ColourIndex add(const BarColour& colour);
   std::size_t size() const { return colours_.size(); }
   void reserve(std::size_t count) { colours_.reserve(count); }
   // Whether the colours looked for here are those that `other` would look for after keeping
