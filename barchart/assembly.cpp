@@ -13,20 +13,36 @@ void BarChart::drawBars() {
   RectStrip& strip = *groups_.bars;
   const BarList& bars = *state_.bars;
   const BarRow row = BarRow::of(state_, bars.size());
-  // Neighbours of one colour share a fill. A chart coloured bar by bar has as many fills as
-  // bars: the room made once spares the strip a copy of them all as it grows.
-  std::size_t fills = 0;
-  for (std::size_t i = 0; i < bars.size(); ++i) {
+  // Colours of whole bytes, as hosts mostly send, are held in the bars' own places. Of the
+  // others, neighbours of one colour share a fill. A chart coloured bar by bar in other
+  // colours has as many fills as bars: the room made once spares the strip a copy of them
+  // all as it grows.
+  const bool opaque = bars.opaqueInWholeBytes();
+  std::size_t fills = bars.uncoloured();
+  for (std::size_t i = 0; !opaque && i < bars.size(); ++i) {
     const Bar& bar = bars[i];
-    if (i == 0 || !bar.hasColor1() || bar.color1 != bars[i - 1].color1 ||
-        bar.color2 != bars[i - 1].color2) {
+    if (bar.hasColor1() &&
+        (i == 0 || bar.color1 != bars[i - 1].color1 || bar.color2 != bars[i - 1].color2)) {
       ++fills;
     }
   }
   strip.reserve(bars.size(), fills);
   platform_.random.seed(static_cast<std::uint64_t>(platform_.nowSeconds()));
+  if (opaque && fills == 0) {
+    strip.appendOpaqueRow(bars.size(), row.width(), [&](std::size_t i) {
+      const Bar& bar = bars[i];
+      return RectStrip::OpaqueItem{row.left(i), row.height(bar.y), redOf(bar.color1),
+                                   greenOf(bar.color1), blueOf(bar.color1)};
+    });
+    return;
+  }
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
+    if (opaque && bar.hasColor1()) {
+      strip.appendOpaque(row.left(i), row.width(), row.height(bar.y), redOf(bar.color1),
+                         greenOf(bar.color1), blueOf(bar.color1));
+      continue;
+    }
     Paint fill;
     if (bar.hasColor1()) {
       fill = fillOf(bars, bar);
@@ -89,7 +105,7 @@ void BarChart::drawAppendedInPlace() {
 
 Paint BarChart::fillOf(const BarList& bars, const Bar& bar) {
   const auto colourOf = [&](ColourIndex index) {
-    const BarColour& c = bars.colour(index);
+    const BarColour c = bars.colour(index);
     return Color::rgb255(c[0], c[1], c[2]);
   };
   if (bar.hasColor2()) return Paint::gradient(colourOf(bar.color1), colourOf(bar.color2));

@@ -1,6 +1,7 @@
 #include "barchart/bar_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -22,7 +23,23 @@ bool sameColour(const BarColour& a, const BarColour& b) {
 }
 }  // namespace
 
+namespace {
+std::optional<ColourIndex> heldInPlace(const BarColour& colour) {
+  if (!inWholeBytes(colour)) return std::nullopt;
+  return kColourInPlace | static_cast<ColourIndex>(colour[0]) << 16 |
+         static_cast<ColourIndex>(colour[1]) << 8 | static_cast<ColourIndex>(colour[2]);
+}
+}  // namespace
+
 ColourIndex BarColours::add(const BarColour& colour) {
+  // Neighbours mostly share their colour: the same again changes nothing.
+  if (last_ != kNoColour && sameColour(lastAdded_, colour)) return last_;
+  lastAdded_ = colour;
+  return last_ = addAnew(colour);
+}
+
+ColourIndex BarColours::addAnew(const BarColour& colour) {
+  if (const auto held = heldInPlace(colour)) return *held;
   // A colour is kept only when it is not among the last few kept, so those few differ from
   // one another and at most one of them matches.
   const std::size_t size = colours_.size();
@@ -42,6 +59,8 @@ bool BarColours::endsAs(std::span<const BarColour> other, std::size_t count) con
 }
 
 void BarColours::keepAsTheyAre(std::span<const BarColour> colours) {
+  // Other colours are looked for from now on.
+  last_ = kNoColour;
   colours_.insert(colours_.end(), colours.begin(), colours.end());
 }
 
@@ -56,6 +75,9 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (bar.y < extent_.lowest) extent_.lowest = bar.y;
     if (bar.y != 0) extent_.allZero = false;
     if (!bar.hasColor1()) ++uncoloured_;
+    if (bar.hasColor2() || (bar.hasColor1() && !inPlace(bar.color1))) {
+      opaqueInWholeBytes_ = false;
+    }
   }
 }
 
@@ -69,12 +91,14 @@ bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colo
   const std::size_t sent = payload_->text().size();
   if (*sourceBytes_ + source.size() > kOffsets) return false;
   if (sent + madeSources_.size() + source.size() > kOffsets) return false;
-  lastMade_ = Made{extent_, madeSources_.size()};
+  const std::optional<ColourIndex> held = heldInPlace(colour);
+  lastMade_ = Made{extent_, opaqueInWholeBytes_, !held, madeSources_.size()};
+  opaqueInWholeBytes_ = opaqueInWholeBytes_ && held;
   bar.source = {static_cast<std::uint32_t>(sent + madeSources_.size()),
                 static_cast<std::uint32_t>(source.size())};
-  bar.color1 = static_cast<ColourIndex>(colours_.size());
+  bar.color1 = held ? *held : static_cast<ColourIndex>(colours_.size());
   madeSources_ += source;
-  colours_.push_back(colour);
+  if (!held) colours_.push_back(colour);
   bars_.push_back(bar);
   *sourceBytes_ += source.size();
   if (bar.y > extent_.highest) extent_.highest = bar.y;
@@ -87,9 +111,10 @@ void BarList::takeLastMade() {
   if (!lastMade_) return;
   *sourceBytes_ -= bars_.back().source.length;
   bars_.pop_back();
-  colours_.pop_back();
+  if (lastMade_->colourKept) colours_.pop_back();
   madeSources_.resize(lastMade_->sourcesBefore);
   extent_ = lastMade_->extentBefore;
+  opaqueInWholeBytes_ = lastMade_->opaqueInWholeBytesBefore;
   lastMade_.reset();
 }
 

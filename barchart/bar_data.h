@@ -4,6 +4,7 @@
 // hands them over after validating the host's JSON. Nothing here reads JSON.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,9 +52,39 @@ struct [[gnu::packed]] Scalar {
 // A colour as a bar record gives it, components 0..255.
 using BarColour = std::array<float, 3>;
 
-// A bar's colour as the place of it in its list's colours (BarList::colour), or none.
+// Whether each component is a whole number 0..255 (and no -0): the colours a host mostly
+// sends, which a chart draws without working them out. Asked for each bar a host sends.
+inline bool inWholeBytes(const BarColour& colour) {
+  bool whole = true;
+  // No early way out: the branches would cost more than the three tests.
+  for (const float c : colour) {
+    const bool inRange = c >= 0.0f && c <= 255.0f;
+    const float level = inRange ? c : 0.0f;
+    whole &= inRange && static_cast<float>(static_cast<int>(level)) == level && !std::signbit(c);
+  }
+  return whole;
+}
+
+// A bar's colour as the place of it in its list's colours, or, for a colour of whole bytes
+// (inWholeBytes), the colour itself: kColourInPlace and its bytes as 0xRRGGBB; or none.
+// BarList::colour reads either. A host that colours each bar by its value then needs no
+// table of a million colours, nor a look into one for each bar.
 using ColourIndex = std::uint32_t;
+inline constexpr ColourIndex kColourInPlace = 0x80000000;
 inline constexpr ColourIndex kNoColour = 0xFFFFFFFF;
+inline bool inPlace(ColourIndex index) {
+  return (index & 0xFF000000) == kColourInPlace;
+}
+// The bytes of a colour held in place.
+inline std::uint8_t redOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index >> 16);
+}
+inline std::uint8_t greenOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index >> 8);
+}
+inline std::uint8_t blueOf(ColourIndex index) {
+  return static_cast<std::uint8_t>(index);
+}
 
 // One bar, held compactly: a chart may hold a million of them, and mostly a few colours.
 struct Bar {
@@ -69,9 +100,9 @@ struct Bar {
 };
 static_assert(sizeof(Bar) <= 48, "a million bars are held at once");
 
-// The colours of a list of bars, each held once. Neighbouring bars mostly share theirs, so
-// the last few colours kept are looked for before a new one is kept: those few are all that
-// adding a colour depends on.
+// The colours of a list of bars that are not held in place, each held once. Neighbouring
+// bars mostly share theirs, so the last few colours kept are looked for before a new one is
+// kept: those few are all that adding a colour depends on.
 class BarColours {
  public:
   ColourIndex add(const BarColour& colour);
@@ -84,11 +115,18 @@ class BarColours {
   // Keeps `colours` after those here, as they are: what adding them bar by bar keeps once
   // endsAs holds.
   void keepAsTheyAre(std::span<const BarColour> colours);
-  std::vector<BarColour> take() { return std::move(colours_); }
+  std::vector<BarColour> take() {
+    last_ = kNoColour;
+    return std::move(colours_);
+  }
 
  private:
+  ColourIndex addAnew(const BarColour& colour);
   static constexpr std::size_t kLookedFor = 4;
   std::vector<BarColour> colours_;
+  // The colour added last and what adding it gave, while adding it again gives the same.
+  BarColour lastAdded_{};
+  ColourIndex last_ = kNoColour;
 };
 
 // The bars of one chart with the texts they refer to. Immutable once made, and shared by
@@ -118,6 +156,8 @@ class BarList {
 
   // How many bars have no colour of their own: a build paints those at random.
   std::size_t uncoloured() const { return uncoloured_; }
+  // Whether every bar with a colour has one colour alone, held in place.
+  bool opaqueInWholeBytes() const { return opaqueInWholeBytes_; }
 
   // A bar the chart made (a streamed one) with its record `source`, after the others; for a
   // list that nothing else holds. False, and nothing changes, where the texts would outgrow
@@ -127,7 +167,14 @@ class BarList {
 
   std::string_view text(const Scalar& s) const { return slice(textPool_, s.text); }
   // A bar's colour, given that it has one.
-  const BarColour& colour(ColourIndex index) const { return colours_[index]; }
+  BarColour colour(ColourIndex index) const {
+    if (inPlace(index)) {
+      return {static_cast<float>(redOf(index)), static_cast<float>(greenOf(index)),
+              static_cast<float>(blueOf(index))};
+    }
+    return colours_[index];
+  }
+  // The colours not held in place.
   std::span<const BarColour> colours() const { return colours_; }
   // The record's JSON text, whole, with every field the host put into it.
   std::string_view source(const Bar& bar) const {
@@ -150,6 +197,7 @@ class BarList {
   std::vector<BarColour> colours_;
   Extent extent_;
   std::size_t uncoloured_ = 0;
+  bool opaqueInWholeBytes_ = true;
   std::string madeSources_;
   // The bars' records together, as a list holding only them would hold them: measured at the
   // first bar made, then kept. What the offsets must reach, so what bounds the bars made.
@@ -157,6 +205,8 @@ class BarList {
   // What the last bar made changed, for taking it back.
   struct Made {
     Extent extentBefore;
+    bool opaqueInWholeBytesBefore;
+    bool colourKept;  // in colours_
     std::size_t sourcesBefore;
   };
   std::optional<Made> lastMade_;

@@ -216,9 +216,8 @@ BENCHMARK(BM_RefuseSleepEvent)
 
 // The whole way from the host's JSON to the PNG bytes of a phone-sized frame, for charts of a
 // thousand to ten million bars: the time a bar costs should not grow with their number.
-void BM_SleepChartEventToPng(benchmark::State& state) {
-  const int bars = static_cast<int>(state.range(0));
-  const auto payload = makePayload(oneColourSleepEvent(bars));
+void eventToPng(benchmark::State& state, const std::string& event) {
+  const auto payload = makePayload(event);
   App app(bench::screenOf(1080, 1920));
   app.start();
   const CairoRenderer renderer(app.fonts());
@@ -228,10 +227,15 @@ void BM_SleepChartEventToPng(benchmark::State& state) {
     const SurfaceHandle image = renderToImage(renderer, app.platform().stage, 1000, 1080, 1920);
     bytes = encodePng(image.get()).size();
   }
-  state.counters["bars"] = bars;
+  state.counters["bars"] = static_cast<double>(state.range(0));
   state.counters["png_bytes"] = static_cast<double>(bytes);
   state.counters["s_per_bar"] = benchmark::Counter(
-      bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SleepChartEventToPng(benchmark::State& state) {
+  eventToPng(state, oneColourSleepEvent(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SleepChartEventToPng)
     ->Arg(1000)
@@ -244,6 +248,16 @@ BENCHMARK(BM_SleepChartEventToPng)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// The same for a host that gives each bar a colour of its own.
+void BM_ColourPerBarSleepChartEventToPng(benchmark::State& state) {
+  eventToPng(state, colourPerBarSleepEvent(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ColourPerBarSleepChartEventToPng)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void BM_FullFrameOfSleepChart(benchmark::State& state) {
   App app(environment());

@@ -75,7 +75,7 @@ void BM_SameRectanglesStraightWithCairo(benchmark::State& state) {
   std::vector<Filled> rects;
   const RectStrip& bars = screen.app.barChart().bars();
   for (std::size_t i = 0; i < bars.size(); ++i) {
-    rects.push_back({contentBounds(bars, i), bars.at(i).fill->top});
+    rects.push_back({contentBounds(bars, i), bars.at(i).fill.top});
   }
   cairo_t* cr = screen.cr.get();
   for (auto _ : state) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Sleep charts' data events as a host sends them, a bar a minute: in one colour (about 52
-// bytes a bar), or in the colours of the stages of a night; and a usual or percent chart's of
-// numbered bars, which draws a column line every few bars.
+// bytes a bar), in the colours of the stages of a night, or in a colour of its own per bar;
+// and a usual or percent chart's of numbered bars, which draws a column line every few bars.
 
 #include <string>
 
@@ -46,6 +46,22 @@ inline std::string numberedBarsEvent(const char* type, int bars) {
     if (i) json += ',';
     json += R"({"xLabel":)" + std::to_string(i + 1) + R"(,"y":)" +
             std::to_string(1 + i * 37 % 100) + R"(,"color1":[30,120,200]})";
+  }
+  return json + "]}}";
+}
+
+// A host that colours each bar by its value: values up to 65536, each with a colour of its
+// own, so that neighbours all but never share one.
+inline std::string colourPerBarSleepEvent(int bars) {
+  std::string json = R"({"otherKey":{"chartType":"sleep","bars":[)";
+  unsigned seed = 12345;
+  for (int i = 0; i < bars; ++i) {
+    seed = seed * 1103515245 + 12345;
+    const unsigned value = (seed >> 8) % 65536;
+    if (i) json += ',';
+    json += R"({"xLabel":)" + std::to_string(1417794600000LL + 60000LL * i) + R"(,"y":)" +
+            std::to_string(1 + value) + R"(,"color1":[)" + std::to_string(value >> 8) + ',' +
+            std::to_string(value & 255) + ',' + std::to_string(255 - (value >> 8)) + "]}";
   }
   return json + "]}}";
 }

@@ -19,9 +19,9 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 
 // Gapless bars between the sleep chart's paddings, rising from 50 above the bottom. With
-// `stages`, they take turns between four colours in stretches of 10 to 49 bars, as the
-// stages of a night do; else they are all one colour.
-std::unique_ptr<Group> barStage(int count, bool stages) {
+// `stages` 1, they take turns between four colours in stretches of 10 to 49 bars, as the
+// stages of a night do; with 2, each has a colour of its own; else they are all one colour.
+std::unique_ptr<Group> barStage(int count, int stages) {
   static const Color kStageColours[] = {Color::rgb255(255, 170, 60), Color::rgb255(120, 170, 255),
                                         Color::rgb255(60, 90, 220), Color::rgb255(30, 30, 140)};
   auto stage = std::make_unique<Group>();
@@ -41,10 +41,12 @@ std::unique_ptr<Group> barStage(int count, bool stages) {
   for (int i = 0; i < count; ++i) {
     if (left-- == 0) {
       seed = seed * 1103515245 + 12345;
-      colour = stages ? static_cast<int>((seed >> 16) % 4) : 0;
+      colour = stages == 1 ? static_cast<int>((seed >> 16) % 4) : 0;
       left = 10 + static_cast<int>((seed >> 8) % 40);
     }
-    strip.append(i * width, width, 1845.0 * (colour + 1) / 4, Paint::solid(kStageColours[colour]));
+    const Color each = Color::rgb255(i & 255, (i >> 8) & 255, 128);
+    strip.append(i * width, width, 1845.0 * (colour + 1) / 4,
+                 Paint::solid(stages == 2 ? each : kStageColours[colour]));
   }
   return stage;
 }
@@ -52,7 +54,7 @@ std::unique_ptr<Group> barStage(int count, bool stages) {
 void BM_DrawBarStrip(benchmark::State& state) {
   const FontSet fonts;
   const CairoRenderer renderer(fonts);
-  const auto stage = barStage(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const auto stage = barStage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const SurfaceHandle image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
   const ContextHandle cr(cairo_create(image.get()));
   for (auto _ : state) {
@@ -68,6 +70,7 @@ BENCHMARK(BM_DrawBarStrip)
     ->Args({144, 1})
     ->Args({1'000'000, 0})
     ->Args({1'000'000, 1})
+    ->Args({1'000'000, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

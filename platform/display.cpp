@@ -392,14 +392,51 @@ void RectStrip::Widths::set(std::size_t index, double width, std::size_t count) 
   each_[index] = width;
 }
 
+const std::array<float, 256> RectStrip::kByteLevels = [] {
+  std::array<float, 256> levels{};
+  for (std::size_t k = 0; k < levels.size(); ++k)
+    levels[k] = Color::rgb255(static_cast<double>(k), 0, 0).r;
+  return levels;
+}();
+
+std::optional<std::uint32_t> RectStrip::inPlace(const Paint& fill) {
+  // Alike to the bit, so that what the strip gives back is the fill it was given: a -0, or a
+  // level between two bytes, is held as it is.
+  if (fill.kind != Paint::Kind::Solid || !sameBits(fill.top.r, fill.bottom.r) ||
+      !sameBits(fill.top.g, fill.bottom.g) || !sameBits(fill.top.b, fill.bottom.b) ||
+      !sameBits(fill.top.a, fill.bottom.a) || !sameBits(fill.top.a, 1.0f)) {
+    return std::nullopt;
+  }
+  const auto byteOf = [](float level) -> std::optional<std::uint32_t> {
+    const float scaled = level * 255.0f;
+    if (!(scaled >= 0.0f && scaled <= 255.0f)) return std::nullopt;
+    const auto byte = static_cast<std::uint32_t>(scaled + 0.5f);
+    if (!sameBits(kByteLevels[byte], level)) return std::nullopt;
+    return byte;
+  };
+  const auto r = byteOf(fill.top.r), g = byteOf(fill.top.g), b = byteOf(fill.top.b);
+  if (!r || !g || !b) return std::nullopt;
+  return kInPlace | *r << 16 | *g << 8 | *b;
+}
+
 void RectStrip::append(double itemX, double width, double height, const Paint& fill) {
+  std::uint32_t held;
+  if (const auto code = inPlace(fill)) {
+    held = *code;
+  } else {
+    if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
+    held = static_cast<std::uint32_t>(paints_.size() - 1);
+  }
+  appendHeld(itemX, width, height, held);
+}
+
+void RectStrip::appendHeld(double itemX, double width, double height, std::uint32_t fill) {
   const std::size_t index = items_.size();
   // A rectangle at the row's next place, as wide as the others, extends the row.
   const bool extendsRow =
       row_ && sameBits(itemX, row_->spacing.left(index)) && sameBits(width, row_->width);
   if (!extendsRow) endRow();
-  if (paints_.empty() || !(paints_.back() == fill)) paints_.push_back(fill);
-  items_.push_back({itemX, height, static_cast<std::uint32_t>(paints_.size() - 1)});
+  items_.push_back({itemX, height, fill});
   if (index == 0) widths_.restart();
   widths_.set(index, width, items_.size());
   if (extendsRow) {

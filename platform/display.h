@@ -14,6 +14,7 @@
 // coordinate conversion. Points and boxes are in box.h.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -331,7 +332,7 @@ struct RectShape {
   double width = 0, height = 0;
   float anchorX = 0.5f, anchorY = 0.5f, alpha = 1;
   float strokeWidth = 0;
-  const Paint* fill = nullptr;  // never null; owned by what holds the rectangle
+  Paint fill;
   Color strokeColor;
 
   // Where the rectangle lies in its parent's coordinates.
@@ -345,7 +346,7 @@ class Rect : public DisplayObject {
   Rect(double w, double h) : DisplayObject(ObjectKind::Rect), width(w), height(h) {}
   Box localBox() const override { return shape().box(); }
   RectShape shape() const {
-    return {x, y, width, height, anchorX, anchorY, alpha, strokeWidth, &fill.get(), strokeColor};
+    return {x, y, width, height, anchorX, anchorY, alpha, strokeWidth, fill, strokeColor};
   }
 
   // A negative height extends the other way from the anchor.
@@ -372,18 +373,54 @@ struct RowSpacing {
 // and its opacity and have no outline; each has its own x (from the strip's x), size and
 // fill. Drawing, the tree dump, the box and touches take each as the Rect it stands for, in
 // the strip's place among its siblings, at 24 bytes a rectangle (32 once their widths
-// differ) where a Rect of its own would take an allocation of 144 and a pointer.
+// differ; 36 more for a fill it shares with no neighbour and cannot hold in place) where a
+// Rect of its own would take an allocation of 144 and a pointer.
 class RectStrip : public DisplayObject {
  public:
   RectStrip() : DisplayObject(ObjectKind::RectStrip) {}
   Box localBox() const override;
 
-  // Room for `count` rectangles among which the fill changes at most `fills` times.
+  // Room for `count` rectangles among which the fill changes at most `fills` times to one
+  // it does not hold in place (see holdsInPlace).
   void reserve(std::size_t count, std::size_t fills = 0) {
     items_.reserve(count);
     paints_.reserve(fills);
   }
   void append(double itemX, double width, double height, const Paint& fill);
+  // The same for the fill Paint::solid(Color::rgb255(r, g, b)) of whole bytes, held in place
+  // without working the colour out: a million bars coloured one by one pass here.
+  void appendOpaque(double itemX, double width, double height, std::uint8_t r, std::uint8_t g,
+                    std::uint8_t b) {
+    appendHeld(itemX, width, height, kInPlace | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+  }
+  // Appends `count` rectangles `width` wide, each with a fill of whole bytes as appendOpaque
+  // takes it, rectangle i where `itemOf(i)` puts it, as one change: a million bars report
+  // once, not a million times.
+  struct OpaqueItem {
+    double x, height;
+    std::uint8_t r, g, b;
+  };
+  template <class ItemOf>
+  void appendOpaqueRow(std::size_t count, double width, ItemOf&& itemOf) {
+    endRow();
+    const std::size_t first = items_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const OpaqueItem item = itemOf(i);
+      items_.push_back(
+          {item.x, item.height,
+           kInPlace | std::uint32_t{item.r} << 16 | std::uint32_t{item.g} << 8 | item.b});
+    }
+    if (first == 0) {
+      // Alike, the first width stands for them all.
+      widths_.restart();
+      if (count > 0) widths_.set(0, width, items_.size());
+    } else {
+      for (std::size_t i = first; i < items_.size(); ++i) widths_.set(i, width, items_.size());
+    }
+    box_.reset();
+    rowEdges_.reset();
+    if (count > 0) changed();
+  }
   // Moves and resizes one rectangle; its fill stays.
   void place(std::size_t index, double itemX, double width, double height);
   struct Placement {
@@ -417,6 +454,13 @@ class RectStrip : public DisplayObject {
   std::size_t size() const { return items_.size(); }
   // Rectangle `index` (below size()) as a Rect in the strip's place would be.
   RectShape at(std::size_t index) const {
+    RectShape shape = placed(index);
+    shape.fill = fill(index);
+    return shape;
+  }
+  // The same without its fill (none): what a pass over a million bars that looks at their
+  // fills only where they change reads of each.
+  RectShape placed(std::size_t index) const {
     const Item& item = items_[index];
     return {.x = x + (row_ ? row_->spacing.left(index) : item.x),
             .y = y,
@@ -426,17 +470,37 @@ class RectStrip : public DisplayObject {
             .anchorY = anchorY,
             .alpha = alpha,
             .strokeWidth = 0,
-            .fill = &paints_[item.paint],
+            .fill = {},
             .strokeColor = {}};
   }
+  Paint fill(std::size_t index) const { return fillOf(items_[index].fill); }
+  // Rectangles whose keys are equal have equal fills (not always the other way round).
+  std::uint32_t fillKey(std::size_t index) const { return items_[index].fill; }
+  static constexpr std::uint32_t kNoFillKey = 0xFFFFFFFF;  // the key of no rectangle
+  // Whether the strip holds the fill in the rectangle's own place, taking no room for it:
+  // an opaque colour of whole components 0..255, as a host's colours mostly are. A chart
+  // coloured bar by bar would otherwise hold a fill apiece.
+  static bool holdsInPlace(const Paint& fill) { return inPlace(fill).has_value(); }
   // Whether a rectangle holds the point, given in the parent's coordinates.
   bool holds(Point p) const;
 
  private:
   struct Item {
     double x, height;
-    std::uint32_t paint;  // into paints_
+    // A fill held in place (kInPlace and the colour's bytes as 0xRRGGBB), or the place of one
+    // in paints_.
+    std::uint32_t fill;
   };
+  static constexpr std::uint32_t kInPlace = std::uint32_t{1} << 31;
+  void appendHeld(double itemX, double width, double height, std::uint32_t fill);
+  static std::optional<std::uint32_t> inPlace(const Paint& fill);
+  Paint fillOf(std::uint32_t fill) const {
+    if (!(fill & kInPlace)) return paints_[fill];
+    return Paint::solid({kByteLevels[(fill >> 16) & 0xFF], kByteLevels[(fill >> 8) & 0xFF],
+                         kByteLevels[fill & 0xFF], 1});
+  }
+  // Byte k as Color::rgb255 takes it, bit for bit.
+  static const std::array<float, 256> kByteLevels;
   // The rectangles' widths: one for all while they are alike, as the bars of a chart are (a
   // million bars then spare eight megabytes), one apiece from the first that differs.
   class Widths {

@@ -166,7 +166,7 @@ class TreeWriter {
     head({"rect", r.x, r.y, r.anchorX, r.anchorY, r.alpha, r.width, r.height,
           r.box().offset(origin.x, origin.y)},
          owner);
-    fill(*r.fill);
+    fill(r.fill);
     if (r.strokeWidth > 0) {
       key("stroke");
       colour(r.strokeColor);

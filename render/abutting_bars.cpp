@@ -46,15 +46,15 @@ bool AbuttingBars::wide(const RectShape& rect) const {
 
 bool AbuttingBars::sameRun(const Placed& a, const Placed& b) const {
   if (!oneShape_) return false;
-  if (a.opacity != b.opacity || !(*a.fill == *b.fill)) return false;
+  if (a.opacity != b.opacity || !(a.fill == b.fill)) return false;
   // A gradient spans its own rectangle: one pattern serves rectangles of one height only.
-  return a.fill->kind == Paint::Kind::Solid ||
+  return a.fill.kind == Paint::Kind::Solid ||
          (a.box.yMin == b.box.yMin && a.box.yMax == b.box.yMax);
 }
 
 void AbuttingBars::add(const RectShape& rect, double opacity) {
   if (!(opacity > 0)) return;
-  const Paint& fill = *rect.fill;
+  const Paint& fill = rect.fill;
   const Box box = rect.box();
   if (fill.kind == Paint::Kind::None || !isFinite(box) || !(box.width() > 0) ||
       !(box.height() > 0) || !isFinite(fill.top) || !isFinite(fill.bottom)) {
@@ -71,7 +71,7 @@ void AbuttingBars::add(const RectShape& rect, double opacity) {
            box.xMax * device_.scaleX + device_.offsetX,
            box.yMin * device_.scaleY + device_.offsetY,
            box.yMax * device_.scaleY + device_.offsetY,
-           &fill,
+           fill,
            opacity,
            0};
   if (p.left > p.right) std::swap(p.left, p.right);
@@ -137,7 +137,7 @@ bool AbuttingBars::canvasPart(const Placed& p, Box& part) {
     const double top = std::max(p.top, device_.clip.yMin),
                  bottom = std::min(p.bottom, device_.clip.yMax);
     if (!(bottom > top) || !(width > 0)) return;
-    const Paint& fill = *p.fill;
+    const Paint& fill = p.fill;
     const Rgba topColour = premultiplied(fill.top, p.opacity);
     const Rgba bottomColour =
         fill.kind == Paint::Kind::Gradient ? premultiplied(fill.bottom, p.opacity) : topColour;
@@ -240,7 +240,7 @@ void AbuttingBars::fillRuns(Canvas& canvas) {
 
 void AbuttingBars::fillRun(Canvas& canvas, const Placed& lead) {
   // A gradient is placed as a lone rectangle places it: from the corner of its shown part.
-  const Fill fill{lead.fill, lead.opacity, lead.box, lead.shown};
+  const Fill fill{&lead.fill, lead.opacity, lead.box, lead.shown};
   for (std::vector<Box>* path : {&innerPath_, &borderPath_}) {
     if (path->empty()) continue;
     canvas.fillBoxes(*path, fill);

@@ -44,7 +44,7 @@ class AbuttingBars {
     Box shown;  // user space: its box cut to the visible part, as a lone rectangle is filled
     Box box;    // user space: its whole box, which places a gradient
     double left, right, top, bottom;  // device space
-    const Paint* fill;
+    Paint fill;
     double opacity;
     std::uint32_t run;  // rectangles of one run are filled as one path
   };

@@ -30,7 +30,6 @@ bool ColumnMerge::drawable(const Paint& fill) {
 bool ColumnMerge::usePaint(const Paint& fill, double opacity) {
   if (!drawable(fill)) return false;
   lastFill_ = fill;
-  lastFillAt_ = &fill;
   lastOpacity_ = opacity;
   lastColour_ = premultiplied(fill.top, opacity);
   if (fill.kind == Paint::Kind::Gradient) {
@@ -43,10 +42,9 @@ bool ColumnMerge::usePaint(const Paint& fill, double opacity) {
 }
 
 void ColumnMerge::mergeInto(const RectShape& rect, double opacity) {
-  const Paint& fill = *rect.fill;
-  // Neighbouring bars mostly share their paint, in a strip the very same one (a paint with a
-  // NaN never equals the last).
-  const bool lastPaint = opacity == lastOpacity_ && (&fill == lastFillAt_ || fill == lastFill_);
+  const Paint& fill = rect.fill;
+  // Neighbouring bars mostly share their paint (a paint with a NaN never equals the last).
+  const bool lastPaint = opacity == lastOpacity_ && fill == lastFill_;
   if (!lastPaint && !drawable(fill)) return;
   // The rectangle's edges, as RectShape::box places them, taken to device space: a million
   // bars pass here each frame.
@@ -109,20 +107,23 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
   // Columns lie within ±2^31 of the origin; a thin bar beyond can touch none of them.
   constexpr double kFar = 2147483648.0;
   std::size_t i = first;
+  // The fill of the last rectangle looked at: its neighbours mostly share it, and their
+  // fills are read only where the strip's key for them changes.
+  std::uint32_t lastKey = RectStrip::kNoFillKey;
   for (; i < strip.size(); ++i) {
-    const RectShape rect = strip.at(i);
+    const RectShape rect = strip.placed(i);
     if (!drawing::allFinite(rect.x, rect.width, rect.height) ||
         !(std::abs(rect.width * device_.scaleX) < 1)) {
       break;
     }
-    const Paint& fill = *rect.fill;
-    if (&fill != lastFillAt_ || opacity != lastOpacity_) {
-      const bool samePaint = opacity == lastOpacity_ && fill == lastFill_;
-      if (!samePaint) {
+    const std::uint32_t key = strip.fillKey(i);
+    if (key != lastKey || opacity != lastOpacity_) {
+      const Paint fill = strip.fill(i);
+      if (opacity != lastOpacity_ || !(fill == lastFill_)) {
         flush();
         if (!usePaint(fill, opacity)) continue;
       }
-      lastFillAt_ = &fill;
+      lastKey = key;
     }
     // The rectangle's edges, as RectShape::box places them, taken to device space.
     const DeviceMapping::Span span = device_.spanOf(
@@ -134,9 +135,7 @@ std::size_t ColumnMerge::addThinRun(const RectStrip& strip, std::size_t first, d
     if (right > leftColumn + 1) {
       // Across a column edge: each column takes its part, as the other rectangles give it.
       flush();
-      RectShape shape = rect;
-      shape.fill = &fill;
-      mergeInto(shape, opacity);
+      mergeInto(strip.at(i), opacity);
       continue;
     }
     const double c = leftColumn - firstColumn_;

@@ -99,8 +99,6 @@ class ColumnMerge {
   bool anything_ = false;
   // The paint of the last rectangle added, and the colour it counts with.
   Paint lastFill_;
-  // Where it was read: a merge lasts for one group of one frame, in which no paint moves.
-  const Paint* lastFillAt_ = nullptr;
   double lastOpacity_ = -1;
   Rgba lastColour_;
   // The columns' boxes of one colour, their whole rows and their part-covered end rows apart;

@@ -357,7 +357,7 @@ void DrawingWalk::drawRect(Canvas& canvas, const RectShape& rect, const Frame& f
   const double halfStroke = rect.strokeWidth > 0 ? rect.strokeWidth / 2.0 : 0.0;
   if (!overlaps(grown(box, halfStroke + 1), frame.visible)) return;
   const double alpha = opacity(rect.alpha);
-  const Paint& fill = *rect.fill;
+  const Paint& fill = rect.fill;
 
   if (fill.kind != Paint::Kind::None && box.width() > 0 && box.height() > 0 && isFinite(fill.top) &&
       isFinite(fill.bottom)) {

@@ -74,9 +74,9 @@ class Walker {
           number("x", r.x);
           number("width", r.width);
           number("height", r.height);
-          if (r.fill->kind != Paint::Kind::None) {
-            color("fill.top", r.fill->top);
-            color("fill.bottom", r.fill->bottom);
+          if (r.fill.kind != Paint::Kind::None) {
+            color("fill.top", r.fill.top);
+            color("fill.bottom", r.fill.bottom);
           }
           // Built front to back: prepending to the name trips GCC 12's -Wrestrict at -O3.
           if (bad_) bad_ = std::string("[").append(std::to_string(i)).append("].").append(*bad_);

@@ -3,9 +3,13 @@
 // Everything a reading of an event holds, written out, so that two readings of one text can
 // be compared whole and a difference shown.
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/reader/host_records.h"
 
@@ -37,10 +41,39 @@ inline void scalar(std::string& out, const BarList& bars, const Scalar& s) {
   }
 }
 
-inline void colour(std::string& out, const BarList& bars, ColourIndex index) {
-  if (index == kNoColour) return (void)(out += "- ");
-  out += '#' + std::to_string(index) + ' ';
-  for (float component : bars.colour(index)) number(out, component);
+// The bars' colours written as one table, each colour once among the last four before it,
+// in the order the bars show them; whether a reading holds a colour in the bar or in its
+// list's table does not show. Each bar's colours are its places in that table.
+struct ColourTable {
+  std::vector<BarColour> colours;
+  std::vector<std::array<ColourIndex, 2>> places;  // a bar's color1 and color2
+
+  explicit ColourTable(const BarList& bars) {
+    places.reserve(bars.size());
+    for (const Bar& bar : bars.bars()) {
+      places.push_back({placeOf(bars, bar.color1), placeOf(bars, bar.color2)});
+    }
+  }
+
+ private:
+  ColourIndex placeOf(const BarList& bars, ColourIndex index) {
+    if (index == kNoColour) return kNoColour;
+    const BarColour colour = bars.colour(index);
+    const std::size_t size = colours.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+      if (std::memcmp(&colours[size - back], &colour, sizeof colour) == 0) {
+        return static_cast<ColourIndex>(size - back);
+      }
+    }
+    colours.push_back(colour);
+    return static_cast<ColourIndex>(size);
+  }
+};
+
+inline void colour(std::string& out, const ColourTable& table, ColourIndex place) {
+  if (place == kNoColour) return (void)(out += "- ");
+  out += '#' + std::to_string(place) + ' ';
+  for (float component : table.colours[place]) number(out, component);
 }
 
 }  // namespace reading_text
@@ -81,21 +114,22 @@ inline std::string readingText(const EventReading& reading) {
   number(out, bars.extent().highest);
   number(out, bars.extent().lowest);
   out += bars.extent().allZero ? "all zero\n" : "\n";
-  // The colours as held, each bar's below by place: two lists alike bar for bar share them
-  // alike too.
+  // The colours, each bar's below by place.
+  const ColourTable table(bars);
   out += "colours:";
-  for (const BarColour& c : bars.colours()) {
+  for (const BarColour& c : table.colours) {
     out += " (";
     for (float component : c) number(out, component);
     out += ')';
   }
   out += '\n';
-  for (const Bar& bar : bars.bars()) {
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
     number(out, bar.y);
     scalar(out, bars, bar.xLabel);
     scalar(out, bars, bar.time);
-    colour(out, bars, bar.color1);
-    colour(out, bars, bar.color2);
+    colour(out, table, table.places[i][0]);
+    colour(out, table, table.places[i][1]);
     out += "at " + std::to_string(bar.source.offset) + ": " + std::string(bars.source(bar)) + "\n";
   }
   return out;

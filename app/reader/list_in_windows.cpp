@@ -241,7 +241,8 @@ void EventWalk::appendPart(EventWalk& part) {
     std::optional<std::size_t> joinedAt;
     ColourIndex lastOfPart = kNoColour, lastHere = kNoColour;
     const auto colourHere = [&](ColourIndex index) {
-      if (index == kNoColour) return kNoColour;
+      // A colour held in place is the same in every table.
+      if (index == kNoColour || inPlace(index)) return index;
       if (joinedAt) return static_cast<ColourIndex>(index - partKept + *joinedAt);
       partKept = std::max<std::size_t>(partKept, std::size_t{index} + 1);
       // A colour added just before is found again without a search: adding it again would
@@ -266,13 +267,14 @@ void EventWalk::appendPart(EventWalk& part) {
     const std::span<Bar> from(part.bars_);
     for (std::size_t at = 0; at < from.size(); at += kChunk) {
       const std::span<Bar> chunk = from.subspan(at, std::min(kChunk, from.size() - at));
-      for (Bar bar : chunk) {
+      // Moved where they are, while the chunk is in the cache, then copied as one block.
+      for (Bar& bar : chunk) {
         moved(bar.xLabel);
         moved(bar.time);
         bar.color1 = colourHere(bar.color1);
         bar.color2 = colourHere(bar.color2);
-        bars_.push_back(bar);
       }
+      bars_.insert(bars_.end(), chunk.begin(), chunk.end());
       givePagesBack(std::as_writable_bytes(chunk));
     }
   }

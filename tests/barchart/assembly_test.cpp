@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "support/recording_app.h"
 
@@ -53,7 +58,7 @@ TEST(Assembly, FillsFollowTheBarColours) {
   show(app, R"({"bars":[{"y":1,"color1":[255,0,0],"color2":[0,0,255]},{"y":2,"color1":[0,255,0]},
       {"y":3},{"y":4,"color2":[9,9,9]}]})");
   const RectStrip& bars = barsOf(app);
-  const auto fill = [&](std::size_t i) { return *bars.at(i).fill; };
+  const auto fill = [&](std::size_t i) { return bars.at(i).fill; };
   EXPECT_EQ(fill(0), Paint::gradient({1, 0, 0, 1}, {0, 0, 1, 1}));
   EXPECT_EQ(fill(1), Paint::solid({0, 1, 0, 1}));
   for (const std::size_t i : {2u, 3u}) {
@@ -66,17 +71,56 @@ TEST(Assembly, FillsFollowTheBarColours) {
   }
 }
 
+// Whether all of a list's colours are whole bytes decides how the strip is filled; either way
+// each bar shows its own colour, to the bit.
+TEST(Assembly, EachBarHasItsColourWhicheverWayTheColoursAreHeld) {
+  const std::vector<std::string> lists = {
+      R"([[255,170,60],[0,0,0],[255,255,255],[1,2,3]])",  // whole bytes alone
+      R"([[255,170,60],[10.5,0,0],[255,255,255],[1,2,3]])",
+      R"([[255,170,60],[-0,0,0],[255,255,255],[1,2,3]])",
+      R"([[255,170,60],[0,0,0],[255,255,255],[1,2,300]])",
+      R"([[1,2,3],[1,2,3],[4,5,6],[1,2,3]])",
+  };
+  for (const std::string& list : lists) {
+    RecordingApp app;
+    app.app.start();
+    std::string record = R"({"bars":[)";
+    std::vector<std::array<double, 3>> colours;
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t open = list.find('[', at + 1), close = list.find(']', open);
+      const std::string colour = list.substr(open, close - open + 1);
+      at = close;
+      std::array<double, 3> c{};
+      std::sscanf(colour.c_str(), "[%lf,%lf,%lf]", &c[0], &c[1], &c[2]);
+      colours.push_back(c);
+      record += (i ? "," : "") + std::string(R"({"y":)") + std::to_string(i + 1) + R"(,"color1":)" +
+                colour + "}";
+    }
+    show(app, record + "]}");
+    const RectStrip& bars = barsOf(app);
+    ASSERT_EQ(bars.size(), 4u) << list;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Paint want = Paint::solid(Color::rgb255(colours[i][0], colours[i][1], colours[i][2]));
+      const Paint got = bars.at(i).fill;
+      EXPECT_EQ(std::memcmp(&want.top, &got.top, sizeof want.top), 0) << list << " " << i;
+      EXPECT_EQ(std::memcmp(&want.bottom, &got.bottom, sizeof want.bottom), 0) << list << " " << i;
+      EXPECT_EQ(got.kind, Paint::Kind::Solid) << list << " " << i;
+    }
+  }
+}
+
 TEST(Assembly, RandomColoursRepeatWithinASecondOnly) {
   RecordingApp app;
   app.app.start();
   const std::string record = R"({"bars":[{"y":1},{"y":2},{"y":3}]})";
   show(app, record);
-  const Paint first = *barsOf(app).at(1).fill;
+  const Paint first = barsOf(app).at(1).fill;
   show(app, record);  // 200 ms later: the same second of the clock
-  EXPECT_EQ(*barsOf(app).at(1).fill, first);
+  EXPECT_EQ(barsOf(app).at(1).fill, first);
   app.advance(3000);
   show(app, record);
-  EXPECT_NE(*barsOf(app).at(1).fill, first);
+  EXPECT_NE(barsOf(app).at(1).fill, first);
 }
 
 TEST(Assembly, RebuildReplacesTheContainerWithFiveFreshChildren) {
@@ -113,7 +157,7 @@ TEST(Assembly, ZoomScalesTheBarsInPlaceAndKeepsTheChartType) {
   EXPECT_DOUBLE_EQ(bars.at(1).width, 2 * before.width);
   EXPECT_DOUBLE_EQ(bars.at(1).height, 2 * before.height);
   EXPECT_DOUBLE_EQ(bars.at(1).x, 2 * before.x);
-  EXPECT_EQ(*bars.at(1).fill, *before.fill);
+  EXPECT_EQ(bars.at(1).fill, before.fill);
   EXPECT_EQ(app.app.barChart().state().chartType, ChartType::Percent);
   app.app.barChart().zoomOut();
   EXPECT_EQ(app.log.back(), "1");

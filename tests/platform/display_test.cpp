@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/touch.h"
 
@@ -80,6 +85,63 @@ struct TouchRecorder {
     };
   }
 };
+
+TEST(Display, AStripGivesBackEachFillBitForBit) {
+  // The paint's numbers as their bits, so that a NaN equals itself and a -0 differs from 0.
+  const auto bits = [](const Paint& p) {
+    const float numbers[] = {p.top.r,    p.top.g,    p.top.b,    p.top.a,
+                             p.bottom.r, p.bottom.g, p.bottom.b, p.bottom.a};
+    std::vector<std::uint32_t> out{static_cast<std::uint32_t>(p.kind)};
+    for (float f : numbers) {
+      std::uint32_t b;
+      std::memcpy(&b, &f, sizeof b);
+      out.push_back(b);
+    }
+    return out;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Color justAboveByte{std::nextafter(Color::rgb255(10, 0, 0).r, 1.0f), 0, 0, 1};
+  // Fills held in place and fills held apart, in turns, neighbours alike and not.
+  const std::vector<Paint> fills = {
+      Paint::solid(Color::rgb255(255, 170, 60)),
+      Paint::solid(Color::rgb255(255, 170, 60)),
+      Paint::solid(Color::rgb255(0, 0, 0)),
+      Paint::solid(Color::rgb255(255, 255, 255)),
+      Paint::solid(Color::rgb255(10.5, 20, 30)),
+      Paint::solid(Color::rgb255(-0.0, 20, 30)),
+      Paint::solid(Color::rgb255(0, 20, 30)),
+      Paint::solid(justAboveByte),
+      Paint::solid(Color::rgb255(300, 20, 30)),
+      Paint::solid({0.2f, 0.4f, 0.6f, 0.5f}),
+      Paint::solid({nan, 0, 0, 1}),
+      Paint{Paint::Kind::Solid, Color::rgb255(1, 2, 3), Color::rgb255(4, 5, 6)},
+      Paint::gradient(Color::rgb255(1, 2, 3), Color::rgb255(4, 5, 6)),
+      Paint::gradient(Color::rgb255(1, 2, 3), Color::rgb255(1, 2, 3)),
+      Paint{},
+      Paint::solid(Color::rgb255(1, 2, 3)),
+  };
+  RectStrip strip;
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    strip.append(static_cast<double>(i), 1, 2, fills[i]);
+  }
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    EXPECT_EQ(bits(strip.at(i).fill), bits(fills[i])) << i;
+    EXPECT_EQ(bits(strip.fill(i)), bits(fills[i])) << i;
+  }
+  // Equal keys only for equal fills.
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    for (std::size_t j = 0; j < fills.size(); ++j) {
+      if (strip.fillKey(i) == strip.fillKey(j)) {
+        EXPECT_EQ(bits(strip.fill(i)), bits(strip.fill(j))) << i << " " << j;
+      }
+    }
+  }
+  EXPECT_EQ(strip.fillKey(0), strip.fillKey(1));
+  EXPECT_TRUE(RectStrip::holdsInPlace(fills[0]));
+  EXPECT_FALSE(RectStrip::holdsInPlace(fills[4]));
+  EXPECT_FALSE(RectStrip::holdsInPlace(fills[5]));
+  EXPECT_FALSE(RectStrip::holdsInPlace(fills[7]));
+}
 
 TEST(TouchInput, OffersTopMostFirstUntilHandled) {
   Group stage;

@@ -201,7 +201,7 @@ void expectSameRectangles(const RectStrip& a, const RectStrip& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     const RectShape p = a.at(i), q = b.at(i);
     ASSERT_TRUE(bits(p.x) == bits(q.x) && bits(p.width) == bits(q.width) &&
-                bits(p.height) == bits(q.height) && *p.fill == *q.fill)
+                bits(p.height) == bits(q.height) && p.fill == q.fill)
         << i;
   }
   const Box p = a.localBox(), q = b.localBox();
