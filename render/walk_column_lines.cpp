@@ -312,6 +312,26 @@ class MergedColumns {
   std::vector<Column> columns_;
 };
 
+// The line over the rows above and below the merged ones: its own path within `reach`, cut
+// at the merged rows' edges (cutTop and cutBottom, in the line's space), one piece a side.
+void strokeOutsideMergedRows(Canvas& canvas, const Line& line, const OuterRows& outer,
+                             const Box& reach, double cutTop, double cutBottom, bool flipped) {
+  const auto p = line.points();
+  const std::optional<Segment> piece = clipSegment({p[0], p[1]}, reach);
+  if (!piece) return;
+  const double x = p[0].x;
+  const double upper = std::min(piece->from.y, piece->to.y);
+  const double lower = std::max(piece->from.y, piece->to.y);
+  const Point stroke[4] = {
+      {x, upper}, {x, std::min(cutTop, cutBottom)}, {x, std::max(cutTop, cutBottom)}, {x, lower}};
+  const PolylinePiece above{0, 2}, below{2, 2};
+  PolylinePiece pieces[2];
+  std::size_t count = 0;
+  if (flipped ? outer.below : outer.above) pieces[count++] = above;
+  if (flipped ? outer.above : outer.below) pieces[count++] = below;
+  canvas.strokePolyline(stroke, std::span(pieces, count), line.strokeWidth, line.strokeColor, 1);
+}
+
 }  // namespace
 
 std::size_t DrawingWalk::drawColumnLineRun(Canvas& canvas, Children children, std::size_t first,
@@ -379,24 +399,7 @@ bool DrawingWalk::drawMergedColumnLines(Canvas& canvas, Children children, std::
       drawLine(canvas, line, frame);
     } else if ((outer.above || outer.below) &&
                overlaps(grown(line.localBox(), margin), visibleOf(frame))) {
-      const auto p = line.points();
-      if (const std::optional<Segment> piece = clipSegment({p[0], p[1]}, reach)) {
-        const double x = p[0].x;
-        const double upper = std::min(piece->from.y, piece->to.y);
-        const double lower = std::max(piece->from.y, piece->to.y);
-        const Point stroke[4] = {{x, upper},
-                                 {x, std::min(cutTop, cutBottom)},
-                                 {x, std::max(cutTop, cutBottom)},
-                                 {x, lower}};
-        const bool flipped = m.scaleY < 0;
-        const PolylinePiece above{0, 2}, below{2, 2};
-        PolylinePiece pieces[2];
-        std::size_t count = 0;
-        if (flipped ? outer.below : outer.above) pieces[count++] = above;
-        if (flipped ? outer.above : outer.below) pieces[count++] = below;
-        canvas.strokePolyline(stroke, std::span(pieces, count), line.strokeWidth, line.strokeColor,
-                              1);
-      }
+      strokeOutsideMergedRows(canvas, line, outer, reach, cutTop, cutBottom, m.scaleY < 0);
     }
     ++i;
     if (i < run.end && children[i]->kind() == ObjectKind::Text) {
