@@ -359,30 +359,52 @@ bool RectStrip::holds(Point p) const {
   return false;
 }
 
-Line::Line(Point from, Point to) : Line(std::vector<Point>{from, to}) {}
+// The budget a chart's hundreds of thousands of column lines are held to: an allocation of
+// 128 bytes apiece, and none for their ends.
+static_assert(sizeof(Line) <= 128);
 
-Line::Line(std::vector<Point> points)
-    : DisplayObject(ObjectKind::Line), points_(std::move(points)) {
-  for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
+Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), endCount_(2) {
+  ends_[0] = from;
+  ends_[1] = to;
+}
+
+Line::Line(std::vector<Point> points) : DisplayObject(ObjectKind::Line) {
+  if (points.size() <= 2) {
+    std::copy(points.begin(), points.end(), ends_);
+    endCount_ = static_cast<std::uint32_t>(points.size());
+    return;
+  }
+  many_ = std::make_unique<ManyPoints>();
+  for (Point p : points) many_->box.unite({p.x, p.y, p.x, p.y});
+  many_->points = std::move(points);
 }
 
 void Line::append(Point p) {
-  points_.push_back(p);
-  box_.unite({p.x, p.y, p.x, p.y});
+  if (!many_ && endCount_ < 2) {
+    ends_[endCount_++] = p;
+  } else {
+    if (!many_) {
+      auto many = std::make_unique<ManyPoints>();
+      many->box = localBox();
+      many->points.assign(ends_, ends_ + 2);
+      many_ = std::move(many);
+    }
+    many_->points.push_back(p);
+    many_->box.unite({p.x, p.y, p.x, p.y});
+  }
   changed();
 }
 
 void Line::setEnds(Point from, Point to) {
-  if (points_.size() == 2 && sameBits(points_[0].x, from.x) && sameBits(points_[0].y, from.y) &&
-      sameBits(points_[1].x, to.x) && sameBits(points_[1].y, to.y)) {
+  const auto now = points();
+  if (now.size() == 2 && sameBits(now[0].x, from.x) && sameBits(now[0].y, from.y) &&
+      sameBits(now[1].x, to.x) && sameBits(now[1].y, to.y)) {
     return;
   }
-  if (points_.size() != 2) points_.resize(2);
-  points_[0] = from;
-  points_[1] = to;
-  // As uniting the two points' boxes gives it, in that order.
-  box_ = {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-          std::max(from.y, to.y)};
+  many_.reset();
+  ends_[0] = from;
+  ends_[1] = to;
+  endCount_ = 2;
   changed();
 }
 
@@ -415,7 +437,12 @@ void Rect::setStrokeColor(Color value) {
 }
 
 Box Line::localBox() const {
-  return box_;
+  if (many_) return many_->box;
+  // Two points' box costs less to unite again than to keep in each of a chart's lines.
+  Box box;
+  for (std::uint32_t i = 0; i < endCount_; ++i)
+    box.unite({ends_[i].x, ends_[i].y, ends_[i].x, ends_[i].y});
+  return box;
 }
 
 Text::Text(const TextMeasurer& measurer, std::string text, FontKind font, double fontSize)
