@@ -57,6 +57,8 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (bar.y != 0) extent_.allZero = false;
     if (!bar.hasColor1()) ++uncoloured_;
   }
+  // The bars are read out of their records: from now on only a record now and then is.
+  payload_->releaseResidentPages();
 }
 
 bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {
