@@ -58,7 +58,7 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
     if (!bar.hasColor1()) ++uncoloured_;
   }
   // The bars are read out of their records: from now on only a record now and then is.
-  payload_->releaseResidentPages();
+  releasePayloadPages();
 }
 
 bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {
