@@ -76,6 +76,7 @@ std::unique_ptr<Container> BarChart::getBarChart(const ChartParams* record) {
   if (log.enabled()) {
     const BarList& bars = *state_.bars;
     log.writeText(prettyList(bars.size(), [&](std::size_t i) { return bars.source(bars[i]); }));
+    bars.releasePayloadPages();
   }
   return build();
 }

@@ -79,6 +79,8 @@ BarList::BarList(SharedText payload, std::string textPool, std::vector<Bar> bars
       opaqueInWholeBytes_ = false;
     }
   }
+  // The bars are read out of their records: from now on only a record now and then is.
+  releasePayloadPages();
 }
 
 bool BarList::appendMade(Bar bar, std::string_view source, const BarColour& colour) {

@@ -143,6 +143,9 @@ class BarList {
   static std::string madeBarRecord(std::size_t position, double value, const BarColour& color1);
 
   std::span<const Bar> bars() const { return bars_; }
+  // What a reader of every record calls when done: the records' pages, where the system can
+  // read them again, are given back until a record is next read (see EventText).
+  void releasePayloadPages() const { payload_->releaseResidentPages(); }
   // The values' range as scaling takes it, measured once: a chart's build and its checks
   // would otherwise each pass over a million bars for it.
   struct Extent {

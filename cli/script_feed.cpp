@@ -73,7 +73,7 @@ std::optional<ScriptLineReader::LineInPlace> ScriptFeed::mapLine(std::size_t lin
   const std::size_t pageTail = (static_cast<std::size_t>(pageSize) - length % pageSize) % pageSize;
   const std::size_t readablePast = rest - lineLength + pageTail;
   auto text = std::make_shared<const EventText>(std::string_view(line, lineLength), readablePast,
-                                                std::move(mapping));
+                                                std::move(mapping), EventText::Pages::FromFile);
   return ScriptLineReader::LineInPlace{std::move(text), lineLength + 1};
 }
 

@@ -490,29 +490,51 @@ bool RectStrip::holds(Point p) const {
   return false;
 }
 
-Line::Line(Point from, Point to) : Line(std::vector<Point>{from, to}) {}
+// The budget a chart's hundreds of thousands of column lines are held to: an allocation of
+// 128 bytes apiece, and none for their ends.
+static_assert(sizeof(Line) <= 128);
 
-Line::Line(std::vector<Point> points)
-    : DisplayObject(ObjectKind::Line), points_(std::move(points)) {
-  for (Point p : points_) box_.unite({p.x, p.y, p.x, p.y});
+Line::Line(Point from, Point to) : DisplayObject(ObjectKind::Line), endCount_(2) {
+  ends_[0] = from;
+  ends_[1] = to;
+}
+
+Line::Line(std::vector<Point> points) : DisplayObject(ObjectKind::Line) {
+  if (points.size() <= 2) {
+    std::copy(points.begin(), points.end(), ends_);
+    endCount_ = static_cast<std::uint32_t>(points.size());
+    return;
+  }
+  many_ = std::make_unique<ManyPoints>();
+  for (Point p : points) many_->box.unite({p.x, p.y, p.x, p.y});
+  many_->points = std::move(points);
 }
 
 void Line::append(Point p) {
-  points_.push_back(p);
-  box_.unite({p.x, p.y, p.x, p.y});
+  if (!many_ && endCount_ < 2) {
+    ends_[endCount_++] = p;
+  } else {
+    if (!many_) {
+      auto many = std::make_unique<ManyPoints>();
+      many->box = localBox();
+      many->points.assign(ends_, ends_ + 2);
+      many_ = std::move(many);
+    }
+    many_->points.push_back(p);
+    many_->box.unite({p.x, p.y, p.x, p.y});
+  }
   changed();
 }
 
 void Line::setEnds(double fromX, double fromY, double toX, double toY) {
-  if (points_.size() == 2 && sameBits(points_[0].x, fromX) && sameBits(points_[0].y, fromY) &&
-      sameBits(points_[1].x, toX) && sameBits(points_[1].y, toY)) {
+  if (!many_ && endCount_ == 2 && sameBits(ends_[0].x, fromX) && sameBits(ends_[0].y, fromY) &&
+      sameBits(ends_[1].x, toX) && sameBits(ends_[1].y, toY)) {
     return;
   }
-  if (points_.size() != 2) points_.resize(2);
-  points_[0] = {fromX, fromY};
-  points_[1] = {toX, toY};
-  // As uniting the two points' boxes gives it, in that order.
-  box_ = {std::min(fromX, toX), std::min(fromY, toY), std::max(fromX, toX), std::max(fromY, toY)};
+  many_.reset();
+  ends_[0] = {fromX, fromY};
+  ends_[1] = {toX, toY};
+  endCount_ = 2;
   changed();
 }
 
@@ -545,7 +567,12 @@ void Rect::setStrokeColor(Color value) {
 }
 
 Box Line::localBox() const {
-  return box_;
+  if (many_) return many_->box;
+  // Two points' box costs less to unite again than to keep in each of a chart's lines.
+  Box box;
+  for (std::uint32_t i = 0; i < endCount_; ++i)
+    box.unite({ends_[i].x, ends_[i].y, ends_[i].x, ends_[i].y});
+  return box;
 }
 
 Text::Text(const TextMeasurer& measurer, std::string text, FontKind font, double fontSize)

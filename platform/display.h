@@ -95,6 +95,14 @@ class DisplayObject {
   // 0 = left or top edge, 1 = right or bottom edge
   ReadOnly<float, DisplayObject> anchorX = 0.5f, anchorY = 0.5f;
   ReadOnly<float, DisplayObject> alpha = 1;
+
+ private:
+  // Here rather than with the other private fields: they fill the gap the floats leave, and
+  // the eight bytes saved are a megabyte for every 125,000 labels or lines.
+  ObjectKind kind_;
+  bool isStage_ = false;
+
+ public:
   void setX(double value);
   void setY(double value);
   void setAnchorX(float value);
@@ -140,8 +148,6 @@ class DisplayObject {
   Group* parent_ = nullptr;
   std::unique_ptr<Extras> extras_;
   std::uint64_t lastChange_ = 0;
-  ObjectKind kind_;
-  bool isStage_ = false;
 };
 
 class Group : public DisplayObject {
@@ -566,7 +572,10 @@ class Line : public DisplayObject {
   void append(Point p);
   // The line through `from` and `to` alone, in place of its points.
   void setEnds(Point from, Point to) { setEnds(from.x, from.y, to.x, to.y); }
-  std::span<const Point> points() const { return points_; }
+  std::span<const Point> points() const {
+    if (many_) return many_->points;
+    return {ends_, endCount_};
+  }
 
   ReadOnly<Color, Line> strokeColor = Color{};
   ReadOnly<float, Line> strokeWidth = 1;
@@ -578,8 +587,15 @@ class Line : public DisplayObject {
   // writes them to memory and reads them back as one, a stall on each of the tens of
   // thousands of column lines an append moves.
   void setEnds(double fromX, double fromY, double toX, double toY);
-  std::vector<Point> points_;
-  Box box_;  // of the points, grown as they are appended: a frame asks for it every time
+  // A chart's axis holds a line for each of its columns, each from one end to the other:
+  // those two points live in the line itself, and only a longer line takes an allocation.
+  struct ManyPoints {
+    std::vector<Point> points;
+    Box box;  // grown as they are appended: a frame asks for it every time
+  };
+  std::uint32_t endCount_ = 0;  // of ends_ while there is no many_
+  Point ends_[2];
+  std::unique_ptr<ManyPoints> many_;
 };
 
 struct TextSize {

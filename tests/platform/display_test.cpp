@@ -213,3 +213,62 @@ TEST(TouchInput, AListenerThatDestroysALaterCandidateDoesNotReachIt) {
 
 }  // namespace
 }  // namespace chartview
+
+namespace chartview {
+namespace {
+
+// A line keeps up to two points in itself and more apart: whatever path it takes between the
+// two, its points and its box must be those of a plain list of the same points.
+TEST(LinePoints, EveryWayBetweenTwoPointsAndManyKeepsThePointsAndTheirBox) {
+  struct Step {
+    enum { Append, SetEnds } kind;
+    Point a, b;
+  };
+  const struct {
+    const char* name;
+    std::vector<Point> start;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"none, then one appended", {}, {{Step::Append, {5, -3}, {}}}},
+      {"one, then a second", {{2, 2}}, {{Step::Append, {-4, 8}, {}}}},
+      {"two, then a third", {{1, 1}, {3, -6}}, {{Step::Append, {-2, 4}, {}}}},
+      {"many, then two ends", {{0, 0}, {9, 9}, {-9, 3}}, {{Step::SetEnds, {1, 2}, {3, 4}}}},
+      {"two ends, then grown, then ends again",
+       {{0, 0}, {1, 1}},
+       {{Step::SetEnds, {7, -1}, {-7, 1}},
+        {Step::Append, {100, 50}, {}},
+        {Step::Append, {-100, -50}, {}},
+        {Step::SetEnds, {2, 3}, {4, 5}},
+        {Step::Append, {6, -7}, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Line line(c.start);
+    std::vector<Point> expected = c.start;
+    for (const Step& step : c.steps) {
+      if (step.kind == Step::Append) {
+        line.append(step.a);
+        expected.push_back(step.a);
+      } else {
+        line.setEnds(step.a, step.b);
+        expected = {step.a, step.b};
+      }
+    }
+    const auto points = line.points();
+    ASSERT_EQ(points.size(), expected.size());
+    Box box;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(points[i].x, expected[i].x);
+      EXPECT_EQ(points[i].y, expected[i].y);
+      box.unite({expected[i].x, expected[i].y, expected[i].x, expected[i].y});
+    }
+    const Box got = line.localBox();
+    EXPECT_EQ(got.xMin, box.xMin);
+    EXPECT_EQ(got.yMin, box.yMin);
+    EXPECT_EQ(got.xMax, box.xMax);
+    EXPECT_EQ(got.yMax, box.yMax);
+  }
+}
+
+}  // namespace
+}  // namespace chartview
