@@ -20,6 +20,7 @@
 #include "platform/listeners.h"
 #include "platform/liveness.h"
 #include "platform/platform.h"
+#include "platform/rect_strip.h"
 
 namespace chartview {
 

@@ -9,6 +9,7 @@
 
 #include "barchart/chart_state.h"
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 
 namespace chartview {
 

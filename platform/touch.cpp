@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/rect_strip.h"
+
 namespace chartview {
 
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {

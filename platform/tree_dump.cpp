@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/number_text.h"
+#include "platform/rect_strip.h"
 
 namespace chartview {
 

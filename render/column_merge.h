@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 #include "render/canvas.h"
 #include "render/device_mapping.h"
 

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 #include "render/canvas.h"
 
 namespace chartview {

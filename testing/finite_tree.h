@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 
 namespace chartview {
 

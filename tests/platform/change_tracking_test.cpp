@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 
 namespace chartview {
 namespace {

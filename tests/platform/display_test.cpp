@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rect_strip.h"
 #include "platform/touch.h"
 
 namespace chartview {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rect_strip.h"
+
 namespace chartview {
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "fonts/font_set.h"
 #include "platform/display.h"
+#include "platform/rect_strip.h"
 #include "render/cairo/cairo_handles.h"
 #include "render/cairo/renderer.h"
 #include "tests/render/bar_stage.h"

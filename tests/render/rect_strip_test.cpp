@@ -1,6 +1,8 @@
 // A strip of rectangles must be indistinguishable from the same rectangles as objects of
 // their own: the same pixels, merged or not, the same tree dump, boxes and touches.
 
+#include "platform/rect_strip.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
