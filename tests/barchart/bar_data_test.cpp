@@ -65,7 +65,7 @@ TEST(BarColourBytes, AListKnowsWhetherEachBarHasOneColourHeldInPlace) {
   gradient.color2 = colours.add({4, 5, 6});
   Bar kept;
   kept.color1 = colours.add({1, 2, 3.5f});
-  const Bar uncoloured;
+  const Bar uncoloured{};
   EXPECT_TRUE(listOf({held, uncoloured}, {}).opaqueInWholeBytes());
   EXPECT_FALSE(listOf({held, kept}, {{1, 2, 3.5f}}).opaqueInWholeBytes());
   EXPECT_FALSE(listOf({gradient}, {}).opaqueInWholeBytes());
