@@ -75,7 +75,9 @@ class App {
 #endif
   // How many threads read a long list of bars, the calling one included; 0 for the reader's
   // own choice.
-  void setReaderThreads(unsigned threads) { records_.setReaders(threads); }
+  void setReaderThreads(unsigned threads) {
+    records_.setReaders(threads);
+  }
 
  private:
   void barChartSetDataListener(const RuntimeEvent& event);

@@ -332,8 +332,7 @@ CHARTVIEW_API chartview_result chartview_view_set_time_zone(chartview_view* view
    as the machine has cores up to four, which is where a view starts. A negative number gives
    CHARTVIEW_ERROR_INVALID_ARGUMENT and changes nothing. It holds from the next event handled;
    the reading is the same whatever the number. Before or after chartview_view_start. */
-CHARTVIEW_API chartview_result chartview_view_set_reader_threads(chartview_view* view,
-                                                                 int threads);
+CHARTVIEW_API chartview_result chartview_view_set_reader_threads(chartview_view* view, int threads);
 
 /* Replaces the fonts the view measures and draws its texts with: the system font (regular)
    and the bold system font, which are built into the library, by the fonts of these files,

@@ -560,8 +560,8 @@ TEST(CapiAccessibility, TheSelectionCallsGiveWhatTheSelectionFunctionsGive) {
                 chartview_view_clear_selection(view.get()));
     }
     // No bar has a fraction or a negative number for its index.
-    const chartview_result noBar = chart == charts[1] ? CHARTVIEW_ERROR_INVALID_ARGUMENT
-                                                      : CHARTVIEW_ERROR_INVALID_STATE;
+    const chartview_result noBar =
+        chart == charts[1] ? CHARTVIEW_ERROR_INVALID_ARGUMENT : CHARTVIEW_ERROR_INVALID_STATE;
     EXPECT_EQ(chartview_view_call(view.get(), "selectBar", "[1.5]"), noBar);
     EXPECT_EQ(chartview_view_call(view.get(), "selectBar", "[-1]"), noBar);
   }

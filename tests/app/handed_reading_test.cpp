@@ -2,12 +2,13 @@
 // whole) goes with the event to the data listener, which takes it instead of reading the
 // text again; a reading of another text is not taken, and none outlasts its use.
 
+#include "app/reader/handed_reading.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "app/reader/handed_reading.h"
 #include "support/recording_app.h"
 
 namespace chartview {

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "barchart/bar_chart.h"
 #include "app/built_in_text.h"
+#include "barchart/bar_chart.h"
 
 namespace chartview::testing {
 
