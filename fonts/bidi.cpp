@@ -1,3 +1,6 @@
+// Here: a text without a character from the Hebrew block up is answered without FriBidi,
+// and runs are reordered by their levels alone.
+
 #include "fonts/bidi.h"
 
 #include <fribidi.h>

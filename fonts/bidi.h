@@ -1,5 +1,8 @@
 #pragma once
 
+// Right-to-left text in one-line labels: each character's embedding level and the order
+// its runs are shown in. FriBidi is reached from this file alone.
+
 #include <cstdint>
 #include <span>
 #include <string_view>

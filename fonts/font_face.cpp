@@ -1,3 +1,7 @@
+// Here: reading a font file whole, opening a face from memory or from disk, and holding the
+// tables HarfBuzz loads to what FreeType finds in the same file, since out of memory
+// HarfBuzz keeps empty ones without a word.
+
 #include "fonts/font_face.h"
 
 #include <ft2build.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A font as a view uses it: the bytes of its file, where a face comes from, and one face
+// opened with FreeType and HarfBuzz for measuring and shaping.
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,14 +56,14 @@ struct FontSource {
   std::string describe() const;
 };
 
-// One font face opened for measuring and shaping: FreeType reads the file, HarfBuzz shapes
-// with the face's own tables at a scale of one font unit, so shaped positions do not depend
-// on the size a text is drawn at.
 // Opens the source's face with FreeType, from memory or from its file.
 int openFace(FT_Library library, const FontSource& source, FT_Face* face);
 
 class PlainShaping;
 
+// One font face opened for measuring and shaping: FreeType reads the file, HarfBuzz shapes
+// with the face's own tables at a scale of one font unit, so shaped positions do not depend
+// on the size a text is drawn at.
 class FontFace {
  public:
   // Throws FontError naming the source when it is not a scalable font with a Unicode

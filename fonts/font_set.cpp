@@ -1,3 +1,7 @@
+// Here: a face chosen per character (marks stay with their base, controls show as spaces),
+// each text laid out by the plain path or shaped by HarfBuzz, and the store of shaped texts
+// bounded in bytes.
+
 #include "fonts/font_set.h"
 
 #include <ft2build.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The faces one view measures and draws its texts with, and which of them draws each
+// character.
+
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,3 +1,6 @@
+// Here: which lookups of a face's substitution and positioning tables can read a plain
+// character, and each pair a kerning lookup may read tried once, as texts bring it.
+
 #include "fonts/plain_shaping.h"
 
 #include <hb-ot.h>

@@ -1,3 +1,7 @@
+// Here: fontconfig's configuration loaded when first asked (and again after it ran out of
+// memory), and the walk down fontconfig's sorted matches to the first face that has the
+// character.
+
 #include "fonts/system_fonts.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Installed faces asked for the characters a view's own faces lack. A build without
+// fontconfig links system_fonts_none.cpp instead, which finds none.
+
 #include <optional>
 
 #include "fonts/font_face.h"

@@ -1,3 +1,5 @@
+// Here: Roboto's advances for printable ASCII as tables, and the ranges counted wide.
+
 #include "fonts/text_estimate.h"
 
 #include <array>

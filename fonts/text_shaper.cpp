@@ -1,3 +1,6 @@
+// Here: each character's script, with neutrals taking their neighbours', the cut into runs,
+// and each run shaped by HarfBuzz in visual order with the whole text as its context.
+
 #include "fonts/text_shaper.h"
 
 #include <hb.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Shaping one line of text that may mix faces, scripts and directions into glyphs placed
+// for a font size of 1. The font set chooses the faces; this file only shapes.
+
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -1,3 +1,6 @@
+// Here: a lead byte whose continuation bytes are missing or wrong is one U+FFFD, and
+// decoding goes on at the byte after it; overlong forms and surrogates pass as decoded.
+
 #include "fonts/utf8.h"
 
 namespace chartview {

@@ -1,5 +1,8 @@
 #pragma once
 
+// UTF-8 decoding for the texts the fonts measure and draw, which may hold any bytes a host
+// sends.
+
 #include <cstddef>
 #include <string_view>
 
