@@ -1,3 +1,7 @@
+// Here: rectangles gathered into runs of one paint, the columns where edges of different runs
+// meet counted, each run filled as one path less those columns, and each shared column
+// composed as an image one pixel wide.
+
 #include "render/abutting_bars.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Here: thin rectangles summed into their pixel columns, and the columns drawn as rectangles,
+// neighbours of one colour as one shape; on a canvas of pixels their whole rows go first, laid
+// over it as one image.
+
 #include "render/column_merge.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Here: the walk group by group, with culling by the visible box; sibling texts and
+// rectangles are gathered into runs and handed to the column merge, the abutting bars or
+// the canvas.
+
 #include "render/walk.h"
 
 #include <algorithm>

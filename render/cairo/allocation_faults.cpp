@@ -1,3 +1,6 @@
+// Here: Cairo's store of freed clips filled when a renderer is made, with clips whose making
+// shows whether it failed.
+
 #include "render/cairo/allocation_faults.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Here: each drawing call made through the out-of-memory check, and gradient fills painted
+// through their coverage on pixel targets, where Cairo 1.16's own fill could corrupt the heap.
+
 #include "render/cairo/cairo_canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Here: PNG bytes decoded from memory through Cairo, and the one sheet the app ships, the
+// loading circle.
+
 #include "render/cairo/image_sheets.h"
 
 #include <cstring>

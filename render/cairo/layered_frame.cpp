@@ -1,3 +1,7 @@
+// Here: when the kept layer may serve (an opaque stage on an image surface, the same key),
+// composing it under the upper layer, and the copy into the host's byte order that reorders
+// again only where the upper layer leaves ink.
+
 #include "render/cairo/layered_frame.h"
 
 #include <algorithm>

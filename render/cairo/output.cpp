@@ -1,3 +1,6 @@
+// Here: the size check, PNG or SVG chosen by the name's suffix, and Cairo's statuses turned
+// into errors that say what could not be made.
+
 #include "render/cairo/output.h"
 
 #include <cairo-svg.h>

@@ -1,3 +1,7 @@
+// Here: the pixel conversions and the Up filter written for the vectoriser (an AVX2 build
+// chosen at load on x86-64), the rows fed to ISA-L's deflate a band at a time, and the chunks
+// around them.
+
 #include "render/cairo/png_file.h"
 
 #include <isa-l/crc.h>

@@ -1,3 +1,6 @@
+// Here: the state a frame starts from (operator, antialiasing, line caps and joins, unhinted
+// font options) around one walk of the tree.
+
 #include "render/cairo/renderer.h"
 
 #include <cassert>

@@ -1,3 +1,6 @@
+// Here: Cairo faces opened on the font set's own sources as texts first need them, the scaled
+// fonts a frame has used, and each run of texts drawn one face to a Cairo call.
+
 #include "render/cairo/text_painter.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,6 @@
+// Here: one SDL event at a time turned into the view's inputs. Escape ends the session as
+// closing the window does, and the mouse touches only while its left button is held.
+
 #include "render/sdl/sdl_input.h"
 
 namespace chartview {

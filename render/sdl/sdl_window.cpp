@@ -1,3 +1,7 @@
+// Here: opening the window (refusing the drivers that show nothing), and each frame drawn by
+// Cairo straight into a streaming texture of the window's pixel size, black beside the
+// letterboxed content.
+
 #include "render/sdl/sdl_window.h"
 
 #include <SDL.h>
