@@ -1,9 +1,9 @@
 #pragma once
 
-// Image sheets by name, as sprites refer to them. The sheets the app ships are built into
-// the library and each is decoded once, when it is first asked for: a session that has its
-// chart before its first frame never draws the loading circle, and decoding it was an eighth
-// of the instructions of a small chart's run.
+// Image sheets by name, as sprites refer to them. The one sheet the app ships (the loading
+// circle) is built into the library and decoded once, when it is first asked for: a session
+// that has its chart before its first frame never draws it, and decoding it was an eighth of
+// the instructions of a small chart's run.
 
 #include <span>
 #include <string_view>

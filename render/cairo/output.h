@@ -1,7 +1,8 @@
 #pragma once
 
 // Renders a display tree into an image in memory or into a PNG or SVG file of the content
-// size. Failures throw std::runtime_error naming the file.
+// size. A size below 1 throws std::invalid_argument; a failure to draw or write throws
+// std::runtime_error, naming the file where there is one.
 
 #include <cstdio>
 #include <string>
