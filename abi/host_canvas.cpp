@@ -1,3 +1,6 @@
+// The host canvas's calls: positions moved into the buffer's pixels, fades multiplied into
+// the colours, an outline sent as four filled bands and an image as RGBA bytes.
+
 #include "abi/host_canvas.h"
 
 #include <algorithm>

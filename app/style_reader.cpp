@@ -1,3 +1,6 @@
+// The style read with simdjson's DOM parser, the text being short and read once: the first
+// fault met ends the reading and gives its reason.
+
 #include "app/style_reader.h"
 
 #include <simdjson.h>

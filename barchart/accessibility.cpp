@@ -1,3 +1,6 @@
+// The spoken texts: the summary's chart name, value range and, for a sleep chart, its span
+// of clock times; a bar's label, value and place among the bars.
+
 #include "barchart/accessibility.h"
 
 #include "barchart/bar_hit.h"

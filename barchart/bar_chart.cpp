@@ -1,3 +1,6 @@
+// The chart between builds: a record settled into the state, and refused whole where its
+// layout would not be finite; a resize and a restyle that rebuild in place; the zoom steps.
+
 #include "barchart/bar_chart.h"
 
 #include "barchart/label_fit.h"

@@ -1,3 +1,7 @@
+// The bars' colours (one kept for a run of alike neighbours, those in whole bytes held in the
+// index itself), the list's extent measured as it is made, streamed bars added and taken
+// back, and the twelve built-in bars.
+
 #include "barchart/bar_data.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The two palettes a style's theme names.
+
 #include "barchart/chart_style.h"
 
 namespace chartview {

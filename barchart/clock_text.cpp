@@ -1,3 +1,6 @@
+// The labels' texts on the 12-hour and the 24-hour clock, written out digit by digit rather
+// than through strftime (see ClockFields).
+
 #include "barchart/clock_text.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The column labels' texts and marks, and the slots of a sleep chart's time labels: the bar
+// each stands under, the clock text it shows, its font and its colour.
+
 #include "barchart/column_layout.h"
 
 #include "barchart/grid_marks.h"

@@ -1,3 +1,6 @@
+// The fitting's steps: the chart's texts measured at the record's size, a smaller size found
+// by scaling those sizes, then each size measured for real until the labels fit.
+
 #include "barchart/label_fit.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The settling's steps in the order a build takes them (the record over the previous state,
+// the type's preset, the top value, the scale and grid step, the bar width), and the checks
+// that keep a layout finite.
+
 #include "barchart/scaling.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The selection text, its numbers written as the chart's labels write them.
+
 #include "barchart/selection_text.h"
 
 #include "platform/number_text.h"

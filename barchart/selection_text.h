@@ -1,5 +1,8 @@
 #pragma once
 
+// The text a selected bar is announced in to the label-touch listeners: a function of the
+// bar and the chart's units alone, apart from the touch handling that sends it.
+
 #include <string>
 #include <string_view>
 

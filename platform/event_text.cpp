@@ -1,3 +1,6 @@
+// Giving a mapped text's pages back, the one part of the text that asks the system; away from
+// Linux it does nothing.
+
 #include "platform/event_text.h"
 
 #include <cstdint>

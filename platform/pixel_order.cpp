@@ -1,3 +1,6 @@
+// The reorder written once for both forms, in place and while copying, and compiled twice on
+// x86-64 Linux so that a processor with 256-bit vectors takes the wider loop.
+
 #include "platform/pixel_order.h"
 
 #include <cstdint>

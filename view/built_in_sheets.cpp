@@ -1,3 +1,6 @@
+// The built-in sheet read from its embedded bytes into the ARGB words canvases take, on
+// first use only.
+
 #include "view/built_in_sheets.h"
 
 #include <charconv>

@@ -1,3 +1,7 @@
+// The two ways a frame is drawn, through the layered frame onto Cairo or as calls on a
+// canvas, and where a canvas finds the sheets' pixels: the renderer's decoded sheets, or,
+// without a renderer, the built-in ones.
+
 #include "view/view_runtime.h"
 
 #include <algorithm>

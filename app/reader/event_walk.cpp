@@ -1,3 +1,6 @@
+// The walk's values and the event's own members: the root, the visit of every value, the
+// members a frontend reads for itself, "otherKey", and the words for a text that is not JSON.
+
 #include "app/reader/event_walk.h"
 
 #include <algorithm>

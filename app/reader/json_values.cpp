@@ -1,3 +1,7 @@
+// What the reader takes of simdjson beyond its public face (the parser's private buffers,
+// reached by name so that a rename fails to compile), and the helpers for numbers, paths and
+// the parser's room that every reading shares.
+
 #include "app/reader/json_values.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Finding where the list of bars opens, cutting it into parts after a "},{", and reading
+// the parts side by side, the threads joined before the reading returns; the reading of one
+// part in windows is list_in_windows.cpp's.
+
 #include "app/reader/long_list.h"
 
 #include <algorithm>

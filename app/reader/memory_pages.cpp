@@ -1,3 +1,5 @@
+// Both asks go to Linux's madvise; elsewhere they do nothing.
+
 #include "app/reader/memory_pages.h"
 
 #include <cstdint>
