@@ -129,8 +129,8 @@ class BarColours {
   ColourIndex last_ = kNoColour;
 };
 
-// The bars of one chart with the texts they refer to. Immutable once made, and shared by
-// every build that shows them.
+// The bars of one chart with the texts they refer to, shared by every build that shows them.
+// Once made they change only by appendMade and takeLastMade, on a list nothing else holds.
 class BarList {
  public:
   BarList(SharedText payload, std::string textPool, std::vector<Bar> bars,

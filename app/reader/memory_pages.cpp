@@ -2,12 +2,11 @@
 
 #include "app/reader/memory_pages.h"
 
-#include <cstdint>
-
 #if defined(__linux__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
+
+#include "platform/whole_pages.h"
 
 namespace chartview {
 
@@ -16,14 +15,9 @@ namespace {
 
 // Asks `advice` of the whole pages inside `memory`.
 void adviseWholePages(std::span<std::byte> memory, int advice) {
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0 || memory.empty()) return;
-  const auto page = static_cast<std::uintptr_t>(pageSize);
-  const auto start = reinterpret_cast<std::uintptr_t>(memory.data());
-  const std::uintptr_t begin = (start + page - 1) / page * page;
-  const std::uintptr_t end = (start + memory.size()) / page * page;
+  const PageRange pages = wholePagesWithin(memory.data(), memory.size());
   // An older kernel refuses what it does not know, which is as good as not asking.
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+  if (!pages.empty()) (void)madvise(pages.start(), pages.size(), advice);
 }
 
 }  // namespace
