@@ -55,6 +55,17 @@ bool faultLiesBefore(std::string_view json, std::size_t from, std::size_t cut) {
   return length != std::string_view::npos && from + length < cut;
 }
 
+// Room for `count` items in `list`, or false where it cannot be had: the guess may be large.
+template <class List>
+bool reserved(List& list, std::size_t count) {
+  try {
+    list.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::size_t> EventWalk::readPartOfBars(od::parser& parser, std::string& buffer,
@@ -203,21 +214,11 @@ EventWalk::WindowRead EventWalk::readWindow(od::array& list, const std::string& 
 }
 
 bool EventWalk::roomForBars(std::size_t count) {
-  try {
-    bars_.reserve(count);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  return reserved(bars_, count);
 }
 
 bool EventWalk::roomForColours(std::size_t count) {
-  try {
-    colours_.reserve(count);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  return reserved(colours_, count);
 }
 
 void EventWalk::appendPart(EventWalk& part) {

@@ -20,14 +20,6 @@ namespace {
 
 using testing::RecordingApp;
 
-void buildFromHost(RecordingApp& f, const std::string& otherKey) {
-  HostRecordReader reader;
-  const HostRecord read =
-      reader.readBarChartSetData(makePayload("{\"otherKey\":" + otherKey + "}"));
-  ASSERT_TRUE(read.accepted) << read.rejection;
-  f.platform().stage.insert(f.app.barChart().getBarChart(&*read.record));
-}
-
 std::string barsOf(int count, int every = 1) {
   std::string json = "[";
   for (int i = 0; i < count; ++i) {

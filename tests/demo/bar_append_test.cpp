@@ -12,15 +12,6 @@ namespace {
 
 using testing::RecordingApp;
 
-// Builds the bar chart from a host record, as the host bridge reads it.
-void buildFromHost(RecordingApp& f, const std::string& otherKey) {
-  HostRecordReader reader;
-  const HostRecord read =
-      reader.readBarChartSetData(makePayload("{\"otherKey\":" + otherKey + "}"));
-  ASSERT_TRUE(read.accepted) << read.rejection;
-  f.platform().stage.insert(f.app.barChart().getBarChart(&*read.record));
-}
-
 TEST(BarChartAppend, BeforeABuildOrWithANonFiniteValueItLogsAndKeepsTheChart) {
   RecordingApp f;
   f.app.barChart().appendData(5);

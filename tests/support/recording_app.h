@@ -2,6 +2,8 @@
 
 // An app whose console log and host-bound events are recorded, for tests.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -47,6 +49,16 @@ struct RecordingApp {
   std::vector<std::string> log;
   std::vector<std::string> host;
 };
+
+// Builds the bar chart straight from a host record, as the host bridge reads it, without the
+// 200 ms the event's handling waits.
+inline void buildFromHost(RecordingApp& f, const std::string& otherKey) {
+  HostRecordReader reader;
+  const HostRecord read =
+      reader.readBarChartSetData(makePayload("{\"otherKey\":" + otherKey + "}"));
+  ASSERT_TRUE(read.accepted) << read.rejection;
+  f.platform().stage.insert(f.app.barChart().getBarChart(&*read.record));
+}
 
 // A bar list from JSON text of bar records, through the host bridge.
 inline std::string barsJson(const std::vector<double>& values) {
