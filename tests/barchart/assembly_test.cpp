@@ -94,8 +94,14 @@ TEST(Assembly, EachBarHasItsColourWhicheverWayTheColoursAreHeld) {
       std::array<double, 3> c{};
       std::sscanf(colour.c_str(), "[%lf,%lf,%lf]", &c[0], &c[1], &c[2]);
       colours.push_back(c);
-      record += (i ? "," : "") + std::string(R"({"y":)") + std::to_string(i + 1) + R"(,"color1":)" +
-                colour + "}";
+      // Appended piece by piece: GCC 12 warns (falsely, -Wrestrict) on a literal plus a
+      // temporary string.
+      if (i) record += ',';
+      record += R"({"y":)";
+      record += std::to_string(i + 1);
+      record += R"(,"color1":)";
+      record += colour;
+      record += '}';
     }
     show(app, record + "]}");
     const RectStrip& bars = barsOf(app);

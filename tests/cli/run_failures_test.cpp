@@ -78,7 +78,11 @@ TEST_F(RunFailures, AnOutputNotWrittenWholeExitsWithOneAndNamesIt) {
 TEST_F(RunFailures, ATimeZoneThatIsNotARegularFileIsUtcNotAHang) {
   const fs::path fifo = dir / "zone-fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string zones[] = {fifo.string(), ":" + fifo.string(), "/dev/zero", dir.string()};
+  // Appended to the colon: GCC 12 warns (falsely, -Wrestrict) on a literal plus a temporary
+  // string.
+  std::string colonFifo = ":";
+  colonFifo += fifo.string();
+  const std::string zones[] = {fifo.string(), colonFifo, "/dev/zero", dir.string()};
   for (const std::string& zone : zones) {
     SCOPED_TRACE(zone);
     // Opening the FIFO would wait for a writer that never comes: the timeout ends it with 124.
